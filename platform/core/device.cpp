@@ -165,7 +165,9 @@ std::optional<PlatformKind> Device::ParsePlatform(std::string_view text) {
     return std::nullopt;
 }
 
-std::string_view Device::AppVersion() { return VORRA_VERSION; }
+std::string_view Device::AppVersion() {
+    return VORRA_VERSION;
+}
 
 ScopedLanguage::ScopedLanguage(SystemLanguage language) {
     DeviceSettings& settings = Settings();
@@ -176,6 +178,8 @@ ScopedLanguage::ScopedLanguage(SystemLanguage language) {
     Device::OverrideLanguage(language);
 }
 
-ScopedLanguage::~ScopedLanguage() { Device::OverrideLanguage(previous_); }
+ScopedLanguage::~ScopedLanguage() {
+    Device::OverrideLanguage(previous_);
+}
 
 }  // namespace vorra

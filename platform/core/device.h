@@ -43,7 +43,7 @@ enum class PlatformKind { Desktop, Android, IOS };
 // identity. The language comes from the locale unless a setting overrides it; the platform kind
 // is desktop unless a setting simulates a phone platform (used by tests of platform switches).
 class Device {
-public:
+  public:
     static constexpr std::string_view PACKAGE_ID = "torvane.vorra.free";
 
     static SystemLanguage Language();
@@ -67,13 +67,13 @@ public:
 
 // Sets a language for the lifetime of the object and restores the previous one (tests).
 class ScopedLanguage {
-public:
+  public:
     explicit ScopedLanguage(SystemLanguage language);
     ~ScopedLanguage();
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
 
-private:
+  private:
     std::optional<SystemLanguage> previous_;
 };
 

@@ -90,10 +90,18 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
-void Log::Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(std::string_view message) {
+    Write(LogLevel::Exception, message);
+}
 
 void Log::SetFile(const std::string& path) {
     LogRegistry& registry = Registry();
@@ -141,7 +149,9 @@ LogCapture::LogCapture()
           lines_.push_back({level, text});
       })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(handle_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(handle_);
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -158,19 +168,20 @@ std::vector<std::string> LogCapture::Texts() const {
     return texts;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) {
-        return line.level == level && line.text == text;
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& line) { return line.level == level && line.text == text; });
 }
 
 size_t LogCapture::Count(std::string_view text) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
-                                              [&](const Line& line) { return line.text == text; }));
+                                             [&](const Line& line) { return line.text == text; }));
 }
 
 void LogCapture::Clear() {

@@ -16,7 +16,7 @@ std::string_view LogLevelName(LogLevel level);
 // a log file. Messages are flattened to one line so that outside text can never forge entries.
 // Tests observe it through LogCapture. Safe to call from any thread.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     static void Info(std::string_view message);
@@ -41,7 +41,7 @@ public:
 
 // Collects the lines written while it is alive (for tests).
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -59,7 +59,7 @@ public:
     size_t Count(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
     int handle_;

@@ -18,16 +18,20 @@ int32_t ClockSeed() {
     static std::atomic<uint32_t> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(ticks).count();
-    const uint32_t mixed = static_cast<uint32_t>(static_cast<uint64_t>(millis)) ^
-                           (counter.fetch_add(1) * 0x9E3779B9u);
+    const uint32_t mixed =
+        static_cast<uint32_t>(static_cast<uint64_t>(millis)) ^ (counter.fetch_add(1) * 0x9E3779B9u);
     return static_cast<int32_t>(mixed);
 }
 
 }  // namespace
 
-Random::Random() { Seed(ClockSeed()); }
+Random::Random() {
+    Seed(ClockSeed());
+}
 
-Random::Random(int32_t seed) { Seed(seed); }
+Random::Random(int32_t seed) {
+    Seed(seed);
+}
 
 void Random::Seed(int32_t seed) {
     std::array<int32_t, SEED_ARRAY_SIZE>& table = state_.SeedArray;
@@ -83,7 +87,9 @@ int32_t Random::InternalSample() {
 
 // The original multiplies by the precomputed reciprocal; dividing would differ in the last bit
 // for some samples.
-double Random::Sample() { return InternalSample() * (1.0 / MBIG); }
+double Random::Sample() {
+    return InternalSample() * (1.0 / MBIG);
+}
 
 double Random::GetSampleForLargeRange() {
     int32_t result = InternalSample();
@@ -97,7 +103,9 @@ double Random::GetSampleForLargeRange() {
     return d;
 }
 
-int32_t Random::Next() { return InternalSample(); }
+int32_t Random::Next() {
+    return InternalSample();
+}
 
 int32_t Random::Next(int32_t maxValue) {
     if (maxValue < 0) {
@@ -114,12 +122,13 @@ int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     if (range <= MBIG) {
         return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
     }
-    return static_cast<int32_t>(static_cast<int64_t>(GetSampleForLargeRange() *
-                                                     static_cast<double>(range)) +
-                                minValue);
+    return static_cast<int32_t>(
+        static_cast<int64_t>(GetSampleForLargeRange() * static_cast<double>(range)) + minValue);
 }
 
-double Random::NextDouble() { return Sample(); }
+double Random::NextDouble() {
+    return Sample();
+}
 
 bool Random::IsValidState(const State& state) {
     return state.inext >= 0 && state.inext < SEED_ARRAY_SIZE && state.inextp >= 0 &&

@@ -10,7 +10,7 @@ namespace System {
 // of which entries 1 to 55 are used). Saved games store its state, so a resumed game continues
 // the same sequence; every result must match the original bit for bit.
 class Random {
-public:
+  public:
     static constexpr int32_t MBIG = 2147483647;
     static constexpr int32_t MSEED = 161803398;
     static constexpr int SEED_ARRAY_SIZE = 56;
@@ -46,7 +46,7 @@ public:
 
     bool operator==(const Random& other) const { return state_ == other.state_; }
 
-private:
+  private:
     int32_t InternalSample();
     double Sample();
     double GetSampleForLargeRange();

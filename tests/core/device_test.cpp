@@ -11,18 +11,12 @@ using vorra::SystemLanguage;
 
 TEST(Device, ParsesLocaleNamesAndLanguageNames) {
     const std::vector<std::pair<std::string, SystemLanguage>> cases = {
-        {"de_DE.UTF-8", SystemLanguage::German},
-        {"fr", SystemLanguage::French},
-        {"ru-RU", SystemLanguage::Russian},
-        {"uk_UA", SystemLanguage::Ukrainian},
-        {"be_BY@latin", SystemLanguage::Belarusian},
-        {"it_IT", SystemLanguage::Italian},
-        {"es_ES.UTF-8", SystemLanguage::Spanish},
-        {"ja_JP", SystemLanguage::Japanese},
-        {"German", SystemLanguage::German},
-        {"english", SystemLanguage::English},
-        {"xx_YY", SystemLanguage::Unknown},
-        {"", SystemLanguage::Unknown},
+        {"de_DE.UTF-8", SystemLanguage::German},     {"fr", SystemLanguage::French},
+        {"ru-RU", SystemLanguage::Russian},          {"uk_UA", SystemLanguage::Ukrainian},
+        {"be_BY@latin", SystemLanguage::Belarusian}, {"it_IT", SystemLanguage::Italian},
+        {"es_ES.UTF-8", SystemLanguage::Spanish},    {"ja_JP", SystemLanguage::Japanese},
+        {"German", SystemLanguage::German},          {"english", SystemLanguage::English},
+        {"xx_YY", SystemLanguage::Unknown},          {"", SystemLanguage::Unknown},
     };
     for (const auto& [text, language] : cases) {
         SCOPED_TRACE(text);

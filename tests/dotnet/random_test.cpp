@@ -11,8 +11,8 @@
 
 namespace {
 
-using System::Random;
 using nlohmann::json;
+using System::Random;
 
 Random::State StateFromJson(const json& j) {
     Random::State state;
@@ -27,7 +27,7 @@ Random::State StateFromJson(const json& j) {
 }
 
 class RandomFixture : public ::testing::Test {
-protected:
+  protected:
     static const json& Seeds() {
         static const json seeds = vorra::test::ReadFixtureJson("random.json").at("seeds");
         return seeds;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "model/card.h"
+
+// List operations that use the list's element equality, which for cards is equality of Id.
+namespace Marlix {
+
+inline bool ElementEquals(const CardPtr& a, const CardPtr& b) {
+    return SameCard(a, b);
+}
+template <typename T>
+bool ElementEquals(const T& a, const T& b) {
+    return a == b;
+}
+
+template <typename T>
+bool ListContains(const std::vector<T>& list, const T& item) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const T& element) { return ElementEquals(element, item); });
+}
+
+template <typename T>
+int ListIndexOf(const std::vector<T>& list, const T& item) {
+    for (size_t i = 0; i < list.size(); i++) {
+        if (ElementEquals(list[i], item)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Removes the first element equal to the item; answers whether one was removed.
+template <typename T>
+bool ListRemove(std::vector<T>& list, const T& item) {
+    const int index = ListIndexOf(list, item);
+    if (index < 0) {
+        return false;
+    }
+    list.erase(list.begin() + index);
+    return true;
+}
+
+}  // namespace Marlix

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/phase_goal.h"
+
+namespace Marlix {
+
+// Shared rules of the goals that ask for cards agreeing in one key: the value (sets) or the
+// colour (same-colour groups). Number cards are grouped by key in the order the keys first
+// appear, short groups are topped up from the jokers, and a group is valid when all its number
+// cards share the key.
+class KeyedGoal : public PhaseGoal {
+  public:
+    using PhaseGoal::PhaseGoal;
+
+    CardGroups FindCompliantGroups(const CardList& cards) const override;
+    bool IsGroupValide(const CardList& group) const override;
+    int32_t CandidateGroupsScore(const CardList& cards) const override;
+
+  protected:
+    virtual int32_t KeyOf(const Card& card) const = 0;
+    // The first number card of the group, or null.
+    static const Card* FirstNumberCard(const CardList& group);
+};
+
+}  // namespace Marlix

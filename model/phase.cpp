@@ -1,0 +1,197 @@
+#include "model/phase.h"
+
+#include <algorithm>
+
+#include "model/card_list.h"
+#include "model/game_error.h"
+
+namespace Marlix {
+
+float Phase::Difficulty() const {
+    float difficulty = 0.0f;
+    if (FirstGoal) {
+        difficulty += FirstGoal->ComputeDifficulty();
+    }
+    if (SecondGoal) {
+        difficulty += SecondGoal->ComputeDifficulty();
+    }
+    return difficulty;
+}
+
+std::string Phase::ToString() const {
+    return "[Phase: FirstGoal=" + (FirstGoal ? FirstGoal->ToString() : std::string()) +
+           ", SecondGoal=" + (SecondGoal ? SecondGoal->ToString() : std::string()) + "]";
+}
+
+bool Phase::IsGoalReached(const CardList& firstGroup, const CardList& secondGroup) const {
+    if (FirstGoal && !FirstGoal->IsGroupValide(firstGroup)) {
+        return false;
+    }
+    if (!SecondGoal) {
+        return true;
+    }
+    return SecondGoal->IsGroupValide(secondGroup);
+}
+
+namespace {
+
+void RemoveShortGroups(CardGroups& groups, int32_t neededLenght) {
+    std::erase_if(groups, [neededLenght](const CardList& group) {
+        return static_cast<int32_t>(group.size()) < neededLenght;
+    });
+}
+
+bool ShareNumberCard(const CardList& a, const CardList& b) {
+    for (const CardPtr& card : a) {
+        if (card->IsValueCard() && ListContains(b, card)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t Phase::ScoreCards(const CardList& cards) const {
+    // A phase without a first goal only comes from hand-made data; it scores nothing.
+    if (cards.empty() || !FirstGoal) {
+        return 0;
+    }
+    int32_t score = FirstGoal->CandidateGroupsScore(cards);
+    if (SecondGoal) {
+        score += SecondGoal->CandidateGroupsScore(cards);
+    }
+    return score;
+}
+
+int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
+                             std::optional<CardList>& group2) const {
+    group1.reset();
+    group2.reset();
+    if (cards.empty() || !FirstGoal) {
+        return 0;
+    }
+    CardGroups firstGroups = FirstGoal->FindCompliantGroups(cards);
+    int32_t score = ComputeGroupsScore(firstGroups, FirstGoal->neededLenght);
+    RemoveShortGroups(firstGroups, FirstGoal->neededLenght);
+
+    CardGroups secondGroups;
+    if (SecondGoal) {
+        secondGroups = SecondGoal->FindCompliantGroups(cards);
+        score += ComputeGroupsScore(secondGroups, SecondGoal->neededLenght);
+        RemoveShortGroups(secondGroups, SecondGoal->neededLenght);
+    }
+
+    if (firstGroups.empty() || (SecondGoal && secondGroups.empty())) {
+        return score;
+    }
+    if (!SecondGoal) {
+        group1 = std::move(firstGroups.front());
+        group2 = CardList{};
+        return score;
+    }
+
+    const int32_t jokers = CountJockers(cards);
+    for (const CardList& a : firstGroups) {
+        for (const CardList& b : secondGroups) {
+            if (jokers < CountJockers(a) + CountJockers(b)) {
+                continue;
+            }
+            std::optional<CardList> chosen1;
+            std::optional<CardList> chosen2;
+            if (!ShareNumberCard(a, b)) {
+                chosen1 = a;
+                chosen2 = b;
+            } else if (auto full = FirstGoal->FindFullGroup(ExtractElements(cards, b))) {
+                chosen1 = std::move(full);
+                chosen2 = b;
+            } else if (auto fullSecond = SecondGoal->FindFullGroup(ExtractElements(cards, a))) {
+                chosen1 = a;
+                chosen2 = std::move(fullSecond);
+            } else {
+                continue;
+            }
+            DistributeJockers(cards, *chosen1, *chosen2);
+            group1 = std::move(chosen1);
+            group2 = std::move(chosen2);
+            return score;
+        }
+    }
+    return score;
+}
+
+void Phase::DistributeJockers(const CardList& cards, CardList& group1, CardList& group2) {
+    size_t next = 0;
+    auto replaceJokers = [&](CardList& group) {
+        for (CardPtr& slot : group) {
+            if (!slot->IsWildCard()) {
+                continue;
+            }
+            while (next < cards.size() && !cards[next]->IsWildCard()) {
+                next++;
+            }
+            if (next >= cards.size()) {
+                throw GameError("No more jockers");
+            }
+            slot = cards[next++];
+        }
+    };
+    replaceJokers(group1);
+    replaceJokers(group2);
+}
+
+int32_t Phase::ComputeGroupsScore(const CardGroups& groups, int32_t groupLength) {
+    int32_t score = 0;
+    for (const CardList& group : groups) {
+        const int32_t length = std::min(groupLength, static_cast<int32_t>(group.size()));
+        score += length * length;
+    }
+    return score;
+}
+
+int32_t Phase::CountJockers(const CardList& cards) {
+    return static_cast<int32_t>(std::count_if(
+        cards.begin(), cards.end(), [](const CardPtr& card) { return card->IsWildCard(); }));
+}
+
+CardList Phase::FilterNotValueCards(const CardList& cards) {
+    CardList numbers;
+    std::copy_if(cards.begin(), cards.end(), std::back_inserter(numbers),
+                 [](const CardPtr& card) { return card->IsValueCard(); });
+    return numbers;
+}
+
+CardList Phase::ExtractElements(const CardList& extractFrom, const CardList& toExtract) {
+    CardList rest;
+    std::copy_if(extractFrom.begin(), extractFrom.end(), std::back_inserter(rest),
+                 [&](const CardPtr& card) { return !ListContains(toExtract, card); });
+    return rest;
+}
+
+CardList Phase::CommonElements(const CardList& l1, const CardList& l2) {
+    CardList common;
+    std::copy_if(l1.begin(), l1.end(), std::back_inserter(common),
+                 [&](const CardPtr& card) { return ListContains(l2, card); });
+    return common;
+}
+
+bool Phase::Equals(const Phase* other) const {
+    if (other == nullptr) {
+        return false;
+    }
+    if (SecondGoal && other->SecondGoal && FirstGoal &&
+        FirstGoal->Equals(other->SecondGoal.get()) && SecondGoal->Equals(other->FirstGoal.get())) {
+        return true;
+    }
+    const bool firstEqual =
+        FirstGoal ? FirstGoal->Equals(other->FirstGoal.get()) : other->FirstGoal == nullptr;
+    if (!firstEqual) {
+        return false;
+    }
+    if (!SecondGoal && !other->SecondGoal) {
+        return true;
+    }
+    return SecondGoal && SecondGoal->Equals(other->SecondGoal.get());
+}
+
+}  // namespace Marlix

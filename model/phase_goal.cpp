@@ -1,0 +1,66 @@
+#include "model/phase_goal.h"
+
+#include <cmath>
+
+namespace Marlix {
+
+bool PhaseGoal::Equals(const PhaseGoal* other) const {
+    return other != nullptr && other->Kind() == Kind() && other->neededLenght == neededLenght;
+}
+
+CardList PhaseGoal::SortCards(const CardList& cards) const {
+    return cards;
+}
+
+float PhaseGoal::ComputeDifficulty() const {
+    return std::pow(BaseDifficulty(), static_cast<float>(neededLenght));
+}
+
+std::optional<CardList> PhaseGoal::FindFullGroup(const CardList& cards) const {
+    CardGroups groups = FindCompliantGroups(cards);
+    CardList* best = nullptr;
+    for (CardList& group : groups) {
+        if (static_cast<int32_t>(group.size()) < neededLenght) {
+            continue;
+        }
+        if (best == nullptr || group.size() > best->size()) {
+            best = &group;
+        }
+    }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    return std::move(*best);
+}
+
+bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const {
+    group.push_back(additionalCard);
+    const bool fits = FindCompliantGroups(group).size() == 1;
+    group.pop_back();
+    return fits;
+}
+
+bool PhaseGoal::CanAppendToGroup(CardList& group, const CardPtr& card) const {
+    group.push_back(card);
+    const bool valid = IsGroupValide(group);
+    group.pop_back();
+    return valid;
+}
+
+bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
+    group.insert(group.begin(), card);
+    const bool valid = IsGroupValide(group);
+    group.erase(group.begin());
+    return valid;
+}
+
+int32_t PhaseGoal::CandidateGroupsScore(const CardList& cards) const {
+    int32_t score = 0;
+    for (const CardList& group : FindCompliantGroups(cards)) {
+        const int32_t length = std::min(neededLenght, static_cast<int32_t>(group.size()));
+        score += length * length;
+    }
+    return score;
+}
+
+}  // namespace Marlix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/card.h"
+
+namespace Marlix {
+
+enum class GoalKind { Set, Run, SameColor };
+
+using CardGroups = std::vector<CardList>;
+
+// One group that a phase asks for: a kind and a card count. A goal holds no cards; it answers
+// which candidate groups a hand contains, whether a group satisfies it, whether a card may be
+// added to a laid-down group, how hard it is, and fixes the jokers of a laid-down group
+// (freezing). Goals are immutable after creation and shared between a phase and its players.
+class PhaseGoal {
+  public:
+    PhaseGoal() = default;
+    explicit PhaseGoal(int32_t cardsAmount) : neededLenght(cardsAmount) {}
+    virtual ~PhaseGoal() = default;
+
+    int32_t neededLenght = 0;
+
+    virtual GoalKind Kind() const = 0;
+    // Same kind and same card count.
+    virtual bool Equals(const PhaseGoal* other) const;
+    // The display name in the device language.
+    virtual std::string ToString() const = 0;
+    virtual CardList SortCards(const CardList& cards) const;
+    virtual CardGroups FindCompliantGroups(const CardList& cards) const = 0;
+    virtual void FreezeGroup(CardList& group) const = 0;
+    virtual bool IsGroupValide(const CardList& group) const = 0;
+    // Whether the card may be hit onto this laid-down group: exactly one candidate group is
+    // found once it is added. The group is restored before returning.
+    virtual bool CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const;
+
+    float ComputeDifficulty() const;
+    // The first longest candidate group of at least neededLenght cards, or nothing.
+    std::optional<CardList> FindFullGroup(const CardList& cards) const;
+    bool CanAppendToGroup(CardList& group, const CardPtr& card) const;
+    bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
+
+    // Sum over the candidate groups of min(neededLenght, length) squared; the same figure as
+    // Phase::ComputeGroupsScore(FindCompliantGroups(cards), neededLenght), without building the
+    // groups. The computer players score many hands per turn.
+    virtual int32_t CandidateGroupsScore(const CardList& cards) const;
+
+  protected:
+    virtual float BaseDifficulty() const = 0;
+};
+
+using PhaseGoalPtr = std::shared_ptr<PhaseGoal>;
+
+}  // namespace Marlix

@@ -1,0 +1,61 @@
+#include "model/player_state.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/game_error.h"
+
+namespace Marlix {
+
+int32_t PlayerState::OverallPoints() const {
+    return std::accumulate(roundPoints.begin(), roundPoints.end(), int32_t{0});
+}
+
+std::string PlayerState::CurrentPhaseName() const {
+    return "Phase " + std::to_string(static_cast<int64_t>(currentPhaseNumber) + 1);
+}
+
+CardList& PlayerState::GetPile(int32_t index) {
+    switch (index) {
+        case 0:
+            return HandCards;
+        case 1:
+            return FirstGroup;
+        case 2:
+            return SecondGroup;
+        default:
+            throw GameError("Illegal pile index " + std::to_string(index));
+    }
+}
+
+void PlayerState::AddPointsFromHandcards() {
+    auto sum = [](const CardList& cards) {
+        int32_t points = 0;
+        for (const CardPtr& card : cards) {
+            points += card->Points();
+        }
+        return points;
+    };
+    int32_t points = sum(HandCards);
+    if (!PhaseCompleted) {
+        points += sum(FirstGroup) + sum(SecondGroup);
+    }
+    roundPoints.push_back(points);
+}
+
+bool PlayerState::CanHitCardHere(const CardPtr& card) {
+    if (!PhaseCompleted || !CurrentPhase) {
+        return false;
+    }
+    if (CurrentPhase->FirstGoal && CurrentPhase->FirstGoal->CanAddCardToGroup(FirstGroup, card)) {
+        return true;
+    }
+    return CurrentPhase->SecondGoal &&
+           CurrentPhase->SecondGoal->CanAddCardToGroup(SecondGroup, card);
+}
+
+void PlayerState::SortCards() {
+    std::stable_sort(HandCards.begin(), HandCards.end(), Card::valueComparer);
+}
+
+}  // namespace Marlix

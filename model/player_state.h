@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/card.h"
+#include "model/phase.h"
+
+namespace Marlix {
+
+// One seat of a game: who plays it, the phase being worked on, the hand, the two groups
+// collected for (or laid down as) the phase's goals, a pending skip, whether the phase is laid
+// down this round, and the penalty points of every finished round. Seat 0 is the local player.
+class PlayerState {
+  public:
+    PlayerState() = default;
+    PlayerState(std::string uuid, std::string name)
+        : PlayerId(std::move(uuid)), Name(std::move(name)) {}
+
+    std::string PlayerId;
+    std::string Name;
+    PhasePtr CurrentPhase;
+    int32_t currentPhaseNumber = 0;
+    CardList HandCards;
+    CardList FirstGroup;
+    CardList SecondGroup;
+    CardPtr ActionCard;
+    bool PhaseCompleted = false;
+    std::vector<int32_t> roundPoints;
+
+    int32_t OverallPoints() const;
+    std::string CurrentPhaseName() const;
+    bool HasWonPhase() const { return PhaseCompleted && HandCards.empty(); }
+    // 0 hand, 1 first group, 2 second group.
+    CardList& GetPile(int32_t index);
+    // Appends this round's penalty points: the hand, and the collected groups while the phase
+    // is not laid down.
+    void AddPointsFromHandcards();
+    bool CanHitCardHere(const CardPtr& card);
+    // Hand by ascending value, equal values keeping their order.
+    void SortCards();
+};
+
+using PlayerStatePtr = std::shared_ptr<PlayerState>;
+
+}  // namespace Marlix

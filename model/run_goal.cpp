@@ -1,0 +1,285 @@
+#include "model/run_goal.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/game_random.h"
+#include "platform/core/device.h"
+
+namespace Marlix {
+
+std::shared_ptr<RunGoal> RunGoal::CreateRunGoal(int32_t cardAmount) {
+    return std::shared_ptr<RunGoal>(new RunGoal(cardAmount));
+}
+
+bool RunGoal::IsGroupValide(const CardList& group) const {
+    const int32_t count = static_cast<int32_t>(group.size());
+    if (count < neededLenght) {
+        return false;
+    }
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t i = 0; i < count; i++) {
+        const Card& card = *group[static_cast<size_t>(i)];
+        if (card.IsSkipCard()) {
+            return false;
+        }
+        if (card.IsValueCard()) {
+            if (first < 0) {
+                first = i;
+            }
+            last = i;
+        }
+    }
+    if (first < 0) {
+        return false;
+    }
+    const int64_t start = static_cast<int64_t>(group[static_cast<size_t>(first)]->Value) - first;
+    if (start < 1) {
+        return false;
+    }
+    if (static_cast<int64_t>(group[static_cast<size_t>(last)]->Value) + (count - 1 - last) > 12) {
+        return false;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        const Card& card = *group[static_cast<size_t>(i)];
+        if (card.IsValueCard() && card.Value != start + i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
+                                   const CardList& wildCards) const {
+    const int32_t length = static_cast<int32_t>(group.size());
+    if (length >= neededLenght || length + availableJockers < neededLenght) {
+        return;
+    }
+    int64_t first = group.front()->Value;
+    int64_t last = group.back()->Value;
+    while (availableJockers > 0) {
+        availableJockers--;
+        const CardPtr& joker = wildCards[static_cast<size_t>(availableJockers)];
+        if (12 - last > first - 1) {
+            group.push_back(joker);
+            last++;
+        } else {
+            group.insert(group.begin(), joker);
+            first--;
+        }
+    }
+}
+
+CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
+    CardList jokers;
+    CardList numbers;
+    numbers.reserve(cards.size());
+    for (const CardPtr& card : cards) {
+        if (card->IsWildCard()) {
+            jokers.push_back(card);
+        } else if (card->IsValueCard()) {
+            numbers.push_back(card);
+        }
+    }
+    CardGroups result;
+    if (numbers.empty()) {
+        return result;
+    }
+    // Stable, so that of two equal cards the earlier one in the hand joins the run.
+    std::stable_sort(numbers.begin(), numbers.end(), Card::valueComparer);
+
+    const int32_t jokerCount = static_cast<int32_t>(jokers.size());
+    int32_t available = jokerCount;
+    CardList current;
+    int64_t expected = numbers.front()->Value;
+    for (const CardPtr& card : numbers) {
+        const int64_t value = card->Value;
+        if (value == expected) {
+            current.push_back(card);
+            expected++;
+        } else if (value < expected) {
+            result.push_back(CardList{card});
+        } else {
+            const int64_t gap = value - expected;
+            if (gap <= available) {
+                for (int64_t g = 0; g < gap; g++) {
+                    available--;
+                    current.push_back(jokers[static_cast<size_t>(available)]);
+                }
+                current.push_back(card);
+                expected = value + 1;
+            } else {
+                FillGroupToMinLength(current, available, jokers);
+                result.push_back(std::move(current));
+                available = jokerCount;
+                current = CardList{card};
+                expected = value + 1;
+            }
+        }
+    }
+    FillGroupToMinLength(current, available, jokers);
+    result.push_back(std::move(current));
+    return result;
+}
+
+int32_t RunGoal::CandidateGroupsScore(const CardList& cards) const {
+    // Counting sort of the values; hand-made data with values outside 1..12 takes the general
+    // path.
+    std::array<int32_t, 13> counts{};
+    int32_t jokers = 0;
+    bool anyNumber = false;
+    for (const CardPtr& card : cards) {
+        const int32_t value = card->Value;
+        if (value == Card::JOCKER_VALUE) {
+            jokers++;
+        } else if (value != Card::SKIP_VALUE) {
+            if (value < 1 || value > 12) {
+                return PhaseGoal::CandidateGroupsScore(cards);
+            }
+            counts[static_cast<size_t>(value)]++;
+            anyNumber = true;
+        }
+    }
+    if (!anyNumber) {
+        return 0;
+    }
+    const int32_t need = neededLenght;
+    auto closedScore = [need](int32_t length, int32_t available) {
+        if (length < need && length + available >= need) {
+            length += available;
+        }
+        length = std::min(length, need);
+        return length * length;
+    };
+    const int32_t single = std::min(1, need) * std::min(1, need);
+    int32_t score = 0;
+    int32_t available = jokers;
+    int32_t length = 0;
+    int32_t expected = -1;
+    for (int32_t value = 1; value <= 12; value++) {
+        int32_t count = counts[static_cast<size_t>(value)];
+        if (count == 0) {
+            continue;
+        }
+        if (expected < 0) {
+            expected = value;
+        }
+        if (value == expected) {
+            length++;
+        } else {
+            const int32_t gap = value - expected;
+            if (gap <= available) {
+                available -= gap;
+                length += gap + 1;
+            } else {
+                score += closedScore(length, available);
+                available = jokers;
+                length = 1;
+            }
+        }
+        expected = value + 1;
+        // The other cards of this value are repeats: one-card groups each.
+        score += (count - 1) * single;
+    }
+    score += closedScore(length, available);
+    return score;
+}
+
+void RunGoal::FreezeGroup(CardList& group) const {
+    int64_t start = 0;
+    for (size_t i = 0; i < group.size(); i++) {
+        if (group[i]->IsValueCard()) {
+            start = static_cast<int64_t>(group[i]->Value) - static_cast<int64_t>(i);
+            break;
+        }
+    }
+    if (start < 1) {
+        start = 1;
+    }
+    for (size_t i = 0; i < group.size(); i++) {
+        Card& card = *group[i];
+        if (card.IsWildCard()) {
+            card.color = Game::RND.Next(1, 5);
+        }
+        card.Value = static_cast<int32_t>(start + static_cast<int64_t>(i));
+    }
+}
+
+CardList RunGoal::SortCards(const CardList& cards) const {
+    if (cards.size() < 2) {
+        return cards;
+    }
+    CardList result;
+    result.reserve(cards.size());
+    size_t position = 0;
+    while (position < cards.size() && !cards[position]->IsValueCard()) {
+        result.push_back(cards[position]);
+        position++;
+    }
+    if (position == cards.size()) {
+        return result;
+    }
+    CardList numbers;
+    CardList spareJokers;
+    for (; position < cards.size(); position++) {
+        const CardPtr& card = cards[position];
+        if (card->IsValueCard()) {
+            numbers.push_back(card);
+        } else if (card->IsWildCard()) {
+            spareJokers.push_back(card);
+        }
+    }
+    std::stable_sort(numbers.begin(), numbers.end(), Card::valueComparer);
+
+    size_t nextJoker = 0;
+    int64_t previous = numbers.front()->Value;
+    result.push_back(numbers.front());
+    for (size_t i = 1; i < numbers.size(); i++) {
+        const int64_t value = numbers[i]->Value;
+        while (value > previous + 1 && nextJoker < spareJokers.size()) {
+            result.push_back(spareJokers[nextJoker++]);
+            previous++;
+        }
+        result.push_back(numbers[i]);
+        previous = value;
+    }
+    int64_t highest = numbers.back()->Value;
+    for (; nextJoker < spareJokers.size(); nextJoker++) {
+        if (highest < 12) {
+            result.push_back(spareJokers[nextJoker]);
+            highest++;
+        } else {
+            result.insert(result.begin(), spareJokers[nextJoker]);
+        }
+    }
+    return result;
+}
+
+std::string RunGoal::ToString() const {
+    static constexpr std::array<const char*, 9> GERMAN = {
+        "Zweierfolge",   "Dreierfolge", "Viererfolge", "Fünferfolge", "Sechserfolge",
+        "Siebenerfolge", "Achterfolge", "Neunerfolge", "Zehnerfolge"};
+    const std::string n = std::to_string(neededLenght);
+    switch (vorra::Device::Language()) {
+        case vorra::SystemLanguage::Russian:
+        case vorra::SystemLanguage::Belarusian:
+        case vorra::SystemLanguage::Ukrainian:
+            return "Стрит из " + n + " карт";
+        case vorra::SystemLanguage::French:
+            return "Suite de " + n + " cartes";
+        case vorra::SystemLanguage::German:
+            if (neededLenght >= 2 && neededLenght <= 10) {
+                return GERMAN[static_cast<size_t>(neededLenght - 2)];
+            }
+            return "Folge von " + n + " Karten";
+        case vorra::SystemLanguage::Italian:
+            return "Eseguire di " + n + " carte";
+        case vorra::SystemLanguage::Spanish:
+            return "Carrera de " + n + " cartas";
+        default:
+            return "Run of " + n;
+    }
+}
+
+}  // namespace Marlix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/phase_goal.h"
+
+namespace Marlix {
+
+// A run: cards of consecutive values between 1 and 12 (no wrap), colours free. Jokers stand for
+// missing values; the order of a run's cards matters: position i holds the value start + i.
+class RunGoal : public PhaseGoal {
+  public:
+    RunGoal() = default;
+    static std::shared_ptr<RunGoal> CreateRunGoal(int32_t cardAmount);
+
+    GoalKind Kind() const override { return GoalKind::Run; }
+    std::string ToString() const override;
+    bool IsGroupValide(const CardList& group) const override;
+    CardGroups FindCompliantGroups(const CardList& cards) const override;
+    // Every card takes its positional value; jokers get a random colour 1 to 4.
+    void FreezeGroup(CardList& group) const override;
+    // The cards in run order with the jokers placed in the gaps; a new list.
+    CardList SortCards(const CardList& cards) const override;
+    int32_t CandidateGroupsScore(const CardList& cards) const override;
+
+    // Places all remaining jokers around a short group, towards the side with more room.
+    void FillGroupToMinLength(CardList& group, int32_t availableJockers,
+                              const CardList& wildCards) const;
+
+  protected:
+    float BaseDifficulty() const override { return 1.4f; }
+
+  private:
+    explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
+};
+
+}  // namespace Marlix
