@@ -1,7 +1,6 @@
 # Common compile flags for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-                    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
-                    -Wno-sign-conversion)
+                    -Wcast-align -Woverloaded-virtual -Wconversion)
 if(VORRA_WERROR)
   add_compile_options(-Werror)
 endif()

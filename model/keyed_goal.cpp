@@ -14,6 +14,17 @@ const Card* KeyedGoal::FirstNumberCard(const CardList& group) {
     return nullptr;
 }
 
+void KeyedGoal::FreezeGroup(CardList& group) const {
+    const Card* first = FirstNumberCard(group);
+    if (first == nullptr) {
+        return;
+    }
+    const int32_t key = KeyOf(*first);
+    for (const CardPtr& card : group) {
+        FreezeCard(*card, key);
+    }
+}
+
 bool KeyedGoal::IsGroupValide(const CardList& group) const {
     if (static_cast<int32_t>(group.size()) < neededLenght) {
         return false;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "model/game_random.h"
-#include "platform/core/device.h"
+#include "model/goal_language.h"
 
 namespace Marlix {
 
@@ -261,25 +261,24 @@ std::string RunGoal::ToString() const {
         "Zweierfolge",   "Dreierfolge", "Viererfolge", "Fünferfolge", "Sechserfolge",
         "Siebenerfolge", "Achterfolge", "Neunerfolge", "Zehnerfolge"};
     const std::string n = std::to_string(neededLenght);
-    switch (vorra::Device::Language()) {
-        case vorra::SystemLanguage::Russian:
-        case vorra::SystemLanguage::Belarusian:
-        case vorra::SystemLanguage::Ukrainian:
+    switch (CurrentGoalLanguage()) {
+        case GoalLanguage::Russian:
             return "Стрит из " + n + " карт";
-        case vorra::SystemLanguage::French:
+        case GoalLanguage::French:
             return "Suite de " + n + " cartes";
-        case vorra::SystemLanguage::German:
+        case GoalLanguage::German:
             if (neededLenght >= 2 && neededLenght <= 10) {
                 return GERMAN[static_cast<size_t>(neededLenght - 2)];
             }
             return "Folge von " + n + " Karten";
-        case vorra::SystemLanguage::Italian:
+        case GoalLanguage::Italian:
             return "Eseguire di " + n + " carte";
-        case vorra::SystemLanguage::Spanish:
+        case GoalLanguage::Spanish:
             return "Carrera de " + n + " cartas";
-        default:
-            return "Run of " + n;
+        case GoalLanguage::English:
+            break;
     }
+    return "Run of " + n;
 }
 
 }  // namespace Marlix

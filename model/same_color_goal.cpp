@@ -1,7 +1,7 @@
 #include "model/same_color_goal.h"
 
 #include "model/game_random.h"
-#include "platform/core/device.h"
+#include "model/goal_language.h"
 
 namespace Marlix {
 
@@ -9,41 +9,32 @@ std::shared_ptr<SameColorGoal> SameColorGoal::CreateSameColorGoal(int32_t cardAm
     return std::shared_ptr<SameColorGoal>(new SameColorGoal(cardAmount));
 }
 
-void SameColorGoal::FreezeGroup(CardList& group) const {
-    const Card* first = FirstNumberCard(group);
-    if (first == nullptr) {
-        return;
+void SameColorGoal::FreezeCard(Card& card, int32_t key) const {
+    if (card.IsWildCard()) {
+        card.Value = Game::RND.Next(1, 13);
     }
-    const int32_t color = first->color;
-    for (const CardPtr& card : group) {
-        if (card->IsWildCard()) {
-            card->Value = Game::RND.Next(1, 13);
-        }
-        card->color = color;
-    }
+    card.color = key;
 }
 
 std::string SameColorGoal::ToString() const {
     const char* suffix = " cards of one color";
-    switch (vorra::Device::Language()) {
-        case vorra::SystemLanguage::Russian:
-        case vorra::SystemLanguage::Belarusian:
-        case vorra::SystemLanguage::Ukrainian:
+    switch (CurrentGoalLanguage()) {
+        case GoalLanguage::Russian:
             suffix = " карты одного цвета";
             break;
-        case vorra::SystemLanguage::French:
+        case GoalLanguage::French:
             suffix = " cartes d'une même couleur";
             break;
-        case vorra::SystemLanguage::German:
+        case GoalLanguage::German:
             suffix = " Karten einer Farbe";
             break;
-        case vorra::SystemLanguage::Italian:
+        case GoalLanguage::Italian:
             suffix = " carte dello stesso colore";
             break;
-        case vorra::SystemLanguage::Spanish:
+        case GoalLanguage::Spanish:
             suffix = " tarjetas de un color";
             break;
-        default:
+        case GoalLanguage::English:
             break;
     }
     return std::to_string(neededLenght) + suffix;

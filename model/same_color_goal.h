@@ -4,7 +4,8 @@
 
 namespace Marlix {
 
-// Cards of one colour, values free; jokers stand for the colour.
+// Cards of one colour, values free; jokers stand for the colour. Freezing gives every card the
+// colour and each joker a random value 1 to 12.
 class SameColorGoal : public KeyedGoal {
   public:
     SameColorGoal() = default;
@@ -12,11 +13,10 @@ class SameColorGoal : public KeyedGoal {
 
     GoalKind Kind() const override { return GoalKind::SameColor; }
     std::string ToString() const override;
-    // Every card takes the colour of the first number card; jokers get a random value 1 to 12.
-    void FreezeGroup(CardList& group) const override;
 
   protected:
     float BaseDifficulty() const override { return 1.25f; }
+    void FreezeCard(Card& card, int32_t key) const override;
     int32_t KeyOf(const Card& card) const override { return card.color; }
 
   private:

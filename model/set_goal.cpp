@@ -3,7 +3,7 @@
 #include <array>
 
 #include "model/game_random.h"
-#include "platform/core/device.h"
+#include "model/goal_language.h"
 
 namespace Marlix {
 
@@ -11,18 +11,11 @@ std::shared_ptr<SetGoal> SetGoal::CreateSetGoal(int32_t cardAmount) {
     return std::shared_ptr<SetGoal>(new SetGoal(cardAmount));
 }
 
-void SetGoal::FreezeGroup(CardList& group) const {
-    const Card* first = FirstNumberCard(group);
-    if (first == nullptr) {
-        return;
+void SetGoal::FreezeCard(Card& card, int32_t key) const {
+    if (card.IsWildCard()) {
+        card.color = Game::RND.Next(1, 5);
     }
-    const int32_t value = first->Value;
-    for (const CardPtr& card : group) {
-        if (card->IsWildCard()) {
-            card->color = Game::RND.Next(1, 5);
-        }
-        card->Value = value;
-    }
+    card.Value = key;
 }
 
 std::string SetGoal::ToString() const {
@@ -30,25 +23,24 @@ std::string SetGoal::ToString() const {
                                                           "Fünflinge", "Sechslinge", "Siebenlinge",
                                                           "Achtlinge", "Neunlinge"};
     const std::string n = std::to_string(neededLenght);
-    switch (vorra::Device::Language()) {
-        case vorra::SystemLanguage::Russian:
-        case vorra::SystemLanguage::Belarusian:
-        case vorra::SystemLanguage::Ukrainian:
+    switch (CurrentGoalLanguage()) {
+        case GoalLanguage::Russian:
             return "Набор из " + n + " карт";
-        case vorra::SystemLanguage::French:
+        case GoalLanguage::French:
             return n + " cartes d'une même valeurs";
-        case vorra::SystemLanguage::German:
+        case GoalLanguage::German:
             if (neededLenght >= 2 && neededLenght <= 9) {
                 return GERMAN[static_cast<size_t>(neededLenght - 2)];
             }
             return n + " gleichen Karten";
-        case vorra::SystemLanguage::Italian:
+        case GoalLanguage::Italian:
             return n + " stesse carte";
-        case vorra::SystemLanguage::Spanish:
+        case GoalLanguage::Spanish:
             return n + " mismas tarjetas";
-        default:
-            return "Set of " + n;
+        case GoalLanguage::English:
+            break;
     }
+    return "Set of " + n;
 }
 
 }  // namespace Marlix

@@ -4,7 +4,8 @@
 
 namespace Marlix {
 
-// A set: cards of one value; jokers stand for the value.
+// A set: cards of one value; jokers stand for the value. Freezing gives every card the value
+// and each joker a random colour 1 to 4.
 class SetGoal : public KeyedGoal {
   public:
     SetGoal() = default;
@@ -12,11 +13,10 @@ class SetGoal : public KeyedGoal {
 
     GoalKind Kind() const override { return GoalKind::Set; }
     std::string ToString() const override;
-    // Every card takes the value of the first number card; jokers get a random colour 1 to 4.
-    void FreezeGroup(CardList& group) const override;
 
   protected:
     float BaseDifficulty() const override { return 1.8f; }
+    void FreezeCard(Card& card, int32_t key) const override;
     int32_t KeyOf(const Card& card) const override { return card.Value; }
 
   private:
