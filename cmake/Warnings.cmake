@@ -14,7 +14,7 @@ endif()
 function(vorra_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorra_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       VORRA_FIXTURES_DIR="${VORRA_FIXTURES_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

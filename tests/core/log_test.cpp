@@ -11,7 +11,6 @@ using vorra::LogCapture;
 using vorra::LogLevel;
 
 TEST(Log, CaptureSeesEveryLevelInOrder) {
-    Log::SetConsoleEnabled(false);
     LogCapture capture;
     Log::Info("one");
     Log::Warning("two");
@@ -25,19 +24,15 @@ TEST(Log, CaptureSeesEveryLevelInOrder) {
     EXPECT_EQ(lines[3].level, LogLevel::Exception);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "three"));
     EXPECT_FALSE(capture.Contains(LogLevel::Info, "three"));
-    Log::SetConsoleEnabled(true);
 }
 
 TEST(Log, LinesNeverSpanSeveralLines) {
-    Log::SetConsoleEnabled(false);
     LogCapture capture;
     Log::Info("first\nsecond\r\tthird");
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{"first second  third"});
-    Log::SetConsoleEnabled(true);
 }
 
 TEST(Log, CaptureEndsWithItsScope) {
-    Log::SetConsoleEnabled(false);
     LogCapture outer;
     {
         LogCapture inner;
@@ -46,11 +41,9 @@ TEST(Log, CaptureEndsWithItsScope) {
     }
     Log::Info("after");
     EXPECT_EQ(outer.Texts(), (std::vector<std::string>{"inside", "after"}));
-    Log::SetConsoleEnabled(true);
 }
 
 TEST(Log, WritesFromSeveralThreadsAreAllKept) {
-    Log::SetConsoleEnabled(false);
     LogCapture capture;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++) {
@@ -64,7 +57,6 @@ TEST(Log, WritesFromSeveralThreadsAreAllKept) {
         thread.join();
     }
     EXPECT_EQ(capture.Count("line"), 1000u);
-    Log::SetConsoleEnabled(true);
 }
 
 }  // namespace
