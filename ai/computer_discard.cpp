@@ -1,0 +1,142 @@
+#include "ai/computer_turn.h"
+
+#include <algorithm>
+
+#include "model/game_random.h"
+
+namespace Marlix::Game {
+
+namespace {
+
+// The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
+// so is a card the next player could hit once that player has laid down. Equal scores keep the
+// earlier card; a score of 0 is never chosen.
+int32_t LeastNeededCard(GameState& state, PlayerState& player) {
+    const Phase& phase = *player.CurrentPhase;
+    const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
+    const bool nextHasLaidDown = next && next->PhaseCompleted;
+    CardList& hand = player.HandCards;
+    int32_t best = 0;
+    int32_t choice = -1;
+    for (size_t i = 0; i < hand.size(); i++) {
+        if (hand[i]->IsWildCard()) {
+            continue;
+        }
+        if (nextHasLaidDown && state.CanHitCardAnywhere(hand[i])) {
+            continue;
+        }
+        const auto position = hand.begin() + static_cast<std::ptrdiff_t>(i);
+        CardPtr removed = std::move(*position);
+        hand.erase(position);
+        const int32_t score = phase.ScoreCards(hand);
+        hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(i), std::move(removed));
+        if (score > best) {
+            best = score;
+            choice = static_cast<int32_t>(i);
+        }
+    }
+    return choice;
+}
+
+int32_t FirstValueCardOrFirst(const CardList& hand) {
+    const auto found = std::find_if(hand.begin(), hand.end(),
+                                    [](const CardPtr& card) { return card->IsValueCard(); });
+    return found == hand.end() ? 0 : static_cast<int32_t>(found - hand.begin());
+}
+
+}  // namespace
+
+std::optional<DiscardMove> DisposeOneCard(GameState& state) {
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    if (!player || player->HandCards.empty()) {
+        return std::nullopt;
+    }
+    CardList& hand = player->HandCards;
+    const auto skip = std::find_if(hand.begin(), hand.end(),
+                                   [](const CardPtr& card) { return card->IsSkipCard(); });
+    if (skip != hand.end()) {
+        CardPtr card = *skip;
+        state.RemoveCard(card);
+        const int32_t receiver = GiveSkipCard(state, card);
+        return DiscardMove{std::move(card), receiver};
+    }
+    int32_t chosen = -1;
+    if (!player->PhaseCompleted && player->CurrentPhase) {
+        chosen = LeastNeededCard(state, *player);
+    }
+    if (chosen < 0) {
+        chosen = FirstValueCardOrFirst(hand);
+    }
+    CardPtr card = hand[static_cast<size_t>(chosen)];
+    state.RemoveCard(card);
+    state.discardPile.Push(card);
+    return DiscardMove{std::move(card), -1};
+}
+
+void DisposeCard(GameState& state) {
+    DisposeOneCard(state);
+}
+
+int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
+    const int32_t current = state.currentPlayerIndex;
+    const PlayerStatePtr giver = state.CurrentPlayerState();
+    const auto seats = static_cast<int32_t>(state.PlayerStates.size());
+    auto isCandidate = [&](int32_t seat) {
+        return seat != current && !state.GetPlayerState(seat)->ActionCard;
+    };
+    auto give = [&](int32_t seat) {
+        state.GetPlayerState(seat)->ActionCard = cardToDispose;
+        return seat;
+    };
+
+    int32_t candidates = 0;
+    int32_t fewestCards = -1;
+    for (int32_t seat = 0; seat < seats; seat++) {
+        if (!isCandidate(seat)) {
+            continue;
+        }
+        candidates++;
+        if (fewestCards < 0 || state.GetPlayerState(seat)->HandCards.size() <
+                                   state.GetPlayerState(fewestCards)->HandCards.size()) {
+            fewestCards = seat;
+        }
+    }
+    if (fewestCards >= 0 && state.GetPlayerState(fewestCards)->PhaseCompleted) {
+        return give(fewestCards);
+    }
+
+    // The player furthest ahead of the giver; equal phases go to the later seat.
+    const int32_t giverPhase = giver ? giver->currentPhaseNumber : 0;
+    int32_t furthestAhead = -1;
+    for (int32_t seat = 0; seat < seats; seat++) {
+        if (!isCandidate(seat)) {
+            continue;
+        }
+        const int32_t phase = state.GetPlayerState(seat)->currentPhaseNumber;
+        if (phase > giverPhase &&
+            (furthestAhead < 0 ||
+             phase >= state.GetPlayerState(furthestAhead)->currentPhaseNumber)) {
+            furthestAhead = seat;
+        }
+    }
+    if (furthestAhead >= 0) {
+        return give(furthestAhead);
+    }
+
+    if (candidates > 0) {
+        int32_t pick = RND.Next(0, candidates);
+        for (int32_t seat = 0; seat < seats; seat++) {
+            if (isCandidate(seat) && pick-- == 0) {
+                return give(seat);
+            }
+        }
+    }
+    state.discardPile.Push(cardToDispose);
+    return -1;
+}
+
+void DisposeSkipCard(GameState& state, const CardPtr& cardToDispose) {
+    GiveSkipCard(state, cardToDispose);
+}
+
+}  // namespace Marlix::Game

@@ -1,0 +1,115 @@
+#include "ai/computer_turn.h"
+
+namespace Marlix::Game {
+
+namespace {
+
+void AppendIds(std::vector<int32_t>& ids, const CardList& group, size_t from) {
+    for (size_t i = from; i < group.size(); i++) {
+        ids.push_back(group[i]->Id);
+    }
+}
+
+void Draw(GameState& state, PlayerState& player, StepReport* report) {
+    const int32_t discardsBefore = state.discardPile.Count();
+    TakeBestCard(state);
+    state.cardDrawn = true;
+    if (report != nullptr) {
+        report->action = state.discardPile.Count() < discardsBefore ? StepAction::DrawFromDiscard
+                                                                    : StepAction::DrawFromStock;
+        report->cardId = player.HandCards.empty() ? -1 : player.HandCards.back()->Id;
+    }
+}
+
+bool LayDown(GameState& state, PlayerState& player, StepReport* report) {
+    const size_t firstBefore = player.FirstGroup.size();
+    const size_t secondBefore = player.SecondGroup.size();
+    if (!CompletePhase(state)) {
+        return false;
+    }
+    if (report != nullptr) {
+        report->action = StepAction::LayDown;
+        AppendIds(report->firstGroupIds, player.FirstGroup, firstBefore);
+        AppendIds(report->secondGroupIds, player.SecondGroup, secondBefore);
+    }
+    return true;
+}
+
+bool Hit(GameState& state, StepReport* report) {
+    const std::optional<HitMove> hit = HitOneCard(state);
+    if (!hit) {
+        return false;
+    }
+    if (report != nullptr) {
+        report->action = StepAction::Hit;
+        report->cardId = hit->card->Id;
+        report->targetSeat = hit->place.seat;
+        report->group = hit->place.group;
+        report->end = hit->place.end;
+    }
+    return true;
+}
+
+void Discard(GameState& state, StepReport* report) {
+    const std::optional<DiscardMove> discard = DisposeOneCard(state);
+    state.cardDisposed = true;
+    if (report != nullptr && discard) {
+        report->action = discard->receiverSeat >= 0 ? StepAction::GiveSkip : StepAction::Discard;
+        report->cardId = discard->card->Id;
+        report->targetSeat = discard->receiverSeat;
+    }
+}
+
+}  // namespace
+
+bool ComputeNextStep(GameState& state) {
+    return ComputeNextStep(state, LocalSeat::Human, nullptr);
+}
+
+bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) {
+    if (report != nullptr) {
+        report->Reset();
+        report->seat = state.currentPlayerIndex;
+    }
+    if (state.PhaseWinner()) {
+        return false;
+    }
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    if (!player) {
+        return false;
+    }
+    if (player->ActionCard) {
+        if (report != nullptr) {
+            report->action = StepAction::ServeSkip;
+            report->cardId = player->ActionCard->Id;
+        }
+        player->ActionCard = nullptr;
+        state.cardDrawn = true;
+        state.cardDisposed = true;
+        return true;
+    }
+    if (state.cardDrawn && state.cardDisposed) {
+        state.SelectNextPlayer();
+        if (report != nullptr) {
+            report->action = StepAction::PassTurn;
+            report->targetSeat = state.currentPlayerIndex;
+        }
+        return true;
+    }
+    if (state.currentPlayerIndex == 0 && localSeat == LocalSeat::Human) {
+        return false;
+    }
+    if (!state.cardDrawn) {
+        Draw(state, *player, report);
+        return true;
+    }
+    // One action per step: a lay-down or a hit ends the step; the discard comes when neither
+    // is possible any more.
+    if (player->PhaseCompleted ? Hit(state, report) : LayDown(state, *player, report)) {
+        return true;
+    }
+    Discard(state, report);
+    return true;
+}
+
+}  // namespace Marlix::Game

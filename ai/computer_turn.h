@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ai/step_report.h"
+#include "model/card.h"
+#include "model/card_list.h"
+#include "model/game_state.h"
+
+// The computer players' decisions. They keep no state of their own: every decision reads the
+// current hand, the top of the discard pile and the groups on the table, and changes the game
+// state in place. One call of ComputeNextStep performs at most one action a player can see;
+// the table calls it once per pause. Every tie and every random draw follows a fixed order, so
+// a game replays identically from its seeds.
+namespace Marlix::Game {
+
+// Who plays seat 0 when the turn reaches it.
+enum class LocalSeat {
+    // The local player: the step stops and hands the turn over.
+    Human,
+    // The computer routine, exactly as for the other seats (self-play).
+    Computer,
+};
+
+// One step of the player on turn: serve a pending skip, pass the turn, draw, lay down the
+// phase, hit one card, or discard. True: call again after the pause; false: nothing more to do
+// (someone has gone out, or the local player is on turn).
+bool ComputeNextStep(GameState& state);
+// The same step; with LocalSeat::Computer seat 0 is played like every other seat. The report,
+// when given, receives what the step did.
+bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report);
+
+// Draws one card for the player on turn.
+void TakeBestCard(GameState& state);
+void SelectBestCardToDrawn(GameState& state);
+// Keeps the top discard only when it raises the hand's phase score by more than 4, else draws
+// from the stock.
+void SelectBestCardToDrawnToCompletePhase(GameState& state);
+// Takes the top discard when it can be hit somewhere, else draws from the stock.
+void SelectBestCardToDrawnToHit(GameState& state);
+
+// Lays down the phase when the hand completes it; true when it did.
+bool CompletePhase(GameState& state);
+// Hits the first hand card that fits a laid-down group; true when one card was hit.
+bool HitCard(GameState& state);
+// Whether the card fits a laid-down group (seat order, first group then second, end then
+// front); unless dryRun the card is moved there.
+bool TryHit(const CardPtr& card, GameState& state, bool dryRun);
+
+// The turn's discard: a skip card is given away, otherwise the card whose loss hurts the hand
+// least goes on the discard pile.
+void DisposeCard(GameState& state);
+// Gives a skip card to another player, or puts it on the discard pile when every other player
+// already holds one.
+void DisposeSkipCard(GameState& state, const CardPtr& cardToDispose);
+
+// Removes one occurrence of each element of toBeRemoved from removeFrom, in the order of
+// toBeRemoved (list equality: card ids for cards).
+template <typename T>
+void RemoveAll(std::vector<T>& removeFrom, const std::vector<T>& toBeRemoved) {
+    for (const T& item : toBeRemoved) {
+        ListRemove(removeFrom, item);
+    }
+}
+
+// The detailed forms behind HitCard, TryHit and the discards: they tell where a card went, for
+// the step report.
+
+// A place on the table where a card can be hit.
+struct HitPlace {
+    int32_t seat = -1;
+    // 1 first group, 2 second group.
+    int32_t group = 0;
+    GroupEnd end = GroupEnd::Back;
+};
+
+struct HitMove {
+    CardPtr card;
+    HitPlace place;
+};
+
+// Where a discarded card went: the discard pile (receiverSeat -1) or a player's pending skip.
+struct DiscardMove {
+    CardPtr card;
+    int32_t receiverSeat = -1;
+};
+
+// The first place the card fits, in the order TryHit tries them; nothing for a skip card.
+std::optional<HitPlace> FindHitPlace(const CardPtr& card, GameState& state);
+// HitCard that tells which card went where.
+std::optional<HitMove> HitOneCard(GameState& state);
+// DisposeCard that tells which card went where; nothing when the hand is empty.
+std::optional<DiscardMove> DisposeOneCard(GameState& state);
+// DisposeSkipCard that answers the receiving seat, or -1 for the discard pile.
+int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose);
+
+}  // namespace Marlix::Game

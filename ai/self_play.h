@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ai/step_report.h"
+#include "model/game_settings.h"
+#include "model/game_state.h"
+
+namespace Marlix::SelfPlay {
+
+// The seeds of game g of a run with seed S: the shared random source gets S + g, the stock
+// S + g + 1000003, both in 32-bit arithmetic that wraps around.
+struct GameSeeds {
+    int32_t shared = 0;
+    int32_t stock = 0;
+};
+GameSeeds SeedsOf(int32_t runSeed, int32_t gameIndex);
+
+// Seeds Game::RND, then starts the game with its stock seeded (random phases draw from RND).
+GameStatePtr StartGame(const GameSettingsPtr& settings, const GameSeeds& seeds);
+
+// Hears of each step of a self-play game.
+class Observer {
+  public:
+    virtual ~Observer() = default;
+    // After the step and the freezing of the laid-down groups, before the round is scored.
+    virtual void StepDone(const GameState& state, int64_t step, const Game::StepReport& report) {
+        (void)state, (void)step, (void)report;
+    }
+    // After a round (or the game) has been scored, before the next round is dealt.
+    virtual void RoundScored(const GameState& state) { (void)state; }
+};
+
+enum class Outcome {
+    Won,
+    // The step limit was passed without a game winner: the rules allow endless games.
+    Stalled,
+    // A step answered that it had nothing to do, yet nobody had gone out: a fault.
+    Stuck,
+};
+
+struct Result {
+    Outcome outcome = Outcome::Stuck;
+    int32_t winner = -1;
+    int64_t steps = 0;
+};
+
+// Plays a game to its end with every seat, seat 0 included, played by the computer: one step,
+// the freezing of laid-down groups, and when someone has gone out (or has won the game) the
+// scoring and the next round. Stops after maxSteps + 1 steps without a game winner.
+Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer = nullptr);
+
+}  // namespace Marlix::SelfPlay

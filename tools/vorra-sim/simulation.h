@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace vorra::sim {
+
+enum class DumpMode { None, Games, Rounds };
+
+// The options of one self-play run.
+struct Options {
+    int32_t seed = 0;
+    int32_t games = 1;
+    int32_t players = 4;
+    bool randomPhases = false;
+    bool quickPlay = false;
+    float difficulty = 0.0f;
+    DumpMode dump = DumpMode::None;
+    bool trace = false;
+    int64_t maxSteps = 200000;
+};
+
+// Exit codes of a run.
+inline constexpr int EXIT_STUCK = 2;
+
+// Plays the run's games one after the other with every seat played by the computer and writes
+// one line per game (with state and step lines as the options ask) and a closing summary. The
+// same options give the same output, apart from the timing figures of the summary. Answers 0,
+// or EXIT_STUCK when a step had nothing to do although nobody had gone out.
+int Run(const Options& options, std::ostream& out);
+
+}  // namespace vorra::sim
