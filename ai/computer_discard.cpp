@@ -22,15 +22,14 @@ int32_t LeastNeededCard(GameState& state, PlayerState& player) {
         if (hand[i]->IsWildCard()) {
             continue;
         }
-        if (nextHasLaidDown && state.CanHitCardAnywhere(hand[i])) {
-            continue;
-        }
         const auto position = hand.begin() + static_cast<std::ptrdiff_t>(i);
         CardPtr removed = std::move(*position);
         hand.erase(position);
         const int32_t score = phase.ScoreCards(hand);
         hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(i), std::move(removed));
-        if (score > best) {
+        // Whether the next player could hit the card only matters for a card that would
+        // become the choice; asking only then spares most of these searches.
+        if (score > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
             best = score;
             choice = static_cast<int32_t>(i);
         }

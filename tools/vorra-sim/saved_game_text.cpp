@@ -1,11 +1,17 @@
 #include "tools/vorra-sim/saved_game_text.h"
 
+#include <sstream>
+
+#include "platform/dotnet/base64.h"
+
 namespace vorra::sim {
 
-// The stored form is not written yet; the dumps carry an empty text until it is.
 std::string SavedGameText(const Marlix::GameState& state) {
-    (void)state;
-    return {};
+    std::ostringstream stream;
+    state.Serialize(stream);
+    const std::string bytes = stream.str();
+    return System::Convert::ToBase64String(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace vorra::sim
