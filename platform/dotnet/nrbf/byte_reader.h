@@ -29,7 +29,7 @@ class ByteReader {
 
     void Require(size_t count) const {
         if (count > Remaining()) {
-            Fail("stream ends inside a record");
+            throw NrbfError("stream ends inside a record", bytes_.size());
         }
     }
 

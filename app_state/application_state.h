@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/game_settings.h"
+#include "model/game_state.h"
+
+namespace vorra {
+class PreferencesStore;
+}
+
+namespace Marlix {
+
+// The app-wide holder of the game being played: starts new games, saves the current game as
+// Base64 text of its stored form under the preference key "state", loads it again when the main
+// menu starts, and deletes it. Saving and loading never raise an error to the caller: failures
+// go to the log, a damaged saved game is discarded and the game in memory is kept.
+class ApplicationState {
+  public:
+    static constexpr std::string_view STATE_KEY = "state";
+
+    // The single instance of the app. It uses the process-wide preferences store, opened when
+    // first needed, so that the data folder can be chosen before.
+    static ApplicationState Instance;
+
+    ApplicationState() = default;
+    // An instance on its own store (tests, tools).
+    explicit ApplicationState(vorra::PreferencesStore& store) : store_(&store) {}
+
+    GameStatePtr gameState;
+
+    void StartNewGame(const GameSettingsPtr& settings);
+    void SaveState();
+    void LoadState();
+    void DeleteState();
+    // A demonstration game for a table opened without a current game.
+    void FakeState();
+
+  private:
+    vorra::PreferencesStore& Store();
+    void DiscardSavedGame();
+
+    vorra::PreferencesStore* store_ = nullptr;
+};
+
+}  // namespace Marlix
