@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace vorra::engine {
+
+class AudioOutput;
+
+// A sound made at start-up from a formula, as mono samples from -1 to 1. The game ships no
+// sound files.
+class AudioClip {
+  public:
+    static constexpr int SAMPLE_RATE = 44100;
+
+    AudioClip(std::string name, std::vector<float> samples);
+
+    // `wave` gives the sample at t seconds; the clip lasts `seconds`.
+    static std::shared_ptr<const AudioClip> Synthesize(std::string name, float seconds,
+                                                       const std::function<float(float)>& wave);
+    // A sine tone from `startHz` gliding to `endHz`, with a short fade in and a decay.
+    static std::shared_ptr<const AudioClip> Tone(std::string name, float startHz, float endHz,
+                                                 float seconds, float gain = 0.5f);
+    // A burst of noise with a fast decay (a card put down).
+    static std::shared_ptr<const AudioClip> Click(std::string name, float seconds,
+                                                  float gain = 0.5f);
+
+    const std::string& name() const { return name_; }
+    const std::vector<float>& samples() const { return samples_; }
+    float length() const;
+    // Process-wide id, for caches of converted sound data.
+    int id() const { return id_; }
+
+  private:
+    std::string name_;
+    std::vector<float> samples_;
+    int id_;
+};
+
+// Plays clips from its object: one clip of its own (Play, Stop, isPlaying) and any number of
+// one-shot sounds over it.
+class AudioSource final : public Component {
+  public:
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    int voice_ = 0;
+};
+
+// The master volume (0 to 1) of the current engine.
+class AudioListener {
+  public:
+    static float volume();
+    static void SetVolume(float volume);
+};
+
+}  // namespace vorra::engine

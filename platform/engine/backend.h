@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/input_event.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/vector.h"
+
+namespace vorra::engine {
+
+class AudioClip;
+class Clock;
+
+enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse };
+enum class TextAlignment { Left, Center, Right };
+
+// A filled shape in screen pixels (origin bottom-left, y up).
+struct ScreenQuad {
+    std::array<Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
+    Color color;
+    SpriteShape shape = SpriteShape::Rectangle;
+    float cornerRadius = 0;  // pixels, for rounded rectangles
+};
+
+// One text in screen pixels: the anchor is the left end, centre or right end of the text's
+// vertical middle, as `alignment` says.
+struct ScreenText {
+    std::string_view text;
+    Vector2 anchor;
+    float pixelHeight = 16;
+    Color color;
+    TextAlignment alignment = TextAlignment::Center;
+    float wrapWidth = 0;  // pixels; 0 = one line
+    float rotationDegrees = 0;
+};
+
+// An RGBA picture, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+    virtual void BeginFrame(Color background) = 0;
+    virtual void DrawQuad(const ScreenQuad& quad) = 0;
+    virtual void DrawText(const ScreenText& text) = 0;
+    virtual void EndFrame() = 0;
+    // The last frame's pixels; false where the backend has none.
+    virtual bool ReadPixels(Image& image) = 0;
+};
+
+// Plays synthesised clips. Voices are numbered; 0 means "not playing".
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+    virtual int Play(const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual bool IsPlaying(int voice) const = 0;
+    virtual void SetMasterVolume(float volume) = 0;
+};
+
+// What the engine needs from the machine: a clock, a screen, sound and input.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual Clock& clock() = 0;
+    virtual Renderer& renderer() = 0;
+    virtual AudioOutput& audio() = 0;
+    // Appends the input that arrived since the last call.
+    virtual void PollEvents(std::vector<InputEvent>& events) = 0;
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+};
+
+}  // namespace vorra::engine

@@ -1,0 +1,37 @@
+#include "platform/engine/component.h"
+
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+
+namespace vorra::engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Engine& Component::engine() const { return gameObject_->engine(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    engine().UpdateEnabled(*this);
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (!gameObject_->activeInHierarchy() || destroyRequested_) {
+        vorra::Log::Warning("routine not started: " + gameObject_->name() + " is inactive");
+        return {};
+    }
+    return engine().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) { engine().routines().Stop(handle); }
+
+void Component::StopAllCoroutines() { engine().routines().StopAll(*this); }
+
+}  // namespace vorra::engine

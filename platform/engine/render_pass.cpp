@@ -1,0 +1,112 @@
+#include "platform/engine/render_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/backend.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/text.h"
+
+namespace vorra::engine {
+namespace {
+
+bool Drawable(const Component& component) {
+    return component.enabled() && !component.gameObject().IsDestroyRequested();
+}
+
+ScreenQuad SpriteQuad(const SpriteRenderer& renderer, const Camera& camera) {
+    const Transform& transform = renderer.transform();
+    const Vector2 half = renderer.sprite->size * 0.5f;
+    const Matrix4x4 world = transform.localToWorldMatrix();
+    ScreenQuad quad;
+    const Vector3 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+    for (size_t i = 0; i < 4; ++i) {
+        quad.corners[i] = camera.WorldToScreenPoint(world.MultiplyPoint(local[i])).xy();
+    }
+    quad.color = renderer.color;
+    quad.shape = renderer.sprite->shape;
+    const Vector3 scale = transform.lossyScale();
+    quad.cornerRadius = renderer.sprite->cornerRadius * std::fabs(std::min(scale.x, scale.y)) *
+                        camera.PixelsPerUnit();
+    return quad;
+}
+
+ScreenText TextItem(const Text& text, const Camera& camera) {
+    const Transform& transform = text.transform();
+    const Vector3 scale = transform.lossyScale();
+    const float pixelsPerUnit = camera.PixelsPerUnit();
+    ScreenText item;
+    item.text = text.text;
+    item.anchor = camera.WorldToScreenPoint(transform.position()).xy();
+    item.pixelHeight = text.fontSize * std::fabs(scale.y) * pixelsPerUnit;
+    item.color = text.color;
+    item.alignment = text.alignment;
+    item.rotationDegrees = transform.rotation().ZDegrees();
+    if (transform.hasRect()) {
+        item.wrapWidth = transform.rectSize().x * std::fabs(scale.x) * pixelsPerUnit;
+        // Aligned text starts or ends at the rectangle's edge rather than at its centre.
+        const Rect r = transform.rect();
+        const float edge = text.alignment == TextAlignment::Left    ? r.xMin()
+                           : text.alignment == TextAlignment::Right ? r.xMax()
+                                                                    : r.center().x;
+        item.anchor =
+            camera.WorldToScreenPoint(transform.TransformPoint({edge, r.center().y, 0})).xy();
+    }
+    return item;
+}
+
+}  // namespace
+
+void RenderPass::Collect(Transform& transform) {
+    const GameObject& object = transform.gameObject();
+    if (!object.activeSelf() || object.IsDestroyRequested()) {
+        return;
+    }
+    for (const auto& component : object.components()) {
+        const Component* drawable = component.get();
+        const auto* sprite = dynamic_cast<const SpriteRenderer*>(drawable);
+        const auto* text = sprite == nullptr ? dynamic_cast<const Text*>(drawable) : nullptr;
+        if ((sprite != nullptr && sprite->sprite && Drawable(*sprite) && sprite->color.a > 0) ||
+            (text != nullptr && Drawable(*text) && !text->text.empty() && text->color.a > 0)) {
+            items_.push_back({transform.position().z, static_cast<int>(items_.size()), drawable});
+        }
+    }
+    for (Transform* child : transform.children()) {
+        Collect(*child);
+    }
+}
+
+void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
+                      const std::vector<Transform*>& persistentRoots, const Camera* camera,
+                      Renderer& renderer) {
+    items_.clear();
+    spriteCount_ = 0;
+    textCount_ = 0;
+    renderer.BeginFrame(camera != nullptr ? camera->backgroundColor : Color::black());
+    if (camera != nullptr) {
+        for (Transform* root : sceneRoots) {
+            Collect(*root);
+        }
+        for (Transform* root : persistentRoots) {
+            Collect(*root);
+        }
+        // Far to near: larger z first; equal z keeps the tree order, later on top.
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            return a.z != b.z ? a.z > b.z : a.order < b.order;
+        });
+        for (const Item& item : items_) {
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(item.drawable)) {
+                renderer.DrawQuad(SpriteQuad(*sprite, *camera));
+                ++spriteCount_;
+            } else {
+                renderer.DrawText(TextItem(*static_cast<const Text*>(item.drawable), *camera));
+                ++textCount_;
+            }
+        }
+    }
+    renderer.EndFrame();
+}
+
+}  // namespace vorra::engine

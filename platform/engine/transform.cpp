@@ -1,0 +1,158 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+
+namespace vorra::engine {
+namespace {
+float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+}  // namespace
+
+const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_->lifetime(); }
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    return localToWorldMatrix().InverseAffine().MultiplyPoint(world);
+}
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 position) {
+    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    localRotation_ = parent_ != nullptr ? parent_->rotation().Inverse() * rotation : rotation;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == &other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Transform*>& Transform::SiblingList() {
+    return parent_ != nullptr ? parent_->children_ : owner_->scene_->roots_;
+}
+
+void Transform::Detach() { std::erase(SiblingList(), this); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) {
+        return;
+    }
+    if (parent != nullptr && parent->IsChildOf(*this)) {
+        vorra::Log::Warning("cannot make " + owner_->name() + " a child of its own descendant " +
+                            parent->gameObject().name());
+        return;
+    }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+    const bool wasActive = owner_->activeInHierarchy();
+
+    Detach();
+    parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(this);
+        owner_->engine().SetSceneRecursive(*this, parent->owner_->scene_);
+    } else {
+        owner_->scene_->roots_.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const Vector3 parentScale = parent != nullptr ? parent->lossyScale() : Vector3::one();
+        localScale_ = {SafeDivide(worldScale.x, parentScale.x),
+                       SafeDivide(worldScale.y, parentScale.y),
+                       SafeDivide(worldScale.z, parentScale.z)};
+    }
+    owner_->engine().OnActiveChanged(*owner_, wasActive);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& siblings = const_cast<Transform*>(this)->SiblingList();
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<int>(it - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& siblings = SiblingList();
+    std::erase(siblings, this);
+    const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + clamped, this);
+}
+
+void Transform::SetAsLastSibling() {
+    auto& siblings = SiblingList();
+    std::erase(siblings, this);
+    siblings.push_back(this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (const Transform* child : current->children_) {
+            if (child->owner_->name() == name) {
+                next = child;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+void Transform::SetRect(Vector2 size, Vector2 pivot) {
+    rectSize_ = size;
+    pivot_ = pivot;
+}
+
+Rect Transform::rect() const {
+    const Vector2 size = rectSize();
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::array<Vector3, 4> Transform::GetWorldCorners() const {
+    const Rect r = rect();
+    const Matrix4x4 world = localToWorldMatrix();
+    return {world.MultiplyPoint({r.xMin(), r.yMin(), 0}), world.MultiplyPoint({r.xMin(), r.yMax(), 0}),
+            world.MultiplyPoint({r.xMax(), r.yMax(), 0}), world.MultiplyPoint({r.xMax(), r.yMin(), 0})};
+}
+
+}  // namespace vorra::engine
