@@ -31,7 +31,7 @@ std::string FormatNumber(float value) {
     }
     const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
     std::string out = negative ? "-" : "";
-    if (exponent < -5 || exponent >= 15) {
+    if (exponent < -4 || exponent >= 15) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) {
             out += "." + digits.substr(1);

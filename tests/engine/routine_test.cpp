@@ -116,33 +116,32 @@ TEST_F(RoutineTest, NestedRoutineRunsAsAStepOfItsCaller) {
                                                          "inner end", "outer end"}));
 }
 
-TEST_F(RoutineTest, StoppedRoutinesNeverResume) {
+TEST(Routines, StoppedRoutinesNeverResume) {
     struct Case {
         const char* name;
-        std::function<void(RoutineTest&, const RoutineHandle&)> stop;
+        std::function<void(Engine&, Recorder&, const RoutineHandle&)> stop;
     };
     const std::vector<Case> cases = {
-        {"stop all", [](RoutineTest& t, const RoutineHandle&) { t.recorder->StopAllCoroutines(); }},
-        {"stop one", [](RoutineTest& t, const RoutineHandle& h) { t.recorder->StopCoroutine(h); }},
-        {"object deactivated", [](RoutineTest& t, const RoutineHandle&) { t.object.SetActive(false); }},
-        {"component destroyed",
-         [](RoutineTest& t, const RoutineHandle&) { t.harness.engine().Destroy(*t.recorder); }},
+        {"stop all", [](Engine&, Recorder& r, const RoutineHandle&) { r.StopAllCoroutines(); }},
+        {"stop one", [](Engine&, Recorder& r, const RoutineHandle& h) { r.StopCoroutine(h); }},
+        {"object deactivated",
+         [](Engine&, Recorder& r, const RoutineHandle&) { r.gameObject().SetActive(false); }},
+        {"component destroyed", [](Engine& e, Recorder& r, const RoutineHandle&) { e.Destroy(r); }},
+        {"object destroyed",
+         [](Engine& e, Recorder& r, const RoutineHandle&) { e.Destroy(r.gameObject()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RoutineTest* self = this;
-        self->recorder->steps.clear();
-        self->object.SetActive(true);
-        if (!self->recorder->IsAlive()) {
-            self->recorder = &self->object.AddComponent<Recorder>();
-        }
-        const RoutineHandle handle = self->recorder->StartCoroutine(self->recorder->Frames(5));
+        Harness harness;
+        Recorder& recorder = harness.engine().CreateObject("r").AddComponent<Recorder>();
+        const Ref<Recorder> alive = &recorder;
+        const RoutineHandle handle = recorder.StartCoroutine(recorder.Frames(5));
         EXPECT_TRUE(handle.IsRunning());
-        c.stop(*self, handle);
+        c.stop(harness.engine(), recorder, handle);
         harness.Frames(3);
         EXPECT_FALSE(handle.IsRunning());
-        if (self->recorder->IsAlive()) {
-            EXPECT_EQ(self->recorder->steps.size(), 1u);
+        if (alive) {
+            EXPECT_EQ(alive->steps.size(), 1u);
         }
         EXPECT_EQ(harness.engine().routines().Count(), 0u);
     }
@@ -159,7 +158,7 @@ TEST_F(RoutineTest, FailingRoutineIsLoggedAndEnds) {
     vorra::LogCapture log;
     const RoutineHandle handle = recorder->StartCoroutine(recorder->Failing());
     harness.Frames(2);
-    EXPECT_TRUE(log.Contains(vorra::LogLevel::Exception, "broken step"));
+    EXPECT_TRUE(log.Contains(vorra::LogLevel::Exception, "routine failed: broken step"));
     EXPECT_FALSE(handle.IsRunning());
 }
 
