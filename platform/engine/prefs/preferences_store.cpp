@@ -116,6 +116,9 @@ PreferencesStore::Entries PreferencesStore::ReadFile(const std::filesystem::path
     if (!std::filesystem::exists(file, error)) {
         return {};
     }
+    if (!std::filesystem::is_regular_file(file, error)) {
+        Damaged("it is not a regular file");
+    }
     const uintmax_t size = std::filesystem::file_size(file, error);
     if (error) {
         Damaged("cannot read its size: " + error.message());
@@ -137,6 +140,12 @@ void PreferencesStore::Load() {
         entries_ = ReadFile(file_);
     } catch (const PreferencesError& damage) {
         entries_.clear();
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(file_, ignored)) {
+            Log::Error("Preferences file " + file_.string() + " cannot be read (" + damage.what() +
+                       "); starting empty");
+            return;
+        }
         try {
             const std::filesystem::path aside = MoveAside(file_);
             Log::Error("Preferences file " + file_.string() + " is damaged (" + damage.what() +
