@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ai/self_play.h"
+#include "platform/dotnet/random.h"
+
+namespace {
+
+using Marlix::CardList;
+using Marlix::GameState;
+namespace SelfPlay = Marlix::SelfPlay;
+
+constexpr int SHARDS = 8;
+constexpr int GAMES_PER_SHARD = VORRA_SOAK_GAMES / SHARDS;
+// Enough for every normal game; the games that the rules let run on forever stop here.
+constexpr int64_t MAX_STEPS = 4000;
+
+// Fails the test when a card id is in two places at once: hands, groups, the discard pile and
+// the skips players hold.
+class DuplicateCardCheck : public SelfPlay::Observer {
+  public:
+    void StepDone(const GameState& state, int64_t step,
+                  const Marlix::Game::StepReport& report) override {
+        (void)report;
+        if (duplicates_ > 0) {
+            return;
+        }
+        ids_.clear();
+        auto collect = [this](const CardList& cards) {
+            for (const auto& card : cards) {
+                ids_.push_back(card->Id);
+            }
+        };
+        for (const auto& player : state.PlayerStates) {
+            collect(player->HandCards);
+            collect(player->FirstGroup);
+            collect(player->SecondGroup);
+            if (player->ActionCard) {
+                ids_.push_back(player->ActionCard->Id);
+            }
+        }
+        collect(state.discardPile.pile);
+        std::sort(ids_.begin(), ids_.end());
+        const auto repeated = std::adjacent_find(ids_.begin(), ids_.end());
+        if (repeated != ids_.end()) {
+            duplicates_++;
+            ADD_FAILURE() << "card " << *repeated << " twice after step " << step;
+        }
+    }
+    int duplicates() const { return duplicates_; }
+
+  private:
+    std::vector<int32_t> ids_;
+    int duplicates_ = 0;
+};
+
+class SelfPlaySoak : public testing::TestWithParam<int> {};
+
+TEST_P(SelfPlaySoak, NoStepIsStuckAndNoCardIsInTwoPlaces) {
+    const int shard = GetParam();
+    System::Random settingsSource(9000 + shard);
+    int won = 0;
+    for (int game = 0; game < GAMES_PER_SHARD; game++) {
+        auto settings = std::make_shared<Marlix::GameSettings>();
+        settings->Players = settingsSource.Next(2, 5);
+        settings->RandomPhases = settingsSource.Next(0, 2) == 1;
+        settings->QuickPlay = settingsSource.Next(0, 2) == 1;
+        settings->Difficulty = static_cast<float>(settingsSource.Next(0, 101));
+        const int32_t seed = settingsSource.Next();
+        SCOPED_TRACE(settings->ToString() + " quick " + std::to_string(settings->QuickPlay) +
+                     " seed " + std::to_string(seed));
+
+        const Marlix::GameStatePtr state =
+            SelfPlay::StartGame(settings, SelfPlay::SeedsOf(seed, 0));
+        DuplicateCardCheck check;
+        const SelfPlay::Result result = SelfPlay::PlayGame(*state, MAX_STEPS, &check);
+
+        ASSERT_NE(result.outcome, SelfPlay::Outcome::Stuck) << "after step " << result.steps;
+        ASSERT_EQ(check.duplicates(), 0);
+        if (result.outcome == SelfPlay::Outcome::Won) {
+            won++;
+            EXPECT_GE(result.winner, 0);
+            EXPECT_LT(result.winner, settings->Players);
+        } else {
+            EXPECT_EQ(result.steps, MAX_STEPS + 1);
+        }
+    }
+    // Stalls are rare; a shard that mostly stalls points at a fault in the turn.
+    EXPECT_GT(won, GAMES_PER_SHARD * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SelfPlaySoak, testing::Range(0, SHARDS));
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "tools/vorra-sim/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/game_state.h"
+#include "platform/dotnet/base64.h"
+
+namespace {
+
+using vorra::sim::DumpMode;
+using vorra::sim::Options;
+
+std::vector<std::string> RunLines(const Options& options, int expectedExit = 0) {
+    std::ostringstream out;
+    EXPECT_EQ(vorra::sim::Run(options, out), expectedExit);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The value of "key=" in a line of key=value words.
+std::string Field(const std::string& line, const std::string& key) {
+    const std::string marker = key + "=";
+    size_t at = line.find(" " + marker);
+    at = at == std::string::npos ? (StartsWith(line, marker) ? 0 : at) : at + 1;
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t from = at + marker.size();
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+Options SmallRun() {
+    Options options;
+    options.seed = 11;
+    options.games = 3;
+    options.players = 3;
+    options.randomPhases = true;
+    options.quickPlay = true;
+    options.difficulty = 20.0f;
+    return options;
+}
+
+TEST(Simulation, SameOptionsGiveTheSameOutputApartFromTiming) {
+    Options options = SmallRun();
+    options.trace = true;
+    options.dump = DumpMode::Rounds;
+    std::vector<std::string> first = RunLines(options);
+    std::vector<std::string> second = RunLines(options);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(Field(first.back(), "games"), "3");
+    EXPECT_EQ(Field(first.back(), "steps"), Field(second.back(), "steps"));
+    first.pop_back();
+    second.pop_back();
+    EXPECT_EQ(first, second);
+}
+
+TEST(Simulation, GameGOfSeedSPlaysLikeGame0OfSeedSPlusG) {
+    Options options = SmallRun();
+    const std::vector<std::string> run = RunLines(options);
+    options.seed += 2;
+    options.games = 1;
+    const std::vector<std::string> single = RunLines(options);
+    ASSERT_EQ(run.size(), 4u);
+    ASSERT_EQ(single.size(), 2u);
+    EXPECT_EQ(run[2].substr(run[2].find(" winner=")), single[0].substr(single[0].find(" winner=")));
+}
+
+TEST(Simulation, TraceAndRoundDumpsAccompanyEachGame) {
+    Options options = SmallRun();
+    options.games = 2;
+    options.trace = true;
+    options.dump = DumpMode::Rounds;
+    const std::vector<std::string> lines = RunLines(options);
+
+    int64_t steps = 0;
+    int states = 0;
+    std::string lastState;
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "step ")) {
+            steps++;
+        } else if (StartsWith(line, "state ")) {
+            states++;
+            lastState = line;
+        } else if (StartsWith(line, "game ")) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(std::to_string(steps), Field(line, "steps"));
+            EXPECT_EQ(std::to_string(states), Field(line, "rounds"));
+            EXPECT_EQ(Field(lastState, "g"), Field(line, "g"));
+
+            // The last dump is the final state of the game, in its saved-game form.
+            const std::vector<uint8_t> bytes =
+                System::Convert::FromBase64String(Field(lastState, "b64"));
+            std::istringstream stored(std::string(bytes.begin(), bytes.end()));
+            const Marlix::GameStatePtr state = Marlix::GameState::Deserialize(stored);
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(std::to_string(state->currentRound), Field(lastState, "round"));
+            std::string points;
+            for (const auto& player : state->PlayerStates) {
+                points += (points.empty() ? "" : ",") + std::to_string(player->OverallPoints());
+            }
+            EXPECT_EQ(points, Field(line, "points"));
+            steps = 0;
+            states = 0;
+        }
+    }
+    EXPECT_TRUE(StartsWith(lines.back(), "games=2 "));
+}
+
+TEST(Simulation, AGamePastTheStepLimitStallsAndTheRunGoesOn) {
+    Options options = SmallRun();
+    options.games = 2;
+    options.maxSteps = 10;
+    options.dump = DumpMode::Games;
+    const std::vector<std::string> lines = RunLines(options);
+    ASSERT_EQ(lines.size(), 7u);
+    for (int game = 0; game < 2; game++) {
+        const std::string g = std::to_string(game);
+        EXPECT_EQ(lines[static_cast<size_t>(3 * game)], "STALLED g=" + g + " steps=11");
+        EXPECT_TRUE(
+            StartsWith(lines[static_cast<size_t>(3 * game + 1)], "state g=" + g + " round=0 b64="));
+        EXPECT_EQ(Field(lines[static_cast<size_t>(3 * game + 2)], "winner"), "-1");
+        EXPECT_EQ(Field(lines[static_cast<size_t>(3 * game + 2)], "steps"), "11");
+    }
+    EXPECT_TRUE(StartsWith(lines.back(), "games=2 steps=22 elapsed_ms="));
+}
+
+}  // namespace
