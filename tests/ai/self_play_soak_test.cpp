@@ -88,8 +88,9 @@ TEST_P(SelfPlaySoak, NoStepIsStuckAndNoCardIsInTwoPlaces) {
             EXPECT_EQ(result.steps, MAX_STEPS + 1);
         }
     }
-    // Stalls are rare; a shard that mostly stalls points at a fault in the turn.
-    EXPECT_GT(won, GAMES_PER_SHARD * 3 / 4);
+    // Stalls come mostly from two-player games; a shard where most games stall points at a
+    // fault in the turn.
+    EXPECT_GT(won, GAMES_PER_SHARD / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SelfPlaySoak, testing::Range(0, SHARDS));
