@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+struct Mix_Chunk;
+
+namespace vorra::engine {
+
+// Plays clips through SDL2_mixer. Each clip is converted once to the device's 16-bit stereo
+// form and kept while the backend lives. Without a sound device it stays silent.
+class SdlAudio final : public AudioOutput {
+  public:
+    SdlAudio();
+    ~SdlAudio() override;
+
+    int Play(const AudioClip& clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
+    void SetMasterVolume(float volume) override;
+
+  private:
+    Mix_Chunk* Chunk(const AudioClip& clip);
+
+    bool open_ = false;
+    std::map<int, std::pair<Mix_Chunk*, std::vector<int16_t>>> chunks_;
+    std::vector<int> channelVoice_;
+    int nextVoice_ = 1;
+};
+
+}  // namespace vorra::engine

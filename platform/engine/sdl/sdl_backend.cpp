@@ -1,0 +1,140 @@
+#include "platform/engine/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "platform/core/log.h"
+#include "platform/engine/sdl/sdl_audio.h"
+#include "platform/engine/sdl/sdl_renderer.h"
+
+namespace vorra::engine {
+namespace {
+
+KeyCode MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // the phone's back button
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F12:
+            return KeyCode::F12;
+        default:
+            return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(const SdlOptions& options) : width_(options.width), height_(options.height) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: " + error);
+    }
+    try {
+        renderer_ = std::make_unique<SdlRenderer>(*window_, options.fontPath);
+    } catch (...) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw;
+    }
+    audio_ = std::make_unique<SdlAudio>();
+    UpdateSize();
+}
+
+SdlBackend::~SdlBackend() {
+    audio_.reset();
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Renderer& SdlBackend::renderer() { return *renderer_; }
+AudioOutput& SdlBackend::audio() { return *audio_; }
+
+void SdlBackend::SetCapture(bool capture) { renderer_->SetCapture(capture); }
+
+void SdlBackend::UpdateSize() {
+    int w = 0;
+    int h = 0;
+    renderer_->OutputSize(w, h);
+    if (w > 0 && h > 0) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        InputEvent out;
+        switch (event.type) {
+            case SDL_QUIT:
+                out.type = InputEvent::Type::Quit;
+                events.push_back(out);
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateSize();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                    pointerDown_ = down;
+                    out.type = down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+                    out.position = {static_cast<float>(event.button.x),
+                                    static_cast<float>(height_ - event.button.y)};
+                    events.push_back(out);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                out.type = InputEvent::Type::PointerMove;
+                out.position = {static_cast<float>(event.motion.x),
+                                static_cast<float>(height_ - event.motion.y)};
+                events.push_back(out);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (event.key.repeat == 0) {
+                    out.key = MapKey(event.key.keysym.sym);
+                    if (out.key != KeyCode::None) {
+                        out.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown
+                                                             : InputEvent::Type::KeyUp;
+                        events.push_back(out);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace vorra::engine
