@@ -3,10 +3,14 @@
 #include <sstream>
 
 #include "model/game_state.h"
+#include "platform/core/log.h"
 #include "platform/dotnet/base64.h"
 #include "tests/storage/mid_game_state.h"
 
 namespace {
+
+// Dealing a game logs every tuned card; the figures should not include a console.
+const bool consoleSilenced = (vorra::Log::SetConsoleEnabled(false), true);
 
 std::string SavedText(const Marlix::GameState& state) {
     std::ostringstream stream;

@@ -31,4 +31,11 @@ TEST(StoredGameFixtures, EveryFixtureReadsBackToItsDump) {
     }
 }
 
+// A stream whose root is null (root id 0) is not an error of the stream; the caller decides.
+TEST(StoredGameFixtures, ANullRootReadsAsNoState) {
+    const std::vector<uint8_t> nullRoot = {0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
+                                           1, 0, 0, 0, 0, 0,    0,    0,    11};
+    EXPECT_EQ(Marlix::ReadStoredGame(nullRoot), nullptr);
+}
+
 }  // namespace
