@@ -60,16 +60,11 @@ void ApplicationState::LoadState() {
 
 void ApplicationState::DeleteState() {
     vorra::Log::Info("Delete state");
-    try {
-        vorra::PreferencesStore& store = Store();
-        store.DeleteKey(STATE_KEY);
-        store.Save();
-    } catch (const std::exception& error) {
-        vorra::Log::Error(std::string("Cannot delete the saved game: ") + error.what());
-    }
+    DiscardSavedGame();
 }
 
-// A saved game that cannot be read is removed, so the main menu offers no resume.
+// Removes the key on disk too; a saved game that cannot be read is removed this way, so the
+// main menu offers no resume.
 void ApplicationState::DiscardSavedGame() {
     try {
         vorra::PreferencesStore& store = Store();
