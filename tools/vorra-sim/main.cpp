@@ -27,14 +27,16 @@ int main(int argc, char** argv) {
         {"none", vorra::sim::DumpMode::None},
         {"games", vorra::sim::DumpMode::Games},
         {"rounds", vorra::sim::DumpMode::Rounds}};
-    app.add_option("--dump", options.dump, "Saved-game dumps: none, games or rounds")
-        ->transform(CLI::CheckedTransformer(dumpModes, CLI::ignore_case))
-        ->default_str("none");
+    std::string dump = "none";
+    app.add_option("--dump", dump, "Saved-game dumps: after each game or after each round")
+        ->check(CLI::IsMember({"none", "games", "rounds"}))
+        ->capture_default_str();
     app.add_flag("--trace", options.trace, "One line per step");
     app.add_option("--max-steps", options.maxSteps, "Steps before a game counts as stalled")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    options.dump = dumpModes.at(dump);
 
     // "Tune card" and the like would drown the output.
     vorra::Log::SetConsoleEnabled(false);
