@@ -25,7 +25,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void RequestStop(int) { stopRequested = true; }
+void RequestStop(int) {
+    stopRequested = true;
+}
 
 struct Options {
     bool headless = false;
@@ -43,8 +45,8 @@ int Run(const Options& options) {
     std::error_code error;
     fs::create_directories(dataFolder, error);
     if (error) {
-        std::cerr << "vorra: cannot create the data folder " << dataFolder << ": " << error.message()
-                  << "\n";
+        std::cerr << "vorra: cannot create the data folder " << dataFolder << ": "
+                  << error.message() << "\n";
         return 1;
     }
     vorra::Log::SetFile(dataFolder + "/vorra.log");

@@ -41,9 +41,9 @@ void BuildStartScreen(Engine& engine) {
 
     GameObject& version = engine.CreateObject("Version");
     version.transform().SetLocalPosition({0, -4.4f, 0});
-    version.AddComponent<Text>(std::string(Application::version()) + " [" +
-                                   Application::engineVersion() + "]",
-                               0.35f, Color::Rgb(200, 220, 200));
+    version.AddComponent<Text>(
+        std::string(Application::version()) + " [" + Application::engineVersion() + "]", 0.35f,
+        Color::Rgb(200, 220, 200));
 }
 
 }  // namespace vorra::app

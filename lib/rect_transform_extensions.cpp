@@ -6,7 +6,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/sprite_renderer.h"
 
-vorra::engine::Vector2 RectTransformExtensions::WorldSize(const vorra::engine::Transform& transform) {
+vorra::engine::Vector2 RectTransformExtensions::WorldSize(
+    const vorra::engine::Transform& transform) {
     const auto corners = transform.GetWorldCorners();
     return {corners[2].x - corners[0].x, std::fabs(corners[0].y - corners[1].y)};
 }

@@ -18,5 +18,6 @@ Vector2Extensions::Vector2 Vector2Extensions::RoundToInt(Vector2 v) {
 }
 
 std::array<Vector2Extensions::Vector2, 4> Vector2Extensions::Neighbours(Vector2 v) {
-    return {Vector2(v.x - 1, v.y), Vector2(v.x + 1, v.y), Vector2(v.x, v.y - 1), Vector2(v.x, v.y + 1)};
+    return {Vector2(v.x - 1, v.y), Vector2(v.x + 1, v.y), Vector2(v.x, v.y - 1),
+            Vector2(v.x, v.y + 1)};
 }

@@ -19,7 +19,9 @@ class Vector2Extensions {
     static Vector3 SetZ(Vector3 v, float z) { return Shared::SetZ(v, z); }
     static Vector3 addX(Vector3 v, float deltaX) { return Shared::addX(v, deltaX); }
     static Vector3 addY(Vector3 v, float deltaY) { return Shared::addY(v, deltaY); }
-    static Vector3 TakeXYOnly(Vector3 v, Vector3 otherVec) { return Shared::TakeXYOnly(v, otherVec); }
+    static Vector3 TakeXYOnly(Vector3 v, Vector3 otherVec) {
+        return Shared::TakeXYOnly(v, otherVec);
+    }
     static Vector2 Left(Vector2 v) { return Shared::Left(v); }
     static Vector2 Right(Vector2 v) { return Shared::Right(v); }
     static Vector2 Up(Vector2 v) { return Shared::Up(v); }

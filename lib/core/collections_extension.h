@@ -55,7 +55,8 @@ class CollectionsExtension {
     // Appends every element of `from` to `to`, then empties `from` (never the same list).
     template <class T>
     static void MoveTo(std::vector<T>& from, std::vector<T>& to) {
-        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
         from.clear();
     }
 

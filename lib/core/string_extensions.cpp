@@ -12,8 +12,11 @@ std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     for (size_t i = 0; i < s.size();) {
         const auto lead = static_cast<unsigned char>(s[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                         : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + static_cast<size_t>(length) > s.size()) {
             out.push_back(0xFFFD);
             ++i;
@@ -102,7 +105,8 @@ std::string StringExtensions::RandomString(int length) {
     System::Random rnd;
     std::string out;
     for (int i = 0; i < length; ++i) {
-        out.push_back(ALPHA_CHARS[static_cast<size_t>(rnd.Next(static_cast<int32_t>(ALPHA_CHARS.size())))]);
+        out.push_back(
+            ALPHA_CHARS[static_cast<size_t>(rnd.Next(static_cast<int32_t>(ALPHA_CHARS.size())))]);
     }
     return out;
 }

@@ -16,6 +16,8 @@ bool FloatExtensions::EqualsWithPrecision(float a, float b, float precision) {
     return std::fabs(a - b) < precision;
 }
 
-bool FloatExtensions::Approx(float a, float b, float margin) { return std::fabs(a - b) <= margin; }
+bool FloatExtensions::Approx(float a, float b, float margin) {
+    return std::fabs(a - b) <= margin;
+}
 
 }  // namespace kiv::engine

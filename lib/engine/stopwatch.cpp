@@ -8,7 +8,9 @@
 
 namespace kiv::engine {
 
-void Stopwatch::Start() { _startTime = ::vorra::engine::Time::time(); }
+void Stopwatch::Start() {
+    _startTime = ::vorra::engine::Time::time();
+}
 
 void Stopwatch::LogTime(std::string_view msg) const {
     const float elapsed = ::vorra::engine::Time::time() - _startTime;

@@ -23,7 +23,9 @@ class VectorExtensions {
     static Vector3 addX(Vector3 v, float deltaX) { return {v.x + deltaX, v.y, v.z}; }
     static Vector3 addY(Vector3 v, float deltaY) { return {v.x, v.y + deltaY, v.z}; }
     static Vector3 TakeXYOnly(Vector3 v, Vector3 otherVec) { return {otherVec.x, otherVec.y, v.z}; }
-    static Vector3 TakeXYOnly(Vector3 vec, Vector2 otherVec) { return {otherVec.x, otherVec.y, vec.z}; }
+    static Vector3 TakeXYOnly(Vector3 vec, Vector2 otherVec) {
+        return {otherVec.x, otherVec.y, vec.z};
+    }
     static Vector2 Left(Vector2 v) { return v + Vector2(-1, 0); }
     static Vector2 Right(Vector2 v) { return v + Vector2(1, 0); }
     static Vector2 Up(Vector2 v) { return v + Vector2(0, 1); }
@@ -61,13 +63,16 @@ class VectorExtensions {
     template <class V>
     class NeighbourSequence {
       public:
-        NeighbourSequence(V centre, bool withDiagonal) : centre_(centre), withDiagonal_(withDiagonal) {}
+        NeighbourSequence(V centre, bool withDiagonal)
+            : centre_(centre), withDiagonal_(withDiagonal) {}
         class iterator {
           public:
             using value_type = V;
             using difference_type = std::ptrdiff_t;
             iterator() = default;
-            iterator(const NeighbourSequence* owner, int step) : owner_(owner), step_(step) { Skip(); }
+            iterator(const NeighbourSequence* owner, int step) : owner_(owner), step_(step) {
+                Skip();
+            }
             V operator*() const;
             iterator& operator++() {
                 ++step_;
@@ -110,7 +115,7 @@ class VectorExtensions {
 template <class V>
 V VectorExtensions::NeighbourSequence<V>::iterator::operator*() const {
     // The cursor's path from the left neighbour: up, right, right, down, down, left, left.
-    static constexpr float OFFSETS[8][2] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1},
+    static constexpr float OFFSETS[8][2] = {{-1, 0}, {-1, 1}, {0, 1},  {1, 1},
                                             {1, 0},  {1, -1}, {0, -1}, {-1, -1}};
     V result = owner_->centre_;
     result.x += OFFSETS[step_][0];

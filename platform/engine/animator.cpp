@@ -18,7 +18,9 @@ bool Animator::GetBool(std::string_view name) const {
     return it != bools_.end() && it->second;
 }
 
-void Animator::SetTrigger(std::string_view name) { triggers_.emplace(name); }
+void Animator::SetTrigger(std::string_view name) {
+    triggers_.emplace(name);
+}
 
 void Animator::ResetTrigger(std::string_view name) {
     if (const auto it = triggers_.find(name); it != triggers_.end()) {
@@ -26,7 +28,9 @@ void Animator::ResetTrigger(std::string_view name) {
     }
 }
 
-bool Animator::IsTriggerSet(std::string_view name) const { return triggers_.contains(name); }
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return triggers_.contains(name);
+}
 
 bool Animator::ConsumeTrigger(std::string_view name) {
     if (const auto it = triggers_.find(name); it != triggers_.end()) {

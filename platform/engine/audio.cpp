@@ -69,7 +69,9 @@ void AudioSource::Stop() {
     }
 }
 
-bool AudioSource::isPlaying() const { return voice_ != 0 && engine().audio().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ != 0 && engine().audio().IsPlaying(voice_);
+}
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale) {
     if (oneShot && isActiveAndEnabled()) {
@@ -83,9 +85,15 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-float AudioListener::volume() { return Engine::Current().audio().masterVolume(); }
-void AudioListener::SetVolume(float volume) { Engine::Current().audio().SetMasterVolume(volume); }
+float AudioListener::volume() {
+    return Engine::Current().audio().masterVolume();
+}
+void AudioListener::SetVolume(float volume) {
+    Engine::Current().audio().SetMasterVolume(volume);
+}
 
 }  // namespace vorra::engine

@@ -10,8 +10,12 @@ Camera* Camera::main() {
     return engine != nullptr ? engine->mainCamera() : nullptr;
 }
 
-int Camera::pixelWidth() const { return engine().backend().screenWidth(); }
-int Camera::pixelHeight() const { return engine().backend().screenHeight(); }
+int Camera::pixelWidth() const {
+    return engine().backend().screenWidth();
+}
+int Camera::pixelHeight() const {
+    return engine().backend().screenHeight();
+}
 
 float Camera::aspect() const {
     const int height = pixelHeight();
@@ -39,7 +43,11 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
             (world.y - eye.y) * perUnit + static_cast<float>(pixelHeight()) / 2, world.z - eye.z};
 }
 
-void Camera::OnEnable() { engine().RegisterCamera(*this); }
-void Camera::OnDisable() { engine().UnregisterCamera(*this); }
+void Camera::OnEnable() {
+    engine().RegisterCamera(*this);
+}
+void Camera::OnDisable() {
+    engine().UnregisterCamera(*this);
+}
 
 }  // namespace vorra::engine

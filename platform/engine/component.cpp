@@ -6,9 +6,13 @@
 
 namespace vorra::engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-Engine& Component::engine() const { return gameObject_->engine(); }
+Engine& Component::engine() const {
+    return gameObject_->engine();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->activeInHierarchy();
@@ -30,8 +34,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return engine().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(const RoutineHandle& handle) { engine().routines().Stop(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    engine().routines().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { engine().routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    engine().routines().StopAll(*this);
+}
 
 }  // namespace vorra::engine

@@ -49,7 +49,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 void Engine::LogFailure(const char* what, const GameObject* object, std::exception_ptr error) {
     std::string where = what;
@@ -67,7 +69,9 @@ void Engine::LogFailure(const char* what, const GameObject* object, std::excepti
 
 // Objects -------------------------------------------------------------------------------------
 
-Scene& Engine::TargetScene() { return buildTarget_ != nullptr ? *buildTarget_ : *activeScene_; }
+Scene& Engine::TargetScene() {
+    return buildTarget_ != nullptr ? *buildTarget_ : *activeScene_;
+}
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -382,13 +386,15 @@ bool Engine::LoadSceneNow(std::string_view name) {
         vorra::Log::Error("unknown scene " + std::string(name));
         return false;
     }
-    pendingLoads_.push_front({std::make_shared<AsyncOperation>(std::string(name)),
-                              Build(std::string(name), *builder)});
+    pendingLoads_.push_front(
+        {std::make_shared<AsyncOperation>(std::string(name)), Build(std::string(name), *builder)});
     ActivatePending();
     return true;
 }
 
-void Engine::LoadScene(std::string_view name) { LoadSceneAsync(name); }
+void Engine::LoadScene(std::string_view name) {
+    LoadSceneAsync(name);
+}
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
     if (sceneRegistry_.Find(name) == nullptr) {
@@ -407,7 +413,8 @@ void Engine::ProcessSceneLoads() {
     PendingLoad& load = pendingLoads_.front();
     if (!load.scene) {
         // Built in the frame after the request; shown no earlier than the frame after that.
-        load.scene = Build(load.operation->sceneName(), *sceneRegistry_.Find(load.operation->sceneName()));
+        load.scene =
+            Build(load.operation->sceneName(), *sceneRegistry_.Find(load.operation->sceneName()));
         load.operation->progress_ = 0.9f;
         return;
     }
@@ -436,11 +443,17 @@ void Engine::ActivatePending() {
 
 // Cameras -------------------------------------------------------------------------------------
 
-Camera* Engine::mainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
+Camera* Engine::mainCamera() const {
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
 
-void Engine::RegisterCamera(Camera& camera) { cameras_.push_back(&camera); }
+void Engine::RegisterCamera(Camera& camera) {
+    cameras_.push_back(&camera);
+}
 
-void Engine::UnregisterCamera(Camera& camera) { std::erase(cameras_, &camera); }
+void Engine::UnregisterCamera(Camera& camera) {
+    std::erase(cameras_, &camera);
+}
 
 // Frames --------------------------------------------------------------------------------------
 
@@ -465,8 +478,7 @@ int Engine::targetFrameRate() const {
 void Engine::Step(double realDelta) {
     RunStartupHooks();
     ++time_.frameCount;
-    const float unscaled =
-        std::clamp(static_cast<float>(realDelta), 0.0f, time_.maximumDeltaTime);
+    const float unscaled = std::clamp(static_cast<float>(realDelta), 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
     time_.unscaledTime += unscaled;

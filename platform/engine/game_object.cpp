@@ -29,7 +29,9 @@ void GameObject::SetActive(bool active) {
     engine_->OnActiveChanged(*this, wasActive);
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;

@@ -150,7 +150,8 @@ void InputState::PointerUp(Vector2 position) {
     if (dragging_) {
         Send<IEndDragHandler>(engine_, dragTarget_.get(), [&](auto& h) { h.OnEndDrag(data); });
     } else if (GameObject* target = clickTarget_.get();
-               target != nullptr && HandlerObject<IPointerClickHandler>(HitObject(position)) == target) {
+               target != nullptr &&
+               HandlerObject<IPointerClickHandler>(HitObject(position)) == target) {
         Send<IPointerClickHandler>(engine_, target, [&](auto& h) { h.OnPointerClick(data); });
     }
     dragging_ = false;
@@ -159,9 +160,15 @@ void InputState::PointerUp(Vector2 position) {
     clickTarget_ = nullptr;
 }
 
-bool Input::GetKeyDown(KeyCode key) { return Engine::Current().input().GetKeyDown(key); }
-bool Input::GetKey(KeyCode key) { return Engine::Current().input().GetKey(key); }
-bool Input::GetKeyUp(KeyCode key) { return Engine::Current().input().GetKeyUp(key); }
+bool Input::GetKeyDown(KeyCode key) {
+    return Engine::Current().input().GetKeyDown(key);
+}
+bool Input::GetKey(KeyCode key) {
+    return Engine::Current().input().GetKey(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Engine::Current().input().GetKeyUp(key);
+}
 bool Input::GetMouseButtonDown(int button) {
     return button == 0 && Engine::Current().input().GetMouseButtonDown();
 }
@@ -171,6 +178,8 @@ bool Input::GetMouseButton(int button) {
 bool Input::GetMouseButtonUp(int button) {
     return button == 0 && Engine::Current().input().GetMouseButtonUp();
 }
-Vector2 Input::mousePosition() { return Engine::Current().input().mousePosition(); }
+Vector2 Input::mousePosition() {
+    return Engine::Current().input().mousePosition();
+}
 
 }  // namespace vorra::engine

@@ -18,7 +18,8 @@ std::string FormatNumber(float value) {
         return std::signbit(value) ? "-0" : "0";
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     // text = [-]d[.ddd]e[+-]xx
     const size_t e = text.find('e');

@@ -10,6 +10,8 @@ std::atomic<int> nextInstanceId{1};
 Object::Object()
     : lifetime_(std::make_shared<Lifetime>()), instanceId_(nextInstanceId.fetch_add(1)) {}
 
-Object::~Object() { lifetime_->alive = false; }
+Object::~Object() {
+    lifetime_->alive = false;
+}
 
 }  // namespace vorra::engine

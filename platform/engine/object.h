@@ -45,9 +45,9 @@ class Ref {
         : object_(object), lifetime_(object != nullptr ? object->lifetime() : nullptr) {}
     Ref(T& object) : Ref(&object) {}  // NOLINT
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other)  // NOLINT
-        : object_(other.get()), lifetime_(other.get() != nullptr ? other.lifetimeToken() : nullptr) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)  // NOLINT
+        : object_(other.get()),
+          lifetime_(other.get() != nullptr ? other.lifetimeToken() : nullptr) {}
 
     T* get() const { return lifetime_ != nullptr && lifetime_->alive ? object_ : nullptr; }
     T* operator->() const {

@@ -8,8 +8,12 @@
 
 namespace vorra::engine {
 
-void Collider2D::OnEnable() { engine().physics().Add(*this); }
-void Collider2D::OnDisable() { engine().physics().Remove(*this); }
+void Collider2D::OnEnable() {
+    engine().physics().Add(*this);
+}
+void Collider2D::OnDisable() {
+    engine().physics().Remove(*this);
+}
 
 Bounds BoxCollider2D::bounds() const {
     const Transform& t = transform();
@@ -24,7 +28,9 @@ void Physics2DWorld::Add(Collider2D& collider) {
     }
 }
 
-void Physics2DWorld::Remove(Collider2D& collider) { std::erase(colliders_, &collider); }
+void Physics2DWorld::Remove(Collider2D& collider) {
+    std::erase(colliders_, &collider);
+}
 
 void Physics2DWorld::Collect(Vector2 point, uint32_t layerMask) const {
     hits_.clear();

@@ -22,7 +22,9 @@ class Prefab {
 
     const std::string& name() const { return name_; }
     bool valid() const { return factory_ != nullptr && *factory_; }
-    GameObject& Build(Engine& engine, Transform* parent) const { return (*factory_)(engine, parent); }
+    GameObject& Build(Engine& engine, Transform* parent) const {
+        return (*factory_)(engine, parent);
+    }
 
   private:
     std::string name_;

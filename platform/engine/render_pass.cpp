@@ -21,7 +21,8 @@ ScreenQuad SpriteQuad(const SpriteRenderer& renderer, const Camera& camera) {
     const Vector2 half = renderer.sprite->size * 0.5f;
     const Matrix4x4 world = transform.localToWorldMatrix();
     ScreenQuad quad;
-    const Vector3 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+    const Vector3 local[4] = {
+        {-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
     for (size_t i = 0; i < 4; ++i) {
         quad.corners[i] = camera.WorldToScreenPoint(world.MultiplyPoint(local[i])).xy();
     }

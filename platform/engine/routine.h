@@ -18,8 +18,8 @@ struct RoutineState;
 struct RoutineWait {
     enum class Kind { Frames, ScaledSeconds, UnscaledSeconds, Until };
     Kind kind = Kind::Frames;
-    int frames = 1;           // Frames: resume once this many frames have begun
-    double until = 0;         // ScaledSeconds / UnscaledSeconds: resume at this clock time
+    int frames = 1;                   // Frames: resume once this many frames have begun
+    double until = 0;                 // ScaledSeconds / UnscaledSeconds: resume at this clock time
     std::function<bool()> condition;  // Until: resume once it holds
 };
 

@@ -12,7 +12,9 @@
 
 namespace vorra::engine {
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.valid()) {
@@ -47,9 +49,15 @@ void RoutineScheduler::StopAll(const Component& owner) {
     Reap();
 }
 
-double RoutineScheduler::ScaledNow() const { return time_.time; }
-double RoutineScheduler::UnscaledNow() const { return time_.unscaledTime; }
-int RoutineScheduler::Frame() const { return time_.frameCount; }
+double RoutineScheduler::ScaledNow() const {
+    return time_.time;
+}
+double RoutineScheduler::UnscaledNow() const {
+    return time_.unscaledTime;
+}
+int RoutineScheduler::Frame() const {
+    return time_.frameCount;
+}
 
 bool RoutineScheduler::WaitIsOver(const RoutineState& state) const {
     // A wait never ends in the frame in which it began.

@@ -21,12 +21,16 @@ std::vector<std::string> SceneRegistry::Names() const {
     return names;
 }
 
-void SceneManager::LoadScene(std::string_view name) { Engine::Current().LoadScene(name); }
+void SceneManager::LoadScene(std::string_view name) {
+    Engine::Current().LoadScene(name);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     return Engine::Current().LoadSceneAsync(name);
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::Current().activeScene();
+}
 
 }  // namespace vorra::engine

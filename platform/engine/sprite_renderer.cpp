@@ -20,7 +20,8 @@ Bounds SpriteRenderer::bounds() const {
     const Matrix4x4 world = t.localToWorldMatrix();
     Vector3 low = world.MultiplyPoint({-half.x, -half.y});
     Vector3 high = low;
-    for (const Vector3 corner : {Vector3(-half.x, half.y), Vector3(half.x, half.y), Vector3(half.x, -half.y)}) {
+    for (const Vector3 corner :
+         {Vector3(-half.x, half.y), Vector3(half.x, half.y), Vector3(half.x, -half.y)}) {
         const Vector3 p = world.MultiplyPoint(corner);
         low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};

@@ -9,10 +9,14 @@
 
 namespace vorra::engine {
 namespace {
-float SafeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+float SafeDivide(float value, float by) {
+    return by == 0.0f ? 0.0f : value / by;
+}
 }  // namespace
 
-const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_->lifetime(); }
+const std::shared_ptr<Lifetime>& Transform::lifetime() const {
+    return owner_->lifetime();
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -56,7 +60,9 @@ std::vector<Transform*>& Transform::SiblingList() {
     return parent_ != nullptr ? parent_->children_ : owner_->scene_->roots_;
 }
 
-void Transform::Detach() { std::erase(SiblingList(), this); }
+void Transform::Detach() {
+    std::erase(SiblingList(), this);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
@@ -151,8 +157,9 @@ Rect Transform::rect() const {
 std::array<Vector3, 4> Transform::GetWorldCorners() const {
     const Rect r = rect();
     const Matrix4x4 world = localToWorldMatrix();
-    return {world.MultiplyPoint({r.xMin(), r.yMin(), 0}), world.MultiplyPoint({r.xMin(), r.yMax(), 0}),
-            world.MultiplyPoint({r.xMax(), r.yMax(), 0}), world.MultiplyPoint({r.xMax(), r.yMin(), 0})};
+    return {
+        world.MultiplyPoint({r.xMin(), r.yMin(), 0}), world.MultiplyPoint({r.xMin(), r.yMax(), 0}),
+        world.MultiplyPoint({r.xMax(), r.yMax(), 0}), world.MultiplyPoint({r.xMax(), r.yMin(), 0})};
 }
 
 }  // namespace vorra::engine

@@ -43,7 +43,9 @@ class Transform {
     Vector3 lossyScale() const;
 
     Matrix4x4 localToWorldMatrix() const;
-    Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+    Vector3 TransformPoint(Vector3 local) const {
+        return localToWorldMatrix().MultiplyPoint(local);
+    }
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     Transform* parent() const { return parent_; }

@@ -63,8 +63,12 @@ void Slider::SetFromPointer(const PointerEventData& data) {
     SetValue(minValue + t * (maxValue - minValue));
 }
 
-void Slider::OnPointerDown(PointerEventData& data) { SetFromPointer(data); }
-void Slider::OnDrag(PointerEventData& data) { SetFromPointer(data); }
+void Slider::OnPointerDown(PointerEventData& data) {
+    SetFromPointer(data);
+}
+void Slider::OnDrag(PointerEventData& data) {
+    SetFromPointer(data);
+}
 
 void Slider::PlaceHandle() {
     Transform* knob = handle.get();

@@ -39,7 +39,8 @@ int LightPixels(const Image& image, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                              static_cast<size_t>(x)) * 4;
+                              static_cast<size_t>(x)) *
+                             4;
             if (image.rgba[i] > 180 && image.rgba[i + 1] > 180 && image.rgba[i + 2] > 150) {
                 ++count;
             }
@@ -50,8 +51,8 @@ int LightPixels(const Image& image, int x0, int y0, int x1, int y1) {
 
 TEST(WindowTest, ScreenshotShowsTheStartScreen) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("vorra-window-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vorra-window-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string shot = (folder / "start.png").string();
     ASSERT_EQ(RunVorra({"--data-dir", folder.string(), "--screenshot", shot, "--frames", "5"}), 0);

@@ -69,7 +69,8 @@ TEST_F(InputTest, OverlapIsSortedByDepthAndFilteredByLayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::array<Collider2D*, 4> buffer{};
-        const int count = Physics2D::OverlapPointNonAlloc({1, 1}, std::span(buffer.data(), c.slots), c.mask);
+        const int count =
+            Physics2D::OverlapPointNonAlloc({1, 1}, std::span(buffer.data(), c.slots), c.mask);
         std::vector<std::string> names;
         for (int i = 0; i < count; ++i) {
             names.push_back(buffer[static_cast<size_t>(i)]->gameObject().name());
@@ -132,8 +133,8 @@ TEST_F(InputTest, SliderAndSwitchReportChanges) {
     std::vector<float> values;
     slider.onValueChanged.AddListener([&](float v) { values.push_back(v); });
     slider.SetValue(3);
-    slider.SetValue(3);    // unchanged: no event
-    slider.SetValue(9);    // clamped to 4
+    slider.SetValue(3);                       // unchanged: no event
+    slider.SetValue(9);                       // clamped to 4
     harness.Drag({-1.9f, 0}, {-1.2f, 0}, 2);  // near the left end: 2
     EXPECT_EQ(values, (std::vector<float>{3, 4, 2}));
 

@@ -101,9 +101,9 @@ TEST_F(Lifecycle, ChangingTheTreeDuringAFrameIsSafe) {
     harness.Frames(1);
     // The victim still got its update in the frame (it came first); the new object starts in
     // the next frame.
-    EXPECT_EQ(calls, (std::vector<std::string>{"victim.Start", "victim.Update", "added.Awake",
-                                               "added.OnEnable", "victim.OnDisable",
-                                               "victim.OnDestroy"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"victim.Start", "victim.Update", "added.Awake",
+                                        "added.OnEnable", "victim.OnDisable", "victim.OnDestroy"}));
     calls.clear();
     harness.Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"added.Start", "added.Update", "added.Awake",

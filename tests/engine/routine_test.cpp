@@ -67,8 +67,7 @@ TEST_F(RoutineTest, StartingRunsToTheFirstWaitAndFramesResumeOncePerFrame) {
     recorder->StartCoroutine(recorder->Frames(3));
     EXPECT_EQ(recorder->steps, std::vector<std::string>{"frame 1"});
     harness.Frames(3);
-    EXPECT_EQ(recorder->steps,
-              (std::vector<std::string>{"frame 1", "frame 2", "frame 3", "done"}));
+    EXPECT_EQ(recorder->steps, (std::vector<std::string>{"frame 1", "frame 2", "frame 3", "done"}));
 }
 
 TEST_F(RoutineTest, SecondsAreScaledGameTime) {
@@ -112,8 +111,8 @@ TEST_F(RoutineTest, NestedRoutineRunsAsAStepOfItsCaller) {
     recorder->StartCoroutine(recorder->Outer());
     EXPECT_EQ(recorder->steps, (std::vector<std::string>{"outer start", "inner start"}));
     harness.Frames(1);
-    EXPECT_EQ(recorder->steps, (std::vector<std::string>{"outer start", "inner start",
-                                                         "inner end", "outer end"}));
+    EXPECT_EQ(recorder->steps,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
 }
 
 TEST(Routines, StoppedRoutinesNeverResume) {

@@ -112,16 +112,16 @@ TEST(Links, OnlyLinksWithASchemeReachTheLauncherAsOneArgument) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(Application::OpenURL(c.url), c.opened);
     }
-    EXPECT_EQ(harness.OpenedLinks(), (std::vector<std::string>{
-                                         "market://details?id=torvane.vorra",
-                                         "https://example.org/privacy; rm -rf ~"}));
+    EXPECT_EQ(harness.OpenedLinks(),
+              (std::vector<std::string>{"market://details?id=torvane.vorra",
+                                        "https://example.org/privacy; rm -rf ~"}));
 }
 
 TEST(NumberFormat, MatchesThePlatformDefaultForm) {
     const std::vector<std::pair<float, std::string>> cases = {
-        {0.25f, "0.25"}, {1.0f, "1"},         {-2.5f, "-2.5"},      {0.1f, "0.1"},
+        {0.25f, "0.25"},         {1.0f, "1"},      {-2.5f, "-2.5"},      {0.1f, "0.1"},
         {123456.7f, "123456.7"}, {1e-5f, "1E-05"}, {1.5e-7f, "1.5E-07"}, {1e15f, "1E+15"},
-        {0.0001f, "0.0001"}, {0.0f, "0"},
+        {0.0001f, "0.0001"},     {0.0f, "0"},
     };
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(text);

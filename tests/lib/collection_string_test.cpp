@@ -38,10 +38,13 @@ TEST(StringExtensions, ObfuscateMasksTheMiddleUnits) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"abcdefgh", 0, 4, "****efgh"}, {"abcdefgh", 2, 2, "ab****gh"}, {"abc", 0, 4, "abc"},
-        {"abcdef", -3, 99, "abcdef"},   {"", 0, 4, ""},
+        {"abcdefgh", 0, 4, "****efgh"},
+        {"abcdefgh", 2, 2, "ab****gh"},
+        {"abc", 0, 4, "abc"},
+        {"abcdef", -3, 99, "abcdef"},
+        {"", 0, 4, ""},
         {"ab\xD0\x96\xD0\x96", 0, 1, "***\xD0\x96"},  // Cyrillic letters are one unit each
-        {"\xF0\x9F\x82\xA1xy", 0, 2, "**xy"},            // a card symbol is two units
+        {"\xF0\x9F\x82\xA1xy", 0, 2, "**xy"},         // a card symbol is two units
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -52,7 +52,9 @@ TEST_F(DispatcherTest, ActionsFromTwoThreadsRunInTheNextDrainInLockOrder) {
             turnChanged.wait(lock, [&] { return turn == myTurn; });
             if (myTurn >= 0) {
                 Dispatcher::RunOnMainThread(
-                    [&ran, label = std::string(name) + std::to_string(myTurn)] { ran.push_back(label); });
+                    [&ran, label = std::string(name) + std::to_string(myTurn)] {
+                        ran.push_back(label);
+                    });
             }
             ++turn;
             turnChanged.notify_all();
@@ -99,9 +101,11 @@ TEST_F(DispatcherTest, WorkRunsOffTheMainThreadAndReportsBackThroughTheDispatche
     std::atomic<bool> workedElsewhere{false};
     bool reported = false;
     Dispatcher::RunAsync(std::function<void(int)>([&](int value) {
-        workedElsewhere = std::this_thread::get_id() != mainThread && value == 42;
-        Dispatcher::RunOnMainThread([&] { reported = true; });
-    }), 42);
+                             workedElsewhere =
+                                 std::this_thread::get_id() != mainThread && value == 42;
+                             Dispatcher::RunOnMainThread([&] { reported = true; });
+                         }),
+                         42);
     // The worker runs in real time while the virtual clock races; give it real time to finish.
     for (int i = 0; i < 5000 && !reported; ++i) {
         harness.Frames(1);
@@ -114,8 +118,10 @@ TEST_F(DispatcherTest, WorkRunsOffTheMainThreadAndReportsBackThroughTheDispatche
 TEST_F(DispatcherTest, DelayedCallsAndTheStopwatchUseGameTime) {
     auto& owner = harness.engine().CreateObject("owner").AddComponent<vorra::engine::Animator>();
     int calls = 0;
-    auto stopped = kiv::engine::ComponentExtensions::ExecuteDelayed(owner, [&] { ++calls; }, 0.5f);
-    kiv::engine::ComponentExtensions::ExecuteDelayed(owner, [&] { calls += 10; }, 0.5f);
+    auto stopped = kiv::engine::ComponentExtensions::ExecuteDelayed(
+        owner, [&] { ++calls; }, 0.5f);
+    kiv::engine::ComponentExtensions::ExecuteDelayed(
+        owner, [&] { calls += 10; }, 0.5f);
     stopped.Stop();
     harness.Seconds(1);
     EXPECT_EQ(calls, 10);

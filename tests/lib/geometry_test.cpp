@@ -36,7 +36,8 @@ TEST(VectorExtensions, NeighboursWalkClockwiseFromTheLeftAndRestartEachTime) {
     EXPECT_EQ(Points(straight), four);
     EXPECT_EQ(Points(straight), four);  // a second walk gives the same
     EXPECT_EQ(Points(VectorExtensions::Neighbours(Vector2(0, 0), true)),
-              (std::vector<Vector2>{{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}}));
+              (std::vector<Vector2>{
+                  {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}}));
     for (const Vector3 p : VectorExtensions::Neighbours(Vector3(5, 5, 7), true)) {
         EXPECT_EQ(p.z, 7);
     }
@@ -67,7 +68,9 @@ TEST(VectorExtensions, SerializedFormsRoundTripAndShortArraysFail) {
     EXPECT_EQ(VectorExtensions::DeserializeVector2(VectorExtensions::Serialize(Vector2(4, 5))),
               Vector2(4, 5));
     const vorra::engine::Quaternion q(0.1f, 0.2f, 0.3f, 0.9f);
-    EXPECT_EQ(kiv::engine::QuaternionExtension::Deserialize(kiv::engine::QuaternionExtension::Serialize(q)), q);
+    EXPECT_EQ(kiv::engine::QuaternionExtension::Deserialize(
+                  kiv::engine::QuaternionExtension::Serialize(q)),
+              q);
     const std::vector<float> two{1, 2};
     EXPECT_THROW(VectorExtensions::DeserializeVector3(two), std::out_of_range);
     EXPECT_THROW(VectorExtensions::DeserializeVector2(std::vector<float>{1}), std::out_of_range);
@@ -119,7 +122,8 @@ TEST(RectTransformExtensions, MeasureAndPlaceOnRectangles) {
     auto& widget = engine.CreateObject("widget");
     widget.transform().SetLocalPosition({640, 360, 10});
     widget.transform().SetRect({144, 72});
-    const auto rect = kiv::engine::RectTransformExtensions::RectInWorldCoordinates(widget.transform(), camera);
+    const auto rect =
+        kiv::engine::RectTransformExtensions::RectInWorldCoordinates(widget.transform(), camera);
     EXPECT_FLOAT_EQ(rect.xMin(), -1);
     EXPECT_FLOAT_EQ(rect.yMax(), 0.5f);
     EXPECT_FLOAT_EQ(rect.width, 2);

@@ -12,7 +12,9 @@ void RecordingRenderer::BeginFrame(Color background) {
     quads_.clear();
 }
 
-void RecordingRenderer::DrawQuad(const ScreenQuad& quad) { quads_.push_back(quad); }
+void RecordingRenderer::DrawQuad(const ScreenQuad& quad) {
+    quads_.push_back(quad);
+}
 
 void RecordingRenderer::DrawText(const ScreenText& text) {
     texts_.push_back({std::string(text.text), text.anchor, text.pixelHeight, text.color});

@@ -46,10 +46,22 @@ Matrix4x4 Matrix4x4::InverseAffine() const {
         return r;
     }
     const float inv = 1.0f / det;
-    r.m = {(e * i - f * h) * inv, (c * h - b * i) * inv, (b * f - c * e) * inv, 0,
-           (f * g - d * i) * inv, (a * i - c * g) * inv, (c * d - a * f) * inv, 0,
-           (d * h - e * g) * inv, (b * g - a * h) * inv, (a * e - b * d) * inv, 0,
-           0,                     0,                     0,                     1};
+    r.m = {(e * i - f * h) * inv,
+           (c * h - b * i) * inv,
+           (b * f - c * e) * inv,
+           0,
+           (f * g - d * i) * inv,
+           (a * i - c * g) * inv,
+           (c * d - a * f) * inv,
+           0,
+           (d * h - e * g) * inv,
+           (b * g - a * h) * inv,
+           (a * e - b * d) * inv,
+           0,
+           0,
+           0,
+           0,
+           1};
     const Vector3 t = r.MultiplyPoint(Vector3(at(0, 3), at(1, 3), at(2, 3)));
     r.at(0, 3) = -t.x;
     r.at(1, 3) = -t.y;

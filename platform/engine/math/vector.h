@@ -55,7 +55,9 @@ struct Vector3 {
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
 
     static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
 };
 
 }  // namespace vorra::engine

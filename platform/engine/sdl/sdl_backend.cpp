@@ -74,10 +74,16 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-Renderer& SdlBackend::renderer() { return *renderer_; }
-AudioOutput& SdlBackend::audio() { return *audio_; }
+Renderer& SdlBackend::renderer() {
+    return *renderer_;
+}
+AudioOutput& SdlBackend::audio() {
+    return *audio_;
+}
 
-void SdlBackend::SetCapture(bool capture) { renderer_->SetCapture(capture); }
+void SdlBackend::SetCapture(bool capture) {
+    renderer_->SetCapture(capture);
+}
 
 void SdlBackend::UpdateSize() {
     int w = 0;

@@ -16,7 +16,9 @@ namespace {
 constexpr int TEXT_CACHE_FRAMES = 120;  // a text unseen for this long gives its texture back
 constexpr int CURVE_SEGMENTS = 8;       // per quarter circle
 
-Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 Channel(float value) {
+    return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // The outline of a shape in the unit square (u right, v up).
 void UnitOutline(SpriteShape shape, float radiusU, float radiusV, std::vector<Vector2>& out) {
@@ -38,8 +40,10 @@ void UnitOutline(SpriteShape shape, float radiusU, float radiusV, std::vector<Ve
     const Vector2 centres[4] = {{1 - ru, 1 - rv}, {ru, 1 - rv}, {ru, rv}, {1 - ru, rv}};
     for (int corner = 0; corner < 4; ++corner) {
         for (int i = 0; i <= CURVE_SEGMENTS; ++i) {
-            const float a = quarter * (static_cast<float>(corner) + static_cast<float>(i) / CURVE_SEGMENTS);
-            out.push_back({centres[corner].x + ru * std::cos(a), centres[corner].y + rv * std::sin(a)});
+            const float a =
+                quarter * (static_cast<float>(corner) + static_cast<float>(i) / CURVE_SEGMENTS);
+            out.push_back(
+                {centres[corner].x + ru * std::cos(a), centres[corner].y + rv * std::sin(a)});
         }
     }
 }
@@ -143,9 +147,9 @@ const SdlRenderer::CachedText* SdlRenderer::TextTexture(const ScreenText& text, 
     }
     const SDL_Color white{255, 255, 255, 255};
     const std::string value(text.text);
-    SDL_Surface* surface =
-        wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, value.c_str(), white, static_cast<Uint32>(wrap))
-                 : TTF_RenderUTF8_Blended(font, value.c_str(), white);
+    SDL_Surface* surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, value.c_str(), white,
+                                                                     static_cast<Uint32>(wrap))
+                                    : TTF_RenderUTF8_Blended(font, value.c_str(), white);
     if (surface == nullptr) {
         return nullptr;
     }
@@ -157,7 +161,8 @@ const SdlRenderer::CachedText* SdlRenderer::TextTexture(const ScreenText& text, 
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return &texts_.emplace(std::move(key), CachedText{texture, width, height, frame_}).first->second;
+    return &texts_.emplace(std::move(key), CachedText{texture, width, height, frame_})
+                .first->second;
 }
 
 void SdlRenderer::DrawText(const ScreenText& text) {
@@ -206,8 +211,8 @@ void SdlRenderer::EndFrame() {
         captured_.width = width;
         captured_.height = height;
         captured_.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, captured_.rgba.data(),
-                                 width * 4) != 0) {
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                 captured_.rgba.data(), width * 4) != 0) {
             captured_ = {};
         }
     }

@@ -27,7 +27,9 @@ void Harness::LoadScene(std::string_view name) {
     Frames(1);
 }
 
-void Harness::Frames(int count) { engine_->Run(count); }
+void Harness::Frames(int count) {
+    engine_->Run(count);
+}
 
 void Harness::Seconds(double seconds) {
     const double until = clock().Now() + seconds - 1e-9;
@@ -70,7 +72,9 @@ void Harness::TapScreen(Vector2 screen) {
     InjectPointer(InputEvent::Type::PointerUp, screen);
 }
 
-void Harness::Tap(Vector2 world) { TapScreen(WorldToScreen(world)); }
+void Harness::Tap(Vector2 world) {
+    TapScreen(WorldToScreen(world));
+}
 
 void Harness::DragScreen(Vector2 fromScreen, Vector2 toScreen, int steps) {
     InjectPointer(InputEvent::Type::PointerDown, fromScreen);
@@ -98,7 +102,9 @@ void Harness::PressKey(KeyCode key) {
     Frames(1);
 }
 
-void Harness::PressBack() { PressKey(KeyCode::Escape); }
+void Harness::PressBack() {
+    PressKey(KeyCode::Escape);
+}
 
 GameObject* Harness::Find(std::string_view path, bool includeInactive) const {
     return engine_->Find(path, includeInactive);
