@@ -27,16 +27,6 @@ void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
     }
 }
 
-// A goal is only met by a candidate group of its full length, which alone adds neededLenght
-// squared to the goal's score; a lower score rules the lay-down out without building groups.
-bool MayComplete(const Phase& phase, const CardList& hand) {
-    auto reachable = [&hand](const PhaseGoalPtr& goal) {
-        return goal->CandidateGroupsScore(hand) >= goal->neededLenght * goal->neededLenght;
-    };
-    return phase.FirstGoal && reachable(phase.FirstGoal) &&
-           (!phase.SecondGoal || reachable(phase.SecondGoal));
-}
-
 }  // namespace
 
 bool CompletePhase(GameState& state) {
@@ -45,9 +35,6 @@ bool CompletePhase(GameState& state) {
         return false;
     }
     const Phase& phase = *player->CurrentPhase;
-    if (!MayComplete(phase, player->HandCards)) {
-        return false;
-    }
     std::optional<CardList> group1;
     std::optional<CardList> group2;
     phase.EvaluateCards(player->HandCards, group1, group2);

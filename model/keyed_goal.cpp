@@ -79,47 +79,38 @@ CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
     return groups;
 }
 
-int32_t KeyedGoal::CandidateGroupsScore(const CardList& cards) const {
-    // Counts per key in a small local table; an unusual hand with very many distinct keys (only
-    // possible with hand-made data) takes the general path.
-    constexpr size_t MAX_KEYS = 16;
-    std::array<int32_t, MAX_KEYS> keys{};
-    std::array<int32_t, MAX_KEYS> counts{};
-    size_t keyCount = 0;
+CandidateSummary KeyedGoal::SummarizeCandidates(const CardList& cards) const {
+    // Counts per key in a small table indexed by the key (values and colours of generated cards
+    // fit); hand-made data with other keys takes the general path.
+    constexpr int32_t KEY_LIMIT = 16;
+    std::array<int32_t, KEY_LIMIT> counts{};
     int32_t jokers = 0;
     for (const CardPtr& card : cards) {
-        if (card->IsSkipCard()) {
+        const Card& c = *card;
+        if (c.IsSkipCard()) {
             continue;
         }
-        if (card->IsWildCard()) {
+        if (c.IsWildCard()) {
             jokers++;
             continue;
         }
-        const int32_t key = KeyOf(*card);
-        size_t slot = 0;
-        while (slot < keyCount && keys[slot] != key) {
-            slot++;
+        const int32_t key = KeyOf(c);
+        if (key < 0 || key >= KEY_LIMIT) {
+            return PhaseGoal::SummarizeCandidates(cards);
         }
-        if (slot == keyCount) {
-            if (keyCount == MAX_KEYS) {
-                return PhaseGoal::CandidateGroupsScore(cards);
-            }
-            keys[keyCount] = key;
-            counts[keyCount] = 0;
-            keyCount++;
-        }
-        counts[slot]++;
+        counts[static_cast<size_t>(key)]++;
     }
-    int32_t score = 0;
-    for (size_t slot = 0; slot < keyCount; slot++) {
-        int32_t length = counts[slot];
+    CandidateSummary summary;
+    for (int32_t length : counts) {
+        if (length == 0) {
+            continue;
+        }
         if (jokers > 0 && length < neededLenght && neededLenght - length <= jokers) {
             length = neededLenght;
         }
-        length = std::min(length, neededLenght);
-        score += length * length;
+        AddCandidate(summary, length);
     }
-    return score;
+    return summary;
 }
 
 }  // namespace Marlix

@@ -10,22 +10,28 @@ namespace Marlix {
 // cards share the key.
 class KeyedGoal : public PhaseGoal {
   public:
-    using PhaseGoal::PhaseGoal;
+    enum class Key { Value, Color };
 
     CardGroups FindCompliantGroups(const CardList& cards) const override;
     bool IsGroupValide(const CardList& group) const override;
-    int32_t CandidateGroupsScore(const CardList& cards) const override;
+    CandidateSummary SummarizeCandidates(const CardList& cards) const override;
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.
     void FreezeGroup(CardList& group) const override;
 
   protected:
-    virtual int32_t KeyOf(const Card& card) const = 0;
+    explicit KeyedGoal(Key key) : key_(key) {}
+    KeyedGoal(Key key, int32_t cardAmount) : PhaseGoal(cardAmount), key_(key) {}
+
+    int32_t KeyOf(const Card& card) const { return key_ == Key::Value ? card.Value : card.color; }
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
     // The first number card of the group, or null.
     static const Card* FirstNumberCard(const CardList& group);
+
+  private:
+    Key key_;
 };
 
 }  // namespace Marlix

@@ -71,6 +71,14 @@ int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& gro
     if (cards.empty() || !FirstGoal) {
         return 0;
     }
+    // Groups are only chosen when each goal has a candidate of its full length; the summaries
+    // tell that (and the score) without building any group.
+    const CandidateSummary first = FirstGoal->SummarizeCandidates(cards);
+    const CandidateSummary second =
+        SecondGoal ? SecondGoal->SummarizeCandidates(cards) : CandidateSummary{};
+    if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
+        return first.score + second.score;
+    }
     CardGroups firstGroups = FirstGoal->FindCompliantGroups(cards);
     int32_t score = ComputeGroupsScore(firstGroups, FirstGoal->neededLenght);
     RemoveShortGroups(firstGroups, FirstGoal->neededLenght);

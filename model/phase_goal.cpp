@@ -35,7 +35,7 @@ std::optional<CardList> PhaseGoal::FindFullGroup(const CardList& cards) const {
 
 bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const {
     group.push_back(additionalCard);
-    const bool fits = FindCompliantGroups(group).size() == 1;
+    const bool fits = SummarizeCandidates(group).groups == 1;
     group.pop_back();
     return fits;
 }
@@ -54,13 +54,19 @@ bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
     return valid;
 }
 
-int32_t PhaseGoal::CandidateGroupsScore(const CardList& cards) const {
-    int32_t score = 0;
+void PhaseGoal::AddCandidate(CandidateSummary& summary, int32_t length) const {
+    const int32_t counted = std::min(neededLenght, length);
+    summary.score += counted * counted;
+    summary.groups++;
+    summary.hasFullGroup = summary.hasFullGroup || length >= neededLenght;
+}
+
+CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
+    CandidateSummary summary;
     for (const CardList& group : FindCompliantGroups(cards)) {
-        const int32_t length = std::min(neededLenght, static_cast<int32_t>(group.size()));
-        score += length * length;
+        AddCandidate(summary, static_cast<int32_t>(group.size()));
     }
-    return score;
+    return summary;
 }
 
 }  // namespace Marlix

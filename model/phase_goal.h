@@ -14,6 +14,16 @@ enum class GoalKind { Set, Run, SameColor };
 
 using CardGroups = std::vector<CardList>;
 
+// What the candidate groups of a hand add up to, without the groups themselves.
+struct CandidateSummary {
+    // Sum over the groups of min(neededLenght, length) squared.
+    int32_t score = 0;
+    // Number of candidate groups.
+    int32_t groups = 0;
+    // Some group has at least neededLenght cards.
+    bool hasFullGroup = false;
+};
+
 // One group that a phase asks for: a kind and a card count. A goal holds no cards; it answers
 // which candidate groups a hand contains, whether a group satisfies it, whether a card may be
 // added to a laid-down group, how hard it is, and fixes the jokers of a laid-down group
@@ -45,10 +55,15 @@ class PhaseGoal {
     bool CanAppendToGroup(CardList& group, const CardPtr& card) const;
     bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
 
-    // Sum over the candidate groups of min(neededLenght, length) squared; the same figure as
-    // Phase::ComputeGroupsScore(FindCompliantGroups(cards), neededLenght), without building the
-    // groups. The computer players score many hands per turn.
-    virtual int32_t CandidateGroupsScore(const CardList& cards) const;
+    // The same figures as FindCompliantGroups(cards) gives, computed without building the
+    // groups: the computer players score many hands per turn. The base derives them from the
+    // groups; the kinds count them directly.
+    virtual CandidateSummary SummarizeCandidates(const CardList& cards) const;
+    int32_t CandidateGroupsScore(const CardList& cards) const {
+        return SummarizeCandidates(cards).score;
+    }
+    // Adds a group of the given length to a summary.
+    void AddCandidate(CandidateSummary& summary, int32_t length) const;
 
   protected:
     virtual float BaseDifficulty() const = 0;

@@ -123,7 +123,7 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
     return result;
 }
 
-int32_t RunGoal::CandidateGroupsScore(const CardList& cards) const {
+CandidateSummary RunGoal::SummarizeCandidates(const CardList& cards) const {
     // Counting sort of the values; hand-made data with values outside 1..12 takes the general
     // path.
     std::array<int32_t, 13> counts{};
@@ -135,30 +135,28 @@ int32_t RunGoal::CandidateGroupsScore(const CardList& cards) const {
             jokers++;
         } else if (value != Card::SKIP_VALUE) {
             if (value < 1 || value > 12) {
-                return PhaseGoal::CandidateGroupsScore(cards);
+                return PhaseGoal::SummarizeCandidates(cards);
             }
             counts[static_cast<size_t>(value)]++;
             anyNumber = true;
         }
     }
+    CandidateSummary summary;
     if (!anyNumber) {
-        return 0;
+        return summary;
     }
-    const int32_t need = neededLenght;
-    auto closedScore = [need](int32_t length, int32_t available) {
-        if (length < need && length + available >= need) {
+    // The same walk as FindCompliantGroups, keeping only the length of the current run.
+    auto closeRun = [&](int32_t length, int32_t available) {
+        if (length < neededLenght && length + available >= neededLenght) {
             length += available;
         }
-        length = std::min(length, need);
-        return length * length;
+        AddCandidate(summary, length);
     };
-    const int32_t single = std::min(1, need) * std::min(1, need);
-    int32_t score = 0;
     int32_t available = jokers;
     int32_t length = 0;
     int32_t expected = -1;
     for (int32_t value = 1; value <= 12; value++) {
-        int32_t count = counts[static_cast<size_t>(value)];
+        const int32_t count = counts[static_cast<size_t>(value)];
         if (count == 0) {
             continue;
         }
@@ -167,23 +165,22 @@ int32_t RunGoal::CandidateGroupsScore(const CardList& cards) const {
         }
         if (value == expected) {
             length++;
+        } else if (value - expected <= available) {
+            available -= value - expected;
+            length += value - expected + 1;
         } else {
-            const int32_t gap = value - expected;
-            if (gap <= available) {
-                available -= gap;
-                length += gap + 1;
-            } else {
-                score += closedScore(length, available);
-                available = jokers;
-                length = 1;
-            }
+            closeRun(length, available);
+            available = jokers;
+            length = 1;
         }
         expected = value + 1;
         // The other cards of this value are repeats: one-card groups each.
-        score += (count - 1) * single;
+        for (int32_t repeat = 1; repeat < count; repeat++) {
+            AddCandidate(summary, 1);
+        }
     }
-    score += closedScore(length, available);
-    return score;
+    closeRun(length, available);
+    return summary;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

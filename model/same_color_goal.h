@@ -8,7 +8,7 @@ namespace Marlix {
 // colour and each joker a random value 1 to 12.
 class SameColorGoal : public KeyedGoal {
   public:
-    SameColorGoal() = default;
+    SameColorGoal() : KeyedGoal(Key::Color) {}
     static std::shared_ptr<SameColorGoal> CreateSameColorGoal(int32_t cardAmount);
 
     GoalKind Kind() const override { return GoalKind::SameColor; }
@@ -17,10 +17,9 @@ class SameColorGoal : public KeyedGoal {
   protected:
     float BaseDifficulty() const override { return 1.25f; }
     void FreezeCard(Card& card, int32_t key) const override;
-    int32_t KeyOf(const Card& card) const override { return card.color; }
 
   private:
-    explicit SameColorGoal(int32_t cardAmount) : KeyedGoal(cardAmount) {}
+    explicit SameColorGoal(int32_t cardAmount) : KeyedGoal(Key::Color, cardAmount) {}
 };
 
 }  // namespace Marlix

@@ -8,7 +8,7 @@ namespace Marlix {
 // and each joker a random colour 1 to 4.
 class SetGoal : public KeyedGoal {
   public:
-    SetGoal() = default;
+    SetGoal() : KeyedGoal(Key::Value) {}
     static std::shared_ptr<SetGoal> CreateSetGoal(int32_t cardAmount);
 
     GoalKind Kind() const override { return GoalKind::Set; }
@@ -17,10 +17,9 @@ class SetGoal : public KeyedGoal {
   protected:
     float BaseDifficulty() const override { return 1.8f; }
     void FreezeCard(Card& card, int32_t key) const override;
-    int32_t KeyOf(const Card& card) const override { return card.Value; }
 
   private:
-    explicit SetGoal(int32_t cardAmount) : KeyedGoal(cardAmount) {}
+    explicit SetGoal(int32_t cardAmount) : KeyedGoal(Key::Value, cardAmount) {}
 };
 
 }  // namespace Marlix

@@ -12,9 +12,9 @@ using Marlix::Card;
 using Marlix::CardList;
 using Marlix::PhaseGoalPtr;
 
-// The allocation-free score must agree with scoring the candidate groups, for every kind and
-// count, on hands rich in jokers, skips and repeats.
-TEST(CandidateGroupsScore, AgreesWithScoringTheCandidateGroups) {
+// The allocation-free summary (score, number of groups, a full group) must agree with scoring the
+// candidate groups, for every kind and count, on hands rich in jokers, skips and repeats.
+TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
     System::Random random(2024);
     for (int needed = 1; needed <= 9; needed++) {
         const std::vector<PhaseGoalPtr> goals = {
@@ -41,7 +41,7 @@ TEST(CandidateGroupsScore, AgreesWithScoringTheCandidateGroups) {
     }
 }
 
-TEST(CandidateGroupsScore, UnusualValuesAndManyColoursTakeTheGeneralPath) {
+TEST(CandidateSummary, UnusualValuesAndColoursTakeTheGeneralPath) {
     CardList cards;
     for (int i = 0; i < 20; i++) {
         cards.push_back(std::make_shared<Card>(i, i % 3 == 0 ? 40 + i : 1 + i % 12, 100 + i));
@@ -49,9 +49,10 @@ TEST(CandidateGroupsScore, UnusualValuesAndManyColoursTakeTheGeneralPath) {
     cards.push_back(std::make_shared<Card>(99, Card::JOCKER_VALUE, 5));
     for (const PhaseGoalPtr& goal : {PhaseGoalPtr(Marlix::RunGoal::CreateRunGoal(4)),
                                      PhaseGoalPtr(Marlix::SameColorGoal::CreateSameColorGoal(2))}) {
-        EXPECT_EQ(goal->CandidateGroupsScore(cards),
-                  Marlix::Phase::ComputeGroupsScore(goal->FindCompliantGroups(cards),
-                                                    goal->neededLenght));
+        const auto groups = goal->FindCompliantGroups(cards);
+        const auto summary = goal->SummarizeCandidates(cards);
+        EXPECT_EQ(summary.score, Marlix::Phase::ComputeGroupsScore(groups, goal->neededLenght));
+        EXPECT_EQ(summary.groups, static_cast<int>(groups.size()));
     }
 }
 
