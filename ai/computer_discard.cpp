@@ -1,6 +1,7 @@
 #include "ai/computer_turn.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/game_random.h"
 
@@ -15,22 +16,20 @@ int32_t LeastNeededCard(GameState& state, PlayerState& player) {
     const Phase& phase = *player.CurrentPhase;
     const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
     const bool nextHasLaidDown = next && next->PhaseCompleted;
-    CardList& hand = player.HandCards;
+    const CardList& hand = player.HandCards;
+    // The score of the hand without each card, as if each were taken out, scored and put back.
+    std::vector<int32_t> scores;
+    phase.ScoreWithoutEach(hand, scores);
     int32_t best = 0;
     int32_t choice = -1;
     for (size_t i = 0; i < hand.size(); i++) {
         if (hand[i]->IsWildCard()) {
             continue;
         }
-        const auto position = hand.begin() + static_cast<std::ptrdiff_t>(i);
-        CardPtr removed = std::move(*position);
-        hand.erase(position);
-        const int32_t score = phase.ScoreCards(hand);
-        hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(i), std::move(removed));
         // Whether the next player could hit the card only matters for a card that would
         // become the choice; asking only then spares most of these searches.
-        if (score > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
-            best = score;
+        if (scores[i] > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
+            best = scores[i];
             choice = static_cast<int32_t>(i);
         }
     }

@@ -43,4 +43,18 @@ bool ListRemove(std::vector<T>& list, const T& item) {
     return true;
 }
 
+// Sorts cards by ascending value, equal values keeping their order. An insertion sort: hands are
+// short, and unlike std::stable_sort it never allocates.
+inline void StableSortByValue(CardList& cards) {
+    for (size_t i = 1; i < cards.size(); i++) {
+        CardPtr card = std::move(cards[i]);
+        size_t j = i;
+        while (j > 0 && cards[j - 1]->Value > card->Value) {
+            cards[j] = std::move(cards[j - 1]);
+            j--;
+        }
+        cards[j] = std::move(card);
+    }
+}
+
 }  // namespace Marlix

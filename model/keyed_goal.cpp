@@ -1,7 +1,6 @@
 #include "model/keyed_goal.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Marlix {
 
@@ -47,8 +46,13 @@ bool KeyedGoal::IsGroupValide(const CardList& group) const {
 }
 
 CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
+    // Room for the usual number of keys and group lengths up front: this runs for every hand
+    // the computer considers laying down.
+    constexpr size_t USUAL_KEYS = 12;
     CardGroups groups;
+    groups.reserve(USUAL_KEYS);
     std::vector<int32_t> keys;
+    keys.reserve(USUAL_KEYS);
     CardList jokers;
     for (const CardPtr& card : cards) {
         if (card->IsSkipCard()) {
@@ -62,7 +66,9 @@ CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
         const auto found = std::find(keys.begin(), keys.end(), key);
         if (found == keys.end()) {
             keys.push_back(key);
-            groups.emplace_back().push_back(card);
+            CardList& group = groups.emplace_back();
+            group.reserve(static_cast<size_t>(std::max(neededLenght, 1)));
+            group.push_back(card);
         } else {
             groups[static_cast<size_t>(found - keys.begin())].push_back(card);
         }
@@ -79,36 +85,25 @@ CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
     return groups;
 }
 
-CandidateSummary KeyedGoal::SummarizeCandidates(const CardList& cards) const {
-    // Counts per key in a small table indexed by the key (values and colours of generated cards
-    // fit); hand-made data with other keys takes the general path.
-    constexpr int32_t KEY_LIMIT = 16;
-    std::array<int32_t, KEY_LIMIT> counts{};
-    int32_t jokers = 0;
-    for (const CardPtr& card : cards) {
-        const Card& c = *card;
-        if (c.IsSkipCard()) {
-            continue;
-        }
-        if (c.IsWildCard()) {
-            jokers++;
-            continue;
-        }
-        const int32_t key = KeyOf(c);
-        if (key < 0 || key >= KEY_LIMIT) {
-            return PhaseGoal::SummarizeCandidates(cards);
-        }
-        counts[static_cast<size_t>(key)]++;
-    }
+CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
     CandidateSummary summary;
-    for (int32_t length : counts) {
-        if (length == 0) {
-            continue;
+    auto addGroups = [&](const auto& counts) {
+        for (int32_t length : counts) {
+            if (length == 0) {
+                continue;
+            }
+            // A short group is topped up when the jokers cover its whole shortfall.
+            if (profile.jokers > 0 && length < neededLenght &&
+                neededLenght - length <= profile.jokers) {
+                length = neededLenght;
+            }
+            AddCandidate(summary, length);
         }
-        if (jokers > 0 && length < neededLenght && neededLenght - length <= jokers) {
-            length = neededLenght;
-        }
-        AddCandidate(summary, length);
+    };
+    if (key_ == Key::Value) {
+        addGroups(profile.valueCounts);
+    } else {
+        addGroups(profile.colorCounts);
     }
     return summary;
 }

@@ -14,7 +14,7 @@ class KeyedGoal : public PhaseGoal {
 
     CardGroups FindCompliantGroups(const CardList& cards) const override;
     bool IsGroupValide(const CardList& group) const override;
-    CandidateSummary SummarizeCandidates(const CardList& cards) const override;
+    CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.
     void FreezeGroup(CardList& group) const override;

@@ -52,16 +52,50 @@ bool ShareNumberCard(const CardList& a, const CardList& b) {
 
 }  // namespace
 
+int32_t Phase::ScoreProfile(const HandProfile& profile) const {
+    int32_t score = FirstGoal->SummarizeProfile(profile).score;
+    if (SecondGoal) {
+        score += SecondGoal->SummarizeProfile(profile).score;
+    }
+    return score;
+}
+
+int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) const {
+    int32_t score = FirstGoal->SummarizeCandidates(cards, profile).score;
+    if (SecondGoal) {
+        score += SecondGoal->SummarizeCandidates(cards, profile).score;
+    }
+    return score;
+}
+
 int32_t Phase::ScoreCards(const CardList& cards) const {
     // A phase without a first goal only comes from hand-made data; it scores nothing.
     if (cards.empty() || !FirstGoal) {
         return 0;
     }
-    int32_t score = FirstGoal->CandidateGroupsScore(cards);
-    if (SecondGoal) {
-        score += SecondGoal->CandidateGroupsScore(cards);
+    return ScoreCards(cards, HandProfile::Of(cards));
+}
+
+void Phase::ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores) const {
+    scores.assign(cards.size(), 0);
+    if (!FirstGoal) {
+        return;
     }
-    return score;
+    HandProfile profile = HandProfile::Of(cards);
+    if (profile.IsUsual()) {
+        for (size_t i = 0; i < cards.size(); i++) {
+            profile.Add(*cards[i], -1);
+            scores[i] = ScoreProfile(profile);
+            profile.Add(*cards[i], 1);
+        }
+        return;
+    }
+    CardList rest;
+    for (size_t i = 0; i < cards.size(); i++) {
+        rest.assign(cards.begin(), cards.end());
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        scores[i] = ScoreCards(rest);
+    }
 }
 
 int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
@@ -73,9 +107,10 @@ int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& gro
     }
     // Groups are only chosen when each goal has a candidate of its full length; the summaries
     // tell that (and the score) without building any group.
-    const CandidateSummary first = FirstGoal->SummarizeCandidates(cards);
+    const HandProfile profile = HandProfile::Of(cards);
+    const CandidateSummary first = FirstGoal->SummarizeCandidates(cards, profile);
     const CandidateSummary second =
-        SecondGoal ? SecondGoal->SummarizeCandidates(cards) : CandidateSummary{};
+        SecondGoal ? SecondGoal->SummarizeCandidates(cards, profile) : CandidateSummary{};
     if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
         return first.score + second.score;
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/phase_goal.h"
 
@@ -32,8 +33,14 @@ class Phase {
                           std::optional<CardList>& group2) const;
     // The score of EvaluateCards alone, without choosing groups.
     int32_t ScoreCards(const CardList& cards) const;
+    // scores[i] = ScoreCards(cards without the card at position i), for every position.
+    void ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores) const;
 
     bool Equals(const Phase* other) const;
+
+    // The score of cards with this profile (which must be usual).
+    int32_t ScoreProfile(const HandProfile& profile) const;
+    int32_t ScoreCards(const CardList& cards, const HandProfile& profile) const;
 
     static void DistributeJockers(const CardList& cards, CardList& group1, CardList& group2);
     static int32_t ComputeGroupsScore(const CardGroups& groups, int32_t groupLength);

@@ -54,14 +54,11 @@ bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
     return valid;
 }
 
-void PhaseGoal::AddCandidate(CandidateSummary& summary, int32_t length) const {
-    const int32_t counted = std::min(neededLenght, length);
-    summary.score += counted * counted;
-    summary.groups++;
-    summary.hasFullGroup = summary.hasFullGroup || length >= neededLenght;
+CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
+    return SummarizeCandidates(cards, HandProfile::Of(cards));
 }
 
-CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
+CandidateSummary PhaseGoal::SummarizeGroups(const CardList& cards) const {
     CandidateSummary summary;
     for (const CardList& group : FindCompliantGroups(cards)) {
         AddCandidate(summary, static_cast<int32_t>(group.size()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/hand_profile.h"
 
 namespace Marlix {
 
@@ -56,14 +57,26 @@ class PhaseGoal {
     bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
-    // groups: the computer players score many hands per turn. The base derives them from the
-    // groups; the kinds count them directly.
-    virtual CandidateSummary SummarizeCandidates(const CardList& cards) const;
+    // groups: the computer players score many hands per turn.
+    CandidateSummary SummarizeCandidates(const CardList& cards) const;
+    // The same, given the profile of those cards.
+    CandidateSummary SummarizeCandidates(const CardList& cards, const HandProfile& profile) const {
+        return profile.IsUsual() ? SummarizeProfile(profile) : SummarizeGroups(cards);
+    }
+    // The same from the profile of the cards, which must be usual.
+    virtual CandidateSummary SummarizeProfile(const HandProfile& profile) const = 0;
+    // The same from the candidate groups themselves (any cards).
+    CandidateSummary SummarizeGroups(const CardList& cards) const;
     int32_t CandidateGroupsScore(const CardList& cards) const {
         return SummarizeCandidates(cards).score;
     }
-    // Adds a group of the given length to a summary.
-    void AddCandidate(CandidateSummary& summary, int32_t length) const;
+    // Adds `count` groups of the given length to a summary.
+    void AddCandidate(CandidateSummary& summary, int32_t length, int32_t count = 1) const {
+        const int32_t counted = length < neededLenght ? length : neededLenght;
+        summary.score += count * counted * counted;
+        summary.groups += count;
+        summary.hasFullGroup = summary.hasFullGroup || (count > 0 && length >= neededLenght);
+    }
 
   protected:
     virtual float BaseDifficulty() const = 0;

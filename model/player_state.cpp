@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/card_list.h"
 #include "model/game_error.h"
 
 namespace Marlix {
@@ -55,7 +56,7 @@ bool PlayerState::CanHitCardHere(const CardPtr& card) {
 }
 
 void PlayerState::SortCards() {
-    std::stable_sort(HandCards.begin(), HandCards.end(), Card::valueComparer);
+    StableSortByValue(HandCards);
 }
 
 }  // namespace Marlix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "model/card_list.h"
 #include "model/game_random.h"
 #include "model/goal_language.h"
 
@@ -74,6 +75,7 @@ void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
 CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
     CardList jokers;
     CardList numbers;
+    jokers.reserve(cards.size());
     numbers.reserve(cards.size());
     for (const CardPtr& card : cards) {
         if (card->IsWildCard()) {
@@ -87,11 +89,13 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
         return result;
     }
     // Stable, so that of two equal cards the earlier one in the hand joins the run.
-    std::stable_sort(numbers.begin(), numbers.end(), Card::valueComparer);
+    StableSortByValue(numbers);
 
     const int32_t jokerCount = static_cast<int32_t>(jokers.size());
     int32_t available = jokerCount;
+    result.reserve(numbers.size());
     CardList current;
+    current.reserve(cards.size());
     int64_t expected = numbers.front()->Value;
     for (const CardPtr& card : numbers) {
         const int64_t value = card->Value;
@@ -113,7 +117,9 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
                 FillGroupToMinLength(current, available, jokers);
                 result.push_back(std::move(current));
                 available = jokerCount;
-                current = CardList{card};
+                current = CardList();
+                current.reserve(cards.size());
+                current.push_back(card);
                 expected = value + 1;
             }
         }
@@ -123,40 +129,25 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
     return result;
 }
 
-CandidateSummary RunGoal::SummarizeCandidates(const CardList& cards) const {
-    // Counting sort of the values; hand-made data with values outside 1..12 takes the general
-    // path.
-    std::array<int32_t, 13> counts{};
-    int32_t jokers = 0;
-    bool anyNumber = false;
-    for (const CardPtr& card : cards) {
-        const int32_t value = card->Value;
-        if (value == Card::JOCKER_VALUE) {
-            jokers++;
-        } else if (value != Card::SKIP_VALUE) {
-            if (value < 1 || value > 12) {
-                return PhaseGoal::SummarizeCandidates(cards);
-            }
-            counts[static_cast<size_t>(value)]++;
-            anyNumber = true;
-        }
-    }
+CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     CandidateSummary summary;
-    if (!anyNumber) {
+    if (profile.numbers == 0) {
         return summary;
     }
-    // The same walk as FindCompliantGroups, keeping only the length of the current run.
+    // The walk of FindCompliantGroups over the values in ascending order, keeping only the
+    // length of the current run.
     auto closeRun = [&](int32_t length, int32_t available) {
         if (length < neededLenght && length + available >= neededLenght) {
             length += available;
         }
         AddCandidate(summary, length);
     };
+    const int32_t jokers = profile.jokers;
     int32_t available = jokers;
     int32_t length = 0;
     int32_t expected = -1;
-    for (int32_t value = 1; value <= 12; value++) {
-        const int32_t count = counts[static_cast<size_t>(value)];
+    for (int32_t value = 1; value <= HandProfile::MAX_VALUE; value++) {
+        const int32_t count = profile.valueCounts[static_cast<size_t>(value)];
         if (count == 0) {
             continue;
         }
@@ -175,9 +166,7 @@ CandidateSummary RunGoal::SummarizeCandidates(const CardList& cards) const {
         }
         expected = value + 1;
         // The other cards of this value are repeats: one-card groups each.
-        for (int32_t repeat = 1; repeat < count; repeat++) {
-            AddCandidate(summary, 1);
-        }
+        AddCandidate(summary, 1, count - 1);
     }
     closeRun(length, available);
     return summary;
@@ -227,7 +216,7 @@ CardList RunGoal::SortCards(const CardList& cards) const {
             spareJokers.push_back(card);
         }
     }
-    std::stable_sort(numbers.begin(), numbers.end(), Card::valueComparer);
+    StableSortByValue(numbers);
 
     size_t nextJoker = 0;
     int64_t previous = numbers.front()->Value;

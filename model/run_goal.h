@@ -19,7 +19,7 @@ class RunGoal : public PhaseGoal {
     void FreezeGroup(CardList& group) const override;
     // The cards in run order with the jokers placed in the gaps; a new list.
     CardList SortCards(const CardList& cards) const override;
-    CandidateSummary SummarizeCandidates(const CardList& cards) const override;
+    CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,

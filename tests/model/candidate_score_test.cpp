@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/hand_profile.h"
 #include "model/phase.h"
 #include "model/run_goal.h"
 #include "model/same_color_goal.h"
@@ -12,8 +13,30 @@ using Marlix::Card;
 using Marlix::CardList;
 using Marlix::PhaseGoalPtr;
 
-// The allocation-free summary (score, number of groups, a full group) must agree with scoring the
-// candidate groups, for every kind and count, on hands rich in jokers, skips and repeats.
+CardList RandomHand(System::Random& random) {
+    CardList cards;
+    const int size = random.Next(0, 25);
+    for (int i = 0; i < size; i++) {
+        const int kind = random.Next(0, 10);
+        const int value = kind == 0   ? Card::JOCKER_VALUE
+                          : kind == 1 ? Card::SKIP_VALUE
+                                      : random.Next(1, 13);
+        cards.push_back(std::make_shared<Card>(i, value, random.Next(0, 6)));
+    }
+    return cards;
+}
+
+void ExpectSummaryOfGroups(const Marlix::PhaseGoal& goal, const CardList& cards) {
+    const auto groups = goal.FindCompliantGroups(cards);
+    const auto summary = goal.SummarizeCandidates(cards);
+    EXPECT_EQ(summary.score, Marlix::Phase::ComputeGroupsScore(groups, goal.neededLenght));
+    EXPECT_EQ(summary.groups, static_cast<int>(groups.size()));
+    EXPECT_EQ(summary.hasFullGroup, goal.FindFullGroup(cards).has_value());
+}
+
+// The summary counted from the hand's profile (score, number of groups, a full group) must agree
+// with the candidate groups, for every kind and count, on hands rich in jokers, skips and
+// repeats.
 TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
     System::Random random(2024);
     for (int needed = 1; needed <= 9; needed++) {
@@ -21,21 +44,14 @@ TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
             Marlix::SetGoal::CreateSetGoal(needed), Marlix::RunGoal::CreateRunGoal(needed),
             Marlix::SameColorGoal::CreateSameColorGoal(needed)};
         for (int hand = 0; hand < 400; hand++) {
-            CardList cards;
-            const int size = random.Next(0, 25);
-            for (int i = 0; i < size; i++) {
-                const int kind = random.Next(0, 10);
-                const int value = kind == 0   ? Card::JOCKER_VALUE
-                                  : kind == 1 ? Card::SKIP_VALUE
-                                              : random.Next(1, 13);
-                cards.push_back(std::make_shared<Card>(i, value, random.Next(0, 6)));
-            }
+            const CardList cards = RandomHand(random);
             for (const PhaseGoalPtr& goal : goals) {
-                const int expected = Marlix::Phase::ComputeGroupsScore(
-                    goal->FindCompliantGroups(cards), goal->neededLenght);
-                ASSERT_EQ(goal->CandidateGroupsScore(cards), expected)
-                    << "kind " << static_cast<int>(goal->Kind()) << " need " << needed << " hand "
-                    << hand;
+                SCOPED_TRACE("kind " + std::to_string(static_cast<int>(goal->Kind())) + " need " +
+                             std::to_string(needed) + " hand " + std::to_string(hand));
+                ExpectSummaryOfGroups(*goal, cards);
+                if (HasFailure()) {
+                    return;
+                }
             }
         }
     }
@@ -47,12 +63,33 @@ TEST(CandidateSummary, UnusualValuesAndColoursTakeTheGeneralPath) {
         cards.push_back(std::make_shared<Card>(i, i % 3 == 0 ? 40 + i : 1 + i % 12, 100 + i));
     }
     cards.push_back(std::make_shared<Card>(99, Card::JOCKER_VALUE, 5));
-    for (const PhaseGoalPtr& goal : {PhaseGoalPtr(Marlix::RunGoal::CreateRunGoal(4)),
-                                     PhaseGoalPtr(Marlix::SameColorGoal::CreateSameColorGoal(2))}) {
-        const auto groups = goal->FindCompliantGroups(cards);
-        const auto summary = goal->SummarizeCandidates(cards);
-        EXPECT_EQ(summary.score, Marlix::Phase::ComputeGroupsScore(groups, goal->neededLenght));
-        EXPECT_EQ(summary.groups, static_cast<int>(groups.size()));
+    EXPECT_FALSE(Marlix::HandProfile::Of(cards).IsUsual());
+    ExpectSummaryOfGroups(*Marlix::RunGoal::CreateRunGoal(4), cards);
+    ExpectSummaryOfGroups(*Marlix::SameColorGoal::CreateSameColorGoal(2), cards);
+    ExpectSummaryOfGroups(*Marlix::SetGoal::CreateSetGoal(3), cards);
+}
+
+// Scoring the hand without each card must equal taking the card out and scoring the rest.
+TEST(CandidateSummary, ScoresWithoutEachCardMatchRemovingIt) {
+    System::Random random(77);
+    const std::vector<Marlix::Phase> phases = {
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(3), Marlix::RunGoal::CreateRunGoal(4)),
+        Marlix::Phase(Marlix::SameColorGoal::CreateSameColorGoal(7), nullptr)};
+    for (int hand = 0; hand < 300; hand++) {
+        CardList cards = RandomHand(random);
+        if (hand % 50 == 0) {
+            cards.push_back(std::make_shared<Card>(500, 30, 1));  // hand-made, unusual
+        }
+        for (const Marlix::Phase& phase : phases) {
+            std::vector<int32_t> scores;
+            phase.ScoreWithoutEach(cards, scores);
+            ASSERT_EQ(scores.size(), cards.size());
+            for (size_t i = 0; i < cards.size(); i++) {
+                CardList rest = cards;
+                rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+                ASSERT_EQ(scores[i], phase.ScoreCards(rest)) << "hand " << hand << " card " << i;
+            }
+        }
     }
 }
 
