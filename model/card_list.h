@@ -16,12 +16,19 @@ bool ElementEquals(const T& a, const T& b) {
     return a == b;
 }
 
-template <typename T>
-bool ListContains(const std::vector<T>& list, const T& item) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const T& element) { return ElementEquals(element, item); });
+inline int ListIndexOf(const CardList& list, const CardPtr& item) {
+    // The same as comparing with SameCard, with the item's id read once.
+    if (item == nullptr) {
+        return -1;
+    }
+    const int32_t id = item->Id;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i] != nullptr && list[i]->Id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
-
 template <typename T>
 int ListIndexOf(const std::vector<T>& list, const T& item) {
     for (size_t i = 0; i < list.size(); i++) {
@@ -30,6 +37,11 @@ int ListIndexOf(const std::vector<T>& list, const T& item) {
         }
     }
     return -1;
+}
+
+template <typename T>
+bool ListContains(const std::vector<T>& list, const T& item) {
+    return ListIndexOf(list, item) >= 0;
 }
 
 // Removes the first element equal to the item; answers whether one was removed.

@@ -18,6 +18,8 @@ struct HandProfile {
 
     std::array<int32_t, MAX_VALUE + 1> valueCounts{};
     std::array<int32_t, COLOR_LIMIT> colorCounts{};
+    // Bit v is set while some card of value v is counted.
+    uint32_t presentValues = 0;
     int32_t jokers = 0;
     int32_t numbers = 0;
     int32_t unusualCards = 0;
@@ -32,17 +34,25 @@ struct HandProfile {
 
     bool IsUsual() const { return unusualCards == 0; }
 
+    // Whether a number card falls in the counted ranges.
+    static bool IsUsualNumber(const Card& card) {
+        return card.Value >= 1 && card.Value <= MAX_VALUE && card.color >= 0 &&
+               card.color < COLOR_LIMIT;
+    }
+
     // Adds (delta 1) or removes (delta -1) one card.
     void Add(const Card& card, int32_t delta) {
         if (card.Value == Card::JOCKER_VALUE) {
             jokers += delta;
         } else if (card.Value != Card::SKIP_VALUE) {
-            if (card.Value < 1 || card.Value > MAX_VALUE || card.color < 0 ||
-                card.color >= COLOR_LIMIT) {
+            if (!IsUsualNumber(card)) {
                 unusualCards += delta;
                 return;
             }
-            valueCounts[static_cast<size_t>(card.Value)] += delta;
+            int32_t& count = valueCounts[static_cast<size_t>(card.Value)];
+            count += delta;
+            const uint32_t bit = 1U << static_cast<uint32_t>(card.Value);
+            presentValues = count != 0 ? presentValues | bit : presentValues & ~bit;
             colorCounts[static_cast<size_t>(card.color)] += delta;
             numbers += delta;
         }

@@ -45,7 +45,7 @@ bool KeyedGoal::IsGroupValide(const CardList& group) const {
     return first != nullptr;
 }
 
-CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
+CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLength) const {
     // Room for the usual number of keys and group lengths up front: this runs for every hand
     // the computer considers laying down.
     constexpr size_t USUAL_KEYS = 12;
@@ -82,22 +82,22 @@ CardGroups KeyedGoal::FindCompliantGroups(const CardList& cards) const {
             }
         }
     }
+    // A group's length is only known once every card is seen.
+    if (minLength > 1) {
+        std::erase_if(groups, [minLength](const CardList& group) {
+            return static_cast<int32_t>(group.size()) < minLength;
+        });
+    }
     return groups;
 }
 
 CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
     CandidateSummary summary;
     auto addGroups = [&](const auto& counts) {
-        for (int32_t length : counts) {
-            if (length == 0) {
-                continue;
+        for (int32_t count : counts) {
+            if (count != 0) {
+                AddCandidate(summary, ToppedUpLength(count, profile.jokers));
             }
-            // A short group is topped up when the jokers cover its whole shortfall.
-            if (profile.jokers > 0 && length < neededLenght &&
-                neededLenght - length <= profile.jokers) {
-                length = neededLenght;
-            }
-            AddCandidate(summary, length);
         }
     };
     if (key_ == Key::Value) {
@@ -106,6 +106,26 @@ CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
         addGroups(profile.colorCounts);
     }
     return summary;
+}
+
+const int32_t* KeyedGoal::ProfileCount(const HandProfile& profile, const Card& card) const {
+    if (!card.IsValueCard() || !HandProfile::IsUsualNumber(card)) {
+        return nullptr;
+    }
+    return key_ == Key::Value ? &profile.valueCounts[static_cast<size_t>(card.Value)]
+                              : &profile.colorCounts[static_cast<size_t>(card.color)];
+}
+
+int32_t KeyedGoal::ScoreWithout(const HandProfile& profile, int32_t score,
+                                const Card& removed) const {
+    const int32_t* count = ProfileCount(profile, removed);
+    if (count == nullptr) {
+        return PhaseGoal::ScoreWithout(profile, score, removed);
+    }
+    const auto termOf = [&](int32_t n) {
+        return n == 0 ? 0 : GroupScore(ToppedUpLength(n, profile.jokers));
+    };
+    return score - termOf(*count) + termOf(*count - 1);
 }
 
 }  // namespace Marlix

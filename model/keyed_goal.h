@@ -12,9 +12,12 @@ class KeyedGoal : public PhaseGoal {
   public:
     enum class Key { Value, Color };
 
-    CardGroups FindCompliantGroups(const CardList& cards) const override;
+    CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     bool IsGroupValide(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
+    // Each key's group scores on its own, so taking a number card out changes one term.
+    int32_t ScoreWithout(const HandProfile& profile, int32_t score,
+                         const Card& removed) const override;
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.
     void FreezeGroup(CardList& group) const override;
@@ -31,6 +34,13 @@ class KeyedGoal : public PhaseGoal {
     static const Card* FirstNumberCard(const CardList& group);
 
   private:
+    // The length of a key's group of `count` cards once topped up from the jokers.
+    int32_t ToppedUpLength(int32_t count, int32_t jokers) const {
+        return jokers > 0 && count < neededLenght && neededLenght - count <= jokers ? neededLenght
+                                                                                    : count;
+    }
+    const int32_t* ProfileCount(const HandProfile& profile, const Card& card) const;
+
     Key key_;
 };
 

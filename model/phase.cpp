@@ -35,12 +35,6 @@ bool Phase::IsGoalReached(const CardList& firstGroup, const CardList& secondGrou
 
 namespace {
 
-void RemoveShortGroups(CardGroups& groups, int32_t neededLenght) {
-    std::erase_if(groups, [neededLenght](const CardList& group) {
-        return static_cast<int32_t>(group.size()) < neededLenght;
-    });
-}
-
 bool ShareNumberCard(const CardList& a, const CardList& b) {
     for (const CardPtr& card : a) {
         if (card->IsValueCard() && ListContains(b, card)) {
@@ -50,15 +44,24 @@ bool ShareNumberCard(const CardList& a, const CardList& b) {
     return false;
 }
 
-}  // namespace
-
-int32_t Phase::ScoreProfile(const HandProfile& profile) const {
-    int32_t score = FirstGoal->SummarizeProfile(profile).score;
-    if (SecondGoal) {
-        score += SecondGoal->SummarizeProfile(profile).score;
+// The goal's first longest full group among the cards that are not in `excluded`. Most such
+// searches find nothing; where the rest of the hand is usual its profile tells so without
+// building the rest and its candidate groups.
+std::optional<CardList> FindFullGroupWithout(const PhaseGoal& goal, const CardList& cards,
+                                             const CardList& excluded) {
+    HandProfile rest;
+    for (const CardPtr& card : cards) {
+        if (!ListContains(excluded, card)) {
+            rest.Add(*card, 1);
+        }
     }
-    return score;
+    if (rest.IsUsual() && !goal.SummarizeProfile(rest).hasFullGroup) {
+        return std::nullopt;
+    }
+    return goal.FindFullGroup(Phase::ExtractElements(cards, excluded));
 }
+
+}  // namespace
 
 int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) const {
     int32_t score = FirstGoal->SummarizeCandidates(cards, profile).score;
@@ -81,12 +84,16 @@ void Phase::ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores
     if (!FirstGoal) {
         return;
     }
-    HandProfile profile = HandProfile::Of(cards);
+    const HandProfile profile = HandProfile::Of(cards);
     if (profile.IsUsual()) {
+        const int32_t firstScore = FirstGoal->SummarizeProfile(profile).score;
+        const int32_t secondScore = SecondGoal ? SecondGoal->SummarizeProfile(profile).score : 0;
         for (size_t i = 0; i < cards.size(); i++) {
-            profile.Add(*cards[i], -1);
-            scores[i] = ScoreProfile(profile);
-            profile.Add(*cards[i], 1);
+            const Card& card = *cards[i];
+            scores[i] = FirstGoal->ScoreWithout(profile, firstScore, card);
+            if (SecondGoal) {
+                scores[i] += SecondGoal->ScoreWithout(profile, secondScore, card);
+            }
         }
         return;
     }
@@ -114,15 +121,11 @@ int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& gro
     if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
         return first.score + second.score;
     }
-    CardGroups firstGroups = FirstGoal->FindCompliantGroups(cards);
-    int32_t score = ComputeGroupsScore(firstGroups, FirstGoal->neededLenght);
-    RemoveShortGroups(firstGroups, FirstGoal->neededLenght);
-
+    const int32_t score = first.score + second.score;
+    CardGroups firstGroups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);
     CardGroups secondGroups;
     if (SecondGoal) {
-        secondGroups = SecondGoal->FindCompliantGroups(cards);
-        score += ComputeGroupsScore(secondGroups, SecondGoal->neededLenght);
-        RemoveShortGroups(secondGroups, SecondGoal->neededLenght);
+        secondGroups = SecondGoal->FindCandidateGroups(cards, SecondGoal->neededLenght);
     }
 
     if (firstGroups.empty() || (SecondGoal && secondGroups.empty())) {
@@ -145,10 +148,10 @@ int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& gro
             if (!ShareNumberCard(a, b)) {
                 chosen1 = a;
                 chosen2 = b;
-            } else if (auto full = FirstGoal->FindFullGroup(ExtractElements(cards, b))) {
+            } else if (auto full = FindFullGroupWithout(*FirstGoal, cards, b)) {
                 chosen1 = std::move(full);
                 chosen2 = b;
-            } else if (auto fullSecond = SecondGoal->FindFullGroup(ExtractElements(cards, a))) {
+            } else if (auto fullSecond = FindFullGroupWithout(*SecondGoal, cards, a)) {
                 chosen1 = a;
                 chosen2 = std::move(fullSecond);
             } else {

@@ -38,8 +38,6 @@ class Phase {
 
     bool Equals(const Phase* other) const;
 
-    // The score of cards with this profile (which must be usual).
-    int32_t ScoreProfile(const HandProfile& profile) const;
     int32_t ScoreCards(const CardList& cards, const HandProfile& profile) const;
 
     static void DistributeJockers(const CardList& cards, CardList& group1, CardList& group2);

@@ -17,12 +17,9 @@ float PhaseGoal::ComputeDifficulty() const {
 }
 
 std::optional<CardList> PhaseGoal::FindFullGroup(const CardList& cards) const {
-    CardGroups groups = FindCompliantGroups(cards);
+    CardGroups groups = FindCandidateGroups(cards, neededLenght);
     CardList* best = nullptr;
     for (CardList& group : groups) {
-        if (static_cast<int32_t>(group.size()) < neededLenght) {
-            continue;
-        }
         if (best == nullptr || group.size() > best->size()) {
             best = &group;
         }
@@ -64,6 +61,13 @@ CandidateSummary PhaseGoal::SummarizeGroups(const CardList& cards) const {
         AddCandidate(summary, static_cast<int32_t>(group.size()));
     }
     return summary;
+}
+
+int32_t PhaseGoal::ScoreWithout(const HandProfile& profile, int32_t /*score*/,
+                                const Card& removed) const {
+    HandProfile rest = profile;
+    rest.Add(removed, -1);
+    return SummarizeProfile(rest).score;
 }
 
 }  // namespace Marlix

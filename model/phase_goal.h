@@ -43,7 +43,12 @@ class PhaseGoal {
     // The display name in the device language.
     virtual std::string ToString() const = 0;
     virtual CardList SortCards(const CardList& cards) const;
-    virtual CardGroups FindCompliantGroups(const CardList& cards) const = 0;
+    CardGroups FindCompliantGroups(const CardList& cards) const {
+        return FindCandidateGroups(cards, 0);
+    }
+    // The candidate groups of at least minLength cards, in the order FindCompliantGroups gives
+    // them; shorter groups are never built.
+    virtual CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const = 0;
     virtual void FreezeGroup(CardList& group) const = 0;
     virtual bool IsGroupValide(const CardList& group) const = 0;
     // Whether the card may be hit onto this laid-down group: exactly one candidate group is
@@ -67,13 +72,21 @@ class PhaseGoal {
     virtual CandidateSummary SummarizeProfile(const HandProfile& profile) const = 0;
     // The same from the candidate groups themselves (any cards).
     CandidateSummary SummarizeGroups(const CardList& cards) const;
+    // The candidate score of a usual hand without one of its cards, given the hand's profile
+    // and its score. Goals whose score changes locally override this to skip the full summary.
+    virtual int32_t ScoreWithout(const HandProfile& profile, int32_t score,
+                                 const Card& removed) const;
     int32_t CandidateGroupsScore(const CardList& cards) const {
         return SummarizeCandidates(cards).score;
     }
+    // What one group of the given length adds to the score.
+    int32_t GroupScore(int32_t length) const {
+        const int32_t counted = length < neededLenght ? length : neededLenght;
+        return counted * counted;
+    }
     // Adds `count` groups of the given length to a summary.
     void AddCandidate(CandidateSummary& summary, int32_t length, int32_t count = 1) const {
-        const int32_t counted = length < neededLenght ? length : neededLenght;
-        summary.score += count * counted * counted;
+        summary.score += count * GroupScore(length);
         summary.groups += count;
         summary.hasFullGroup = summary.hasFullGroup || (count > 0 && length >= neededLenght);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "model/card_list.h"
 #include "model/game_random.h"
@@ -72,7 +73,7 @@ void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
     }
 }
 
-CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
+CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength) const {
     CardList jokers;
     CardList numbers;
     jokers.reserve(cards.size());
@@ -96,6 +97,15 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
     result.reserve(numbers.size());
     CardList current;
     current.reserve(cards.size());
+    const auto closeCurrent = [&] {
+        FillGroupToMinLength(current, available, jokers);
+        if (static_cast<int32_t>(current.size()) >= minLength) {
+            result.push_back(std::move(current));
+            current = CardList();
+        } else {
+            current.clear();
+        }
+    };
     int64_t expected = numbers.front()->Value;
     for (const CardPtr& card : numbers) {
         const int64_t value = card->Value;
@@ -103,7 +113,9 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
             current.push_back(card);
             expected++;
         } else if (value < expected) {
-            result.push_back(CardList{card});
+            if (minLength <= 1) {
+                result.push_back(CardList{card});
+            }
         } else {
             const int64_t gap = value - expected;
             if (gap <= available) {
@@ -114,26 +126,23 @@ CardGroups RunGoal::FindCompliantGroups(const CardList& cards) const {
                 current.push_back(card);
                 expected = value + 1;
             } else {
-                FillGroupToMinLength(current, available, jokers);
-                result.push_back(std::move(current));
+                closeCurrent();
                 available = jokerCount;
-                current = CardList();
                 current.reserve(cards.size());
                 current.push_back(card);
                 expected = value + 1;
             }
         }
     }
-    FillGroupToMinLength(current, available, jokers);
-    result.push_back(std::move(current));
+    closeCurrent();
     return result;
 }
 
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     CandidateSummary summary;
-    if (profile.numbers == 0) {
-        return summary;
-    }
+    uint32_t present = profile.presentValues;
+    // Beyond its first card a value only gives one-card groups, one for each repeat.
+    AddCandidate(summary, 1, profile.numbers - std::popcount(present));
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
     // length of the current run.
     auto closeRun = [&](int32_t length, int32_t available) {
@@ -146,11 +155,8 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     int32_t available = jokers;
     int32_t length = 0;
     int32_t expected = -1;
-    for (int32_t value = 1; value <= HandProfile::MAX_VALUE; value++) {
-        const int32_t count = profile.valueCounts[static_cast<size_t>(value)];
-        if (count == 0) {
-            continue;
-        }
+    for (; present != 0; present &= present - 1) {
+        const auto value = static_cast<int32_t>(std::countr_zero(present));
         if (expected < 0) {
             expected = value;
         }
@@ -165,11 +171,20 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
             length = 1;
         }
         expected = value + 1;
-        // The other cards of this value are repeats: one-card groups each.
-        AddCandidate(summary, 1, count - 1);
     }
-    closeRun(length, available);
+    if (expected >= 0) {
+        closeRun(length, available);
+    }
     return summary;
+}
+
+int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
+                              const Card& removed) const {
+    if (removed.IsValueCard() && HandProfile::IsUsualNumber(removed) &&
+        profile.valueCounts[static_cast<size_t>(removed.Value)] > 1) {
+        return score - GroupScore(1);
+    }
+    return PhaseGoal::ScoreWithout(profile, score, removed);
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

@@ -14,12 +14,15 @@ class RunGoal : public PhaseGoal {
     GoalKind Kind() const override { return GoalKind::Run; }
     std::string ToString() const override;
     bool IsGroupValide(const CardList& group) const override;
-    CardGroups FindCompliantGroups(const CardList& cards) const override;
+    CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     // Every card takes its positional value; jokers get a random colour 1 to 4.
     void FreezeGroup(CardList& group) const override;
     // The cards in run order with the jokers placed in the gaps; a new list.
     CardList SortCards(const CardList& cards) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
+    // A repeated value only adds one-card groups, so taking out one of its cards drops one.
+    int32_t ScoreWithout(const HandProfile& profile, int32_t score,
+                         const Card& removed) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "model/hand_profile.h"
 #include "model/phase.h"
 #include "model/run_goal.h"
@@ -32,6 +35,14 @@ void ExpectSummaryOfGroups(const Marlix::PhaseGoal& goal, const CardList& cards)
     EXPECT_EQ(summary.score, Marlix::Phase::ComputeGroupsScore(groups, goal.neededLenght));
     EXPECT_EQ(summary.groups, static_cast<int>(groups.size()));
     EXPECT_EQ(summary.hasFullGroup, goal.FindFullGroup(cards).has_value());
+    // The search for long groups only gives the long candidate groups, in their order.
+    for (const int32_t minLength : {2, goal.neededLenght}) {
+        Marlix::CardGroups expected;
+        std::copy_if(
+            groups.begin(), groups.end(), std::back_inserter(expected),
+            [&](const CardList& group) { return static_cast<int32_t>(group.size()) >= minLength; });
+        EXPECT_EQ(goal.FindCandidateGroups(cards, minLength), expected) << "min " << minLength;
+    }
 }
 
 // The summary counted from the hand's profile (score, number of groups, a full group) must agree
@@ -74,7 +85,11 @@ TEST(CandidateSummary, ScoresWithoutEachCardMatchRemovingIt) {
     System::Random random(77);
     const std::vector<Marlix::Phase> phases = {
         Marlix::Phase(Marlix::SetGoal::CreateSetGoal(3), Marlix::RunGoal::CreateRunGoal(4)),
-        Marlix::Phase(Marlix::SameColorGoal::CreateSameColorGoal(7), nullptr)};
+        Marlix::Phase(Marlix::SameColorGoal::CreateSameColorGoal(7), nullptr),
+        Marlix::Phase(Marlix::RunGoal::CreateRunGoal(8), nullptr),
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(2), Marlix::SetGoal::CreateSetGoal(5)),
+        Marlix::Phase(Marlix::RunGoal::CreateRunGoal(1),
+                      Marlix::SameColorGoal::CreateSameColorGoal(1))};
     for (int hand = 0; hand < 300; hand++) {
         CardList cards = RandomHand(random);
         if (hand % 50 == 0) {
