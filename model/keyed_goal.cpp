@@ -24,21 +24,22 @@ void KeyedGoal::FreezeGroup(CardList& group) const {
     }
 }
 
-bool KeyedGoal::IsGroupValide(const CardList& group) const {
+bool KeyedGoal::IsValid(const GroupView& group) const {
     if (static_cast<int32_t>(group.size()) < neededLenght) {
         return false;
     }
     const Card* first = nullptr;
-    for (const CardPtr& card : group) {
-        if (card->IsSkipCard()) {
+    for (size_t i = 0; i < group.size(); i++) {
+        const Card& card = group[i];
+        if (card.IsSkipCard()) {
             return false;
         }
-        if (card->IsWildCard()) {
+        if (card.IsWildCard()) {
             continue;
         }
         if (first == nullptr) {
-            first = card.get();
-        } else if (KeyOf(*card) != KeyOf(*first)) {
+            first = &card;
+        } else if (KeyOf(card) != KeyOf(*first)) {
             return false;
         }
     }
@@ -46,47 +47,51 @@ bool KeyedGoal::IsGroupValide(const CardList& group) const {
 }
 
 CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLength) const {
-    // Room for the usual number of keys and group lengths up front: this runs for every hand
-    // the computer considers laying down.
+    // The keys in the order they first appear, with their card counts; a group is only built
+    // once its length is known to be enough.
+    struct KeyCount {
+        int32_t key;
+        int32_t count;
+    };
     constexpr size_t USUAL_KEYS = 12;
-    CardGroups groups;
-    groups.reserve(USUAL_KEYS);
-    std::vector<int32_t> keys;
+    std::vector<KeyCount> keys;
     keys.reserve(USUAL_KEYS);
-    CardList jokers;
+    int32_t jokers = 0;
     for (const CardPtr& card : cards) {
-        if (card->IsSkipCard()) {
-            continue;
-        }
         if (card->IsWildCard()) {
-            jokers.push_back(card);
-            continue;
-        }
-        const int32_t key = KeyOf(*card);
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        if (found == keys.end()) {
-            keys.push_back(key);
-            CardList& group = groups.emplace_back();
-            group.reserve(static_cast<size_t>(std::max(neededLenght, 1)));
-            group.push_back(card);
-        } else {
-            groups[static_cast<size_t>(found - keys.begin())].push_back(card);
-        }
-    }
-    if (!jokers.empty()) {
-        for (CardList& group : groups) {
-            const int32_t length = static_cast<int32_t>(group.size());
-            const int32_t shortfall = neededLenght - length;
-            if (length < neededLenght && static_cast<size_t>(shortfall) <= jokers.size()) {
-                group.insert(group.end(), jokers.begin(), jokers.begin() + shortfall);
+            jokers++;
+        } else if (card->IsValueCard()) {
+            const int32_t key = KeyOf(*card);
+            const auto found = std::find_if(keys.begin(), keys.end(), [key](const KeyCount& entry) {
+                return entry.key == key;
+            });
+            if (found == keys.end()) {
+                keys.push_back({key, 1});
+            } else {
+                found->count++;
             }
         }
     }
-    // A group's length is only known once every card is seen.
-    if (minLength > 1) {
-        std::erase_if(groups, [minLength](const CardList& group) {
-            return static_cast<int32_t>(group.size()) < minLength;
-        });
+    CardGroups groups;
+    groups.reserve(keys.size());
+    for (const KeyCount& entry : keys) {
+        // A short group is topped up with the hand's first jokers when they cover the shortfall.
+        const int32_t length = ToppedUpLength(entry.count, jokers);
+        if (length < minLength) {
+            continue;
+        }
+        CardList& group = groups.emplace_back();
+        group.reserve(static_cast<size_t>(length));
+        for (const CardPtr& card : cards) {
+            if (card->IsValueCard() && KeyOf(*card) == entry.key) {
+                group.push_back(card);
+            }
+        }
+        for (auto card = cards.begin(); static_cast<int32_t>(group.size()) < length; ++card) {
+            if ((*card)->IsWildCard()) {
+                group.push_back(*card);
+            }
+        }
     }
     return groups;
 }

@@ -13,7 +13,7 @@ class KeyedGoal : public PhaseGoal {
     enum class Key { Value, Color };
 
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
-    bool IsGroupValide(const CardList& group) const override;
+    bool IsValid(const GroupView& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Each key's group scores on its own, so taking a number card out changes one term.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,

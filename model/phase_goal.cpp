@@ -31,6 +31,11 @@ std::optional<CardList> PhaseGoal::FindFullGroup(const CardList& cards) const {
 }
 
 bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const {
+    HandProfile profile = HandProfile::Of(group);
+    profile.Add(*additionalCard, 1);
+    if (profile.IsUsual()) {
+        return SummarizeProfile(profile).groups == 1;
+    }
     group.push_back(additionalCard);
     const bool fits = SummarizeCandidates(group).groups == 1;
     group.pop_back();
@@ -38,17 +43,11 @@ bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard
 }
 
 bool PhaseGoal::CanAppendToGroup(CardList& group, const CardPtr& card) const {
-    group.push_back(card);
-    const bool valid = IsGroupValide(group);
-    group.pop_back();
-    return valid;
+    return IsValid(GroupView(group, nullptr, card.get()));
 }
 
 bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
-    group.insert(group.begin(), card);
-    const bool valid = IsGroupValide(group);
-    group.erase(group.begin());
-    return valid;
+    return IsValid(GroupView(group, card.get(), nullptr));
 }
 
 CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {

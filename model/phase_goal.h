@@ -16,6 +16,33 @@ enum class GoalKind { Set, Run, SameColor };
 using CardGroups = std::vector<CardList>;
 
 // What the candidate groups of a hand add up to, without the groups themselves.
+// A group's cards in order, optionally with one more card before or after them: what the group
+// would be once the card is added, read without changing the group.
+class GroupView {
+  public:
+    explicit GroupView(const CardList& cards, const Card* front = nullptr,
+                       const Card* back = nullptr)
+        : cards_(cards), front_(front), back_(back) {}
+
+    size_t size() const {
+        return cards_.size() + (front_ != nullptr ? 1 : 0) + (back_ != nullptr ? 1 : 0);
+    }
+    const Card& operator[](size_t index) const {
+        if (front_ != nullptr) {
+            if (index == 0) {
+                return *front_;
+            }
+            index--;
+        }
+        return index < cards_.size() ? *cards_[index] : *back_;
+    }
+
+  private:
+    const CardList& cards_;
+    const Card* front_;
+    const Card* back_;
+};
+
 struct CandidateSummary {
     // Sum over the groups of min(neededLenght, length) squared.
     int32_t score = 0;
@@ -50,7 +77,9 @@ class PhaseGoal {
     // them; shorter groups are never built.
     virtual CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const = 0;
     virtual void FreezeGroup(CardList& group) const = 0;
-    virtual bool IsGroupValide(const CardList& group) const = 0;
+    bool IsGroupValide(const CardList& group) const { return IsValid(GroupView(group)); }
+    // Whether the cards form a group that satisfies the goal.
+    virtual bool IsValid(const GroupView& group) const = 0;
     // Whether the card may be hit onto this laid-down group: exactly one candidate group is
     // found once it is added. The group is restored before returning.
     virtual bool CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const;

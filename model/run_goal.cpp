@@ -14,7 +14,7 @@ std::shared_ptr<RunGoal> RunGoal::CreateRunGoal(int32_t cardAmount) {
     return std::shared_ptr<RunGoal>(new RunGoal(cardAmount));
 }
 
-bool RunGoal::IsGroupValide(const CardList& group) const {
+bool RunGoal::IsValid(const GroupView& group) const {
     const int32_t count = static_cast<int32_t>(group.size());
     if (count < neededLenght) {
         return false;
@@ -22,7 +22,7 @@ bool RunGoal::IsGroupValide(const CardList& group) const {
     int32_t first = -1;
     int32_t last = -1;
     for (int32_t i = 0; i < count; i++) {
-        const Card& card = *group[static_cast<size_t>(i)];
+        const Card& card = group[static_cast<size_t>(i)];
         if (card.IsSkipCard()) {
             return false;
         }
@@ -36,15 +36,15 @@ bool RunGoal::IsGroupValide(const CardList& group) const {
     if (first < 0) {
         return false;
     }
-    const int64_t start = static_cast<int64_t>(group[static_cast<size_t>(first)]->Value) - first;
+    const int64_t start = static_cast<int64_t>(group[static_cast<size_t>(first)].Value) - first;
     if (start < 1) {
         return false;
     }
-    if (static_cast<int64_t>(group[static_cast<size_t>(last)]->Value) + (count - 1 - last) > 12) {
+    if (static_cast<int64_t>(group[static_cast<size_t>(last)].Value) + (count - 1 - last) > 12) {
         return false;
     }
     for (int32_t i = 0; i < count; i++) {
-        const Card& card = *group[static_cast<size_t>(i)];
+        const Card& card = group[static_cast<size_t>(i)];
         if (card.IsValueCard() && card.Value != start + i) {
             return false;
         }

@@ -13,7 +13,7 @@ class RunGoal : public PhaseGoal {
 
     GoalKind Kind() const override { return GoalKind::Run; }
     std::string ToString() const override;
-    bool IsGroupValide(const CardList& group) const override;
+    bool IsValid(const GroupView& group) const override;
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     // Every card takes its positional value; jokers get a random colour 1 to 4.
     void FreezeGroup(CardList& group) const override;

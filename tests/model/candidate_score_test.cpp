@@ -68,6 +68,35 @@ TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
     }
 }
 
+// Whether a card may join a group must not depend on how the question is asked: adding the card
+// and checking the group gives the same answers, and the group is left as it was.
+TEST(CandidateSummary, HitChecksAgreeWithTheGroupWithTheCardAdded) {
+    System::Random random(4711);
+    for (int needed = 1; needed <= 6; needed++) {
+        const std::vector<PhaseGoalPtr> goals = {
+            Marlix::SetGoal::CreateSetGoal(needed), Marlix::RunGoal::CreateRunGoal(needed),
+            Marlix::SameColorGoal::CreateSameColorGoal(needed)};
+        for (int round = 0; round < 300; round++) {
+            CardList group = RandomHand(random);
+            group.resize(std::min<size_t>(group.size(), 9));
+            const Marlix::CardPtr card = std::make_shared<Card>(
+                100, round % 40 == 0 ? 33 : 1 + random.Next(0, 14), random.Next(0, 6));
+            for (const PhaseGoalPtr& goal : goals) {
+                const CardList before = group;
+                CardList appended = group;
+                appended.push_back(card);
+                CardList prepended = group;
+                prepended.insert(prepended.begin(), card);
+                EXPECT_EQ(goal->CanAppendToGroup(group, card), goal->IsGroupValide(appended));
+                EXPECT_EQ(goal->CanPrependToGroup(group, card), goal->IsGroupValide(prepended));
+                EXPECT_EQ(goal->CanAddCardToGroup(group, card),
+                          goal->FindCompliantGroups(appended).size() == 1);
+                ASSERT_EQ(group, before);
+            }
+        }
+    }
+}
+
 TEST(CandidateSummary, UnusualValuesAndColoursTakeTheGeneralPath) {
     CardList cards;
     for (int i = 0; i < 20; i++) {
