@@ -80,7 +80,7 @@ TEST(CandidateSummary, HitChecksAgreeWithTheGroupWithTheCardAdded) {
             CardList group = RandomHand(random);
             group.resize(std::min<size_t>(group.size(), 9));
             const Marlix::CardPtr card = std::make_shared<Card>(
-                100, round % 40 == 0 ? 33 : 1 + random.Next(0, 14), random.Next(0, 6));
+                100, round % 40 == 0 ? 33 : random.Next(-1, 13), random.Next(0, 6));
             for (const PhaseGoalPtr& goal : goals) {
                 const CardList before = group;
                 CardList appended = group;
