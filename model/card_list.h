@@ -55,18 +55,24 @@ bool ListRemove(std::vector<T>& list, const T& item) {
     return true;
 }
 
-// Sorts cards by ascending value, equal values keeping their order. An insertion sort: hands are
+// Sorts by ascending card value, equal values keeping their order. An insertion sort: hands are
 // short, and unlike std::stable_sort it never allocates.
-inline void StableSortByValue(CardList& cards) {
-    for (size_t i = 1; i < cards.size(); i++) {
-        CardPtr card = std::move(cards[i]);
+template <typename T, typename CardOf>
+void StableSortByValue(std::vector<T>& items, CardOf cardOf) {
+    for (size_t i = 1; i < items.size(); i++) {
+        T item = std::move(items[i]);
+        const int32_t value = cardOf(item).Value;
         size_t j = i;
-        while (j > 0 && cards[j - 1]->Value > card->Value) {
-            cards[j] = std::move(cards[j - 1]);
+        while (j > 0 && cardOf(items[j - 1]).Value > value) {
+            items[j] = std::move(items[j - 1]);
             j--;
         }
-        cards[j] = std::move(card);
+        items[j] = std::move(item);
     }
+}
+
+inline void StableSortByValue(CardList& cards) {
+    StableSortByValue(cards, [](const CardPtr& card) -> const Card& { return *card; });
 }
 
 }  // namespace Marlix

@@ -75,14 +75,14 @@ void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
 
 CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength) const {
     CardList jokers;
-    CardList numbers;
-    jokers.reserve(cards.size());
+    // The number cards are sorted by reference; only the groups hold cards of their own.
+    std::vector<const CardPtr*> numbers;
     numbers.reserve(cards.size());
     for (const CardPtr& card : cards) {
         if (card->IsWildCard()) {
             jokers.push_back(card);
         } else if (card->IsValueCard()) {
-            numbers.push_back(card);
+            numbers.push_back(&card);
         }
     }
     CardGroups result;
@@ -90,11 +90,13 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
         return result;
     }
     // Stable, so that of two equal cards the earlier one in the hand joins the run.
-    StableSortByValue(numbers);
+    StableSortByValue(numbers, [](const CardPtr* card) -> const Card& { return **card; });
 
     const int32_t jokerCount = static_cast<int32_t>(jokers.size());
     int32_t available = jokerCount;
-    result.reserve(numbers.size());
+    if (minLength <= 1) {
+        result.reserve(numbers.size());
+    }
     CardList current;
     current.reserve(cards.size());
     const auto closeCurrent = [&] {
@@ -106,8 +108,9 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
             current.clear();
         }
     };
-    int64_t expected = numbers.front()->Value;
-    for (const CardPtr& card : numbers) {
+    int64_t expected = (*numbers.front())->Value;
+    for (const CardPtr* number : numbers) {
+        const CardPtr& card = *number;
         const int64_t value = card->Value;
         if (value == expected) {
             current.push_back(card);
