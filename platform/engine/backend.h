@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/input_event.h"
@@ -23,6 +24,8 @@ struct ScreenQuad {
     Color color;
     SpriteShape shape = SpriteShape::Rectangle;
     float cornerRadius = 0;  // pixels, for rounded rectangles
+
+    bool operator==(const ScreenQuad&) const = default;
 };
 
 // One text in screen pixels: the anchor is the left end, centre or right end of the text's
@@ -35,6 +38,8 @@ struct ScreenText {
     TextAlignment alignment = TextAlignment::Center;
     float wrapWidth = 0;  // pixels; 0 = one line
     float rotationDegrees = 0;
+
+    bool operator==(const ScreenText&) const = default;  // compares the characters
 };
 
 // An RGBA picture, rows from the top.
@@ -53,6 +58,16 @@ class Renderer {
     virtual void EndFrame() = 0;
     // The last frame's pixels; false where the backend has none.
     virtual bool ReadPixels(Image& image) = 0;
+
+    // Frames that would show what the last one showed are not drawn. This asks for the next
+    // frame to be drawn all the same: the picture on screen was lost or resized, or the next
+    // frame's pixels are wanted.
+    void Invalidate() { invalidated_ = true; }
+    // Whether a redraw was asked for since the last call; the render pass asks once a frame.
+    bool TakeInvalidation() { return std::exchange(invalidated_, false); }
+
+  private:
+    bool invalidated_ = true;  // nothing is on screen yet
 };
 
 // Plays synthesised clips. Voices are numbered; 0 means "not playing".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/backend.h"
 #include "platform/engine/camera.h"
@@ -83,9 +84,7 @@ void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
                       const std::vector<Transform*>& persistentRoots, const Camera* camera,
                       Renderer& renderer) {
     items_.clear();
-    spriteCount_ = 0;
-    textCount_ = 0;
-    renderer.BeginFrame(camera != nullptr ? camera->backgroundColor : Color::black());
+    frame_.Clear(camera != nullptr ? camera->backgroundColor : Color::black());
     if (camera != nullptr) {
         for (Transform* root : sceneRoots) {
             Collect(*root);
@@ -99,15 +98,20 @@ void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
         });
         for (const Item& item : items_) {
             if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(item.drawable)) {
-                renderer.DrawQuad(SpriteQuad(*sprite, *camera));
-                ++spriteCount_;
+                frame_.AddQuad(SpriteQuad(*sprite, *camera));
             } else {
-                renderer.DrawText(TextItem(*static_cast<const Text*>(item.drawable), *camera));
-                ++textCount_;
+                frame_.AddText(TextItem(*static_cast<const Text*>(item.drawable), *camera));
             }
         }
     }
-    renderer.EndFrame();
+    spriteCount_ = frame_.quadCount();
+    textCount_ = frame_.textCount();
+    const bool invalidated = renderer.TakeInvalidation();
+    if (!invalidated && frame_ == shown_) {
+        return;
+    }
+    frame_.DrawTo(renderer);
+    std::swap(frame_, shown_);
 }
 
 }  // namespace vorra::engine

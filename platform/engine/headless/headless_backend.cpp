@@ -45,6 +45,7 @@ void HeadlessBackend::PollEvents(std::vector<InputEvent>& events) {
 void HeadlessBackend::Resize(int width, int height) {
     width_ = width;
     height_ = height;
+    renderer_.Invalidate();
 }
 
 }  // namespace vorra::engine

@@ -8,7 +8,8 @@
 
 namespace vorra::engine {
 
-// A renderer that draws nothing and remembers what the last frame would have shown.
+// A renderer that draws nothing and remembers what the last drawn frame would have shown, which
+// stays on screen while later frames are left undrawn.
 class RecordingRenderer final : public Renderer {
   public:
     struct DrawnText {
@@ -21,8 +22,11 @@ class RecordingRenderer final : public Renderer {
     void BeginFrame(Color background) override;
     void DrawQuad(const ScreenQuad& quad) override;
     void DrawText(const ScreenText& text) override;
-    void EndFrame() override {}
+    void EndFrame() override { ++frames_; }
     bool ReadPixels(Image&) override { return false; }
+
+    // How many frames were drawn.
+    int frames() const { return frames_; }
 
     const std::vector<DrawnText>& texts() const { return texts_; }
     const std::vector<ScreenQuad>& quads() const { return quads_; }
@@ -32,6 +36,7 @@ class RecordingRenderer final : public Renderer {
     std::vector<DrawnText> texts_;
     std::vector<ScreenQuad> quads_;
     Color background_;
+    int frames_ = 0;
 };
 
 // Silent sound: voices last as long as their clip on the backend's clock, and every play is
@@ -81,6 +86,7 @@ class HeadlessBackend final : public Backend {
     int screenHeight() const override { return height_; }
 
     void Inject(const InputEvent& event) { pending_.push_back(event); }
+    // Like a window changing size: the next frame is drawn anew.
     void Resize(int width, int height);
     VirtualClock& virtualClock() { return clock_; }
     RecordingRenderer& recorder() { return renderer_; }

@@ -95,6 +95,26 @@ void SdlBackend::UpdateSize() {
     }
 }
 
+void SdlBackend::OnWindowEvent(uint8_t type) {
+    switch (type) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateSize();
+            renderer_->Invalidate();
+            break;
+        // The window's content may have been lost: draw it again even if nothing changed.
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            renderer_->Invalidate();
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -105,9 +125,14 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 events.push_back(out);
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    UpdateSize();
-                }
+                OnWindowEvent(event.window.event);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_->ForgetTextures();
+                renderer_->Invalidate();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                renderer_->Invalidate();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,11 +38,12 @@ class SdlBackend final : public Backend {
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
 
-    // Keeps the pixels of every frame for ReadPixels (screenshots).
+    // Keeps the pixels of every drawn frame for ReadPixels (screenshots).
     void SetCapture(bool capture);
 
   private:
     void UpdateSize();
+    void OnWindowEvent(uint8_t type);
 
     RealClock clock_;
     SDL_Window* window_ = nullptr;

@@ -65,9 +65,7 @@ SdlRenderer::SdlRenderer(SDL_Window& window, const std::string& fontPath) : font
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, cached] : texts_) {
-        SDL_DestroyTexture(cached.texture);
-    }
+    ForgetTextures();
     for (auto& [size, font] : fonts_) {
         TTF_CloseFont(font);
     }
@@ -75,6 +73,20 @@ SdlRenderer::~SdlRenderer() {
         TTF_Quit();
     }
     SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::SetCapture(bool capture) {
+    capture_ = capture;
+    if (capture) {
+        Invalidate();
+    }
+}
+
+void SdlRenderer::ForgetTextures() {
+    for (auto& [key, cached] : texts_) {
+        SDL_DestroyTexture(cached.texture);
+    }
+    texts_.clear();
 }
 
 void SdlRenderer::OutputSize(int& width, int& height) const {

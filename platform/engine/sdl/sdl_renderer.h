@@ -29,8 +29,12 @@ class SdlRenderer final : public Renderer {
     void EndFrame() override;
     bool ReadPixels(Image& image) override;
 
-    void SetCapture(bool capture) { capture_ = capture; }
+    // Keeps the pixels of every drawn frame for ReadPixels; turning it on redraws the next
+    // frame, so that the picture on screen is the one kept.
+    void SetCapture(bool capture);
     void OutputSize(int& width, int& height) const;
+    // After a device reset the text textures are gone; they are made again when next drawn.
+    void ForgetTextures();
 
   private:
     struct CachedText {
