@@ -174,25 +174,24 @@ PlayerStatePtr GameState::PhaseWinner() const {
 
 PlayerStatePtr GameState::GameWinner() const {
     const auto phaseCount = static_cast<int64_t>(Phases.size());
-    std::vector<PlayerStatePtr> finalists;
-    for (const PlayerStatePtr& player : PlayerStates) {
-        if (static_cast<int64_t>(player->currentPhaseNumber) + 1 == phaseCount) {
-            finalists.push_back(player);
-        }
-    }
-    if (finalists.empty()) {
+    const auto isFinalist = [phaseCount](const PlayerStatePtr& player) {
+        return static_cast<int64_t>(player->currentPhaseNumber) + 1 == phaseCount;
+    };
+    const auto firstFinalist = std::find_if(PlayerStates.begin(), PlayerStates.end(), isFinalist);
+    if (firstFinalist == PlayerStates.end()) {
         return nullptr;
     }
-    if (finalists.size() == 1 && finalists.front()->PhaseCompleted) {
-        return finalists.front();
+    const bool onlyFinalist = std::none_of(firstFinalist + 1, PlayerStates.end(), isFinalist);
+    if (onlyFinalist && (*firstFinalist)->PhaseCompleted) {
+        return *firstFinalist;
     }
     if (!PhaseWinner()) {
         return nullptr;
     }
     // Lowest total wins; among equal totals the earliest seat.
     PlayerStatePtr winner;
-    for (const PlayerStatePtr& player : finalists) {
-        if (player->PhaseCompleted &&
+    for (const PlayerStatePtr& player : PlayerStates) {
+        if (isFinalist(player) && player->PhaseCompleted &&
             (!winner || player->OverallPoints() < winner->OverallPoints())) {
             winner = player;
         }

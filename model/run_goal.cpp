@@ -143,9 +143,15 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
 
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     CandidateSummary summary;
-    uint32_t present = profile.presentValues;
     // Beyond its first card a value only gives one-card groups, one for each repeat.
-    AddCandidate(summary, 1, profile.numbers - std::popcount(present));
+    int32_t distinctValues = 0;
+    SummarizeRuns(profile.presentValues, profile.jokers, summary, distinctValues);
+    AddCandidate(summary, 1, profile.numbers - distinctValues);
+    return summary;
+}
+
+void RunGoal::SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& summary,
+                            int32_t& distinctValues) const {
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
     // length of the current run.
     auto closeRun = [&](int32_t length, int32_t available) {
@@ -154,12 +160,12 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
         }
         AddCandidate(summary, length);
     };
-    const int32_t jokers = profile.jokers;
     int32_t available = jokers;
     int32_t length = 0;
     int32_t expected = -1;
     for (; present != 0; present &= present - 1) {
         const auto value = static_cast<int32_t>(std::countr_zero(present));
+        distinctValues++;
         if (expected < 0) {
             expected = value;
         }
@@ -178,16 +184,23 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     if (expected >= 0) {
         closeRun(length, available);
     }
-    return summary;
 }
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
                               const Card& removed) const {
-    if (removed.IsValueCard() && HandProfile::IsUsualNumber(removed) &&
-        profile.valueCounts[static_cast<size_t>(removed.Value)] > 1) {
+    if (!removed.IsValueCard() || !HandProfile::IsUsualNumber(removed)) {
+        return PhaseGoal::ScoreWithout(profile, score, removed);
+    }
+    const auto value = static_cast<size_t>(removed.Value);
+    if (profile.valueCounts[value] > 1) {
         return score - GroupScore(1);
     }
-    return PhaseGoal::ScoreWithout(profile, score, removed);
+    // The value leaves the walk; the repeats stay as they are.
+    CandidateSummary summary;
+    int32_t distinctValues = 0;
+    SummarizeRuns(profile.presentValues & ~(1U << value), profile.jokers, summary, distinctValues);
+    AddCandidate(summary, 1, profile.numbers - 1 - distinctValues);
+    return summary.score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

@@ -33,6 +33,10 @@ class RunGoal : public PhaseGoal {
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
+    // Adds the runs that the present values (bit v for value v) and the jokers make to the
+    // summary, and counts the values.
+    void SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& summary,
+                       int32_t& distinctValues) const;
 };
 
 }  // namespace Marlix
