@@ -46,13 +46,25 @@ bool KeyedGoal::IsValid(const GroupView& group) const {
     return first != nullptr;
 }
 
+namespace {
+
+// The keys in the order they first appear, with their card counts.
+struct KeyCount {
+    int32_t key;
+    int32_t count;
+    int32_t group;  // index in the result for a key whose group is long enough, else -1
+};
+
+KeyCount* FindKey(std::vector<KeyCount>& keys, int32_t key) {
+    const auto found = std::find_if(keys.begin(), keys.end(),
+                                    [key](const KeyCount& entry) { return entry.key == key; });
+    return found == keys.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
 CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLength) const {
-    // The keys in the order they first appear, with their card counts; a group is only built
-    // once its length is known to be enough.
-    struct KeyCount {
-        int32_t key;
-        int32_t count;
-    };
+    // The cards are counted by key first, so that only groups long enough are built.
     constexpr size_t USUAL_KEYS = 12;
     std::vector<KeyCount> keys;
     keys.reserve(USUAL_KEYS);
@@ -61,32 +73,36 @@ CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLeng
         if (card->IsWildCard()) {
             jokers++;
         } else if (card->IsValueCard()) {
-            const int32_t key = KeyOf(*card);
-            const auto found = std::find_if(keys.begin(), keys.end(), [key](const KeyCount& entry) {
-                return entry.key == key;
-            });
-            if (found == keys.end()) {
-                keys.push_back({key, 1});
+            if (KeyCount* entry = FindKey(keys, KeyOf(*card))) {
+                entry->count++;
             } else {
-                found->count++;
+                keys.push_back({KeyOf(*card), 1, -1});
             }
         }
     }
     CardGroups groups;
     groups.reserve(keys.size());
-    for (const KeyCount& entry : keys) {
+    for (KeyCount& entry : keys) {
         // A short group is topped up with the hand's first jokers when they cover the shortfall.
         const int32_t length = ToppedUpLength(entry.count, jokers);
-        if (length < minLength) {
-            continue;
+        if (length >= minLength) {
+            entry.group = static_cast<int32_t>(groups.size());
+            groups.emplace_back().reserve(static_cast<size_t>(length));
         }
-        CardList& group = groups.emplace_back();
-        group.reserve(static_cast<size_t>(length));
-        for (const CardPtr& card : cards) {
-            if (card->IsValueCard() && KeyOf(*card) == entry.key) {
-                group.push_back(card);
+    }
+    if (groups.empty()) {
+        return groups;
+    }
+    for (const CardPtr& card : cards) {
+        if (card->IsValueCard()) {
+            const int32_t group = FindKey(keys, KeyOf(*card))->group;
+            if (group >= 0) {
+                groups[static_cast<size_t>(group)].push_back(card);
             }
         }
+    }
+    for (CardList& group : groups) {
+        const int32_t length = ToppedUpLength(static_cast<int32_t>(group.size()), jokers);
         for (auto card = cards.begin(); static_cast<int32_t>(group.size()) < length; ++card) {
             if ((*card)->IsWildCard()) {
                 group.push_back(*card);

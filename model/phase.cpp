@@ -1,6 +1,7 @@
 #include "model/phase.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "model/card_list.h"
 #include "model/game_error.h"
@@ -46,19 +47,31 @@ bool ShareNumberCard(const CardList& a, const CardList& b) {
 
 // The goal's first longest full group among the cards that are not in `excluded`. Most such
 // searches find nothing; where the rest of the hand is usual its profile tells so without
-// building the rest and its candidate groups.
+// building its candidate groups.
 std::optional<CardList> FindFullGroupWithout(const PhaseGoal& goal, const CardList& cards,
                                              const CardList& excluded) {
-    HandProfile rest;
-    for (const CardPtr& card : cards) {
-        if (!ListContains(excluded, card)) {
-            rest.Add(*card, 1);
+    constexpr size_t MASK_BITS = 64;
+    if (cards.size() > MASK_BITS) {
+        return goal.FindFullGroup(Phase::ExtractElements(cards, excluded));
+    }
+    // One bit for each card that stays, so that each card is looked up in `excluded` once.
+    uint64_t kept = 0;
+    HandProfile profile;
+    for (size_t i = 0; i < cards.size(); i++) {
+        if (!ListContains(excluded, cards[i])) {
+            kept |= uint64_t{1} << i;
+            profile.Add(*cards[i], 1);
         }
     }
-    if (rest.IsUsual() && !goal.SummarizeProfile(rest).hasFullGroup) {
+    if (profile.IsUsual() && !goal.SummarizeProfile(profile).hasFullGroup) {
         return std::nullopt;
     }
-    return goal.FindFullGroup(Phase::ExtractElements(cards, excluded));
+    CardList rest;
+    rest.reserve(static_cast<size_t>(std::popcount(kept)));
+    for (; kept != 0; kept &= kept - 1) {
+        rest.push_back(cards[static_cast<size_t>(std::countr_zero(kept))]);
+    }
+    return goal.FindFullGroup(rest);
 }
 
 }  // namespace
