@@ -50,11 +50,21 @@ std::unique_ptr<Backend> Offscreen() {
     return std::make_unique<SdlBackend>(options);
 }
 
-void RunFrames(benchmark::State& state, std::unique_ptr<Backend> backend) {
+// Frames of the table. With `moving`, one card moves every frame, so every frame is drawn
+// anew (a screen in motion); without, the picture never changes and frames after the first
+// only walk the scene and compare it with what is on screen.
+void RunFrames(benchmark::State& state, std::unique_ptr<Backend> backend, bool moving) {
     Engine engine(std::move(backend));
     BuildTable(engine);
+    Transform& card = engine.Find("card 0")->transform();
+    const Vector3 home = card.localPosition();
     engine.Step(1.0 / 60);
+    float offset = 0;
     for (auto _ : state) {
+        if (moving) {
+            offset = offset > 0 ? 0 : 0.01f;
+            card.SetLocalPosition(home + Vector3(offset, 0, 0));
+        }
         engine.Step(1.0 / 60);
     }
     state.counters["sprites"] = engine.lastFrame().spriteCount();
@@ -62,18 +72,32 @@ void RunFrames(benchmark::State& state, std::unique_ptr<Backend> backend) {
 }
 
 void BM_FrameHeadless(benchmark::State& state) {
-    RunFrames(state, std::make_unique<HeadlessBackend>());
+    RunFrames(state, std::make_unique<HeadlessBackend>(), true);
 }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameSdlOffscreen(benchmark::State& state) {
+void BM_FrameUnchangedHeadless(benchmark::State& state) {
+    RunFrames(state, std::make_unique<HeadlessBackend>(), false);
+}
+BENCHMARK(BM_FrameUnchangedHeadless)->Unit(benchmark::kMicrosecond);
+
+void SdlFrames(benchmark::State& state, bool moving) {
     try {
-        RunFrames(state, Offscreen());
+        RunFrames(state, Offscreen(), moving);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
 }
+
+void BM_FrameSdlOffscreen(benchmark::State& state) {
+    SdlFrames(state, true);
+}
 BENCHMARK(BM_FrameSdlOffscreen)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameUnchangedSdlOffscreen(benchmark::State& state) {
+    SdlFrames(state, false);
+}
+BENCHMARK(BM_FrameUnchangedSdlOffscreen)->Unit(benchmark::kMicrosecond);
 
 double CpuSeconds() {
     rusage usage{};
@@ -100,12 +124,15 @@ class RealTimeHeadless final : public Backend {
     SilentAudio audio_{clock_};
 };
 
-// Two seconds of the real main loop at 30 frames per second, with the process's processor time
-// (every thread, the graphics driver's included) as a share of the wall time.
+// Two seconds of the real main loop at 30 frames per second on a screen that has been shown,
+// with the process's processor time (every thread, the graphics driver's and the sound
+// device's included) as a share of the wall time.
 void IdleCpu(benchmark::State& state, std::unique_ptr<Backend> backend) {
     Engine engine(std::move(backend));
     BuildTable(engine);
     engine.SetTargetFrameRate(30);
+    // The first frames put the picture on screen (text textures, the driver's start-up).
+    engine.Run(5);
     double cpuShare = 0;
     for (auto _ : state) {
         const double cpuBefore = CpuSeconds();
@@ -121,7 +148,11 @@ void IdleCpu(benchmark::State& state, std::unique_ptr<Backend> backend) {
 void BM_IdleCpuHeadless(benchmark::State& state) {
     IdleCpu(state, std::make_unique<RealTimeHeadless>());
 }
-BENCHMARK(BM_IdleCpuHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpuHeadless)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IdleCpuSdlOffscreen(benchmark::State& state) {
     try {
@@ -130,6 +161,10 @@ void BM_IdleCpuSdlOffscreen(benchmark::State& state) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_IdleCpuSdlOffscreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpuSdlOffscreen)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
