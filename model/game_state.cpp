@@ -82,10 +82,18 @@ CardPtr GameState::GenerateRandomCard(int32_t id) {
     return std::make_shared<Card>(id, value, c);
 }
 
+int32_t GameState::TakeCardId() {
+    // Ids wrap around at the end of the 32-bit range, as saved games from other programs
+    // expect; a signed overflow would be undefined here.
+    const int32_t id = cardIdSequence;
+    cardIdSequence = static_cast<int32_t>(static_cast<uint32_t>(cardIdSequence) + 1U);
+    return id;
+}
+
 CardPtr GameState::GetNextCardFromStock(bool valueOnly, bool forAIPlayer) {
     constexpr int MAX_TRIES = 50;
     for (int attempt = 0; attempt < MAX_TRIES; attempt++) {
-        CardPtr card = GenerateRandomCard(cardIdSequence++);
+        CardPtr card = GenerateRandomCard(TakeCardId());
         if (valueOnly) {
             if (card->IsValueCard()) {
                 return card;
@@ -104,7 +112,7 @@ CardPtr GameState::GetNextCardFromStock(bool valueOnly, bool forAIPlayer) {
         return card;
     }
     vorra::Log::Warning("Break loop because of exeeding tries counter");
-    return GenerateRandomCard(cardIdSequence++);
+    return GenerateRandomCard(TakeCardId());
 }
 
 void GameState::InitiateHandcards(PlayerState& ps, bool forAIPlayer) {

@@ -85,6 +85,8 @@ class GameState {
     static std::shared_ptr<GameState> Deserialize(std::istream& input);
 
   private:
+    // The next card id; the sequence wraps around instead of overflowing.
+    int32_t TakeCardId();
     System::Random stockPileRandom;
 };
 

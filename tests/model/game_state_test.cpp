@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "model/game.h"
@@ -63,6 +64,15 @@ TEST(GameState, GeneratedCardsFollowTheDrawOrder) {
         }
     }
     EXPECT_EQ(state.StockPileRandom().GetState(), mirror.GetState());
+}
+
+// A saved game may carry any id sequence; at the end of the range it wraps around.
+TEST(GameState, CardIdsWrapAroundAtTheEndOfTheRange) {
+    GameState state(3);
+    state.cardIdSequence = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(state.GetNextCardFromStock(false, false)->Id, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(state.GetNextCardFromStock(false, false)->Id, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(state.cardIdSequence, std::numeric_limits<int32_t>::min() + 1);
 }
 
 TEST(GameState, StockDrawsTuneOnlyComputerCards) {
