@@ -179,6 +179,27 @@ TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
     }
 }
 
+// What a killed save left behind goes away once it is old; a fresh one may be another
+// process's save in progress, and files of other names are not ours.
+TEST(PreferencesStore, OpeningRemovesOldLeftoversOfKilledSaves) {
+    vorra::test::TempFolder folder;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {"preferences.json.tmp-a1B2c3", "preferences.json.tmp-zzzzzz",
+                             "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong",
+                             "other.json.tmp-a1B2c3", "preferences.json.damaged-1"}) {
+        WriteText(folder.Path() / name, "{");
+        if (std::string_view(name).find("fresh") == std::string_view::npos) {
+            std::filesystem::last_write_time(folder.Path() / name, old);
+        }
+    }
+    vorra::LogCapture log;
+    const PreferencesStore store(folder.Path() / "preferences.json");
+    EXPECT_TRUE(Logged(log, vorra::LogLevel::Info, "Removed 2 leftover temporary file(s)"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{
+                                  "other.json.tmp-a1B2c3", "preferences.json.damaged-1",
+                                  "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong"}));
+}
+
 TEST(DataFolder, FollowsTheOverrideThenXdgThenHome) {
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const std::string xdg = savedXdg != nullptr ? savedXdg : "";

@@ -17,10 +17,14 @@ namespace {
 }
 
 // Closes the descriptor and removes the temporary file unless the rename took it over.
+constexpr std::string_view TEMPORARY_INFIX = ".tmp-";
+constexpr std::string_view TEMPORARY_SUFFIX = "XXXXXX";  // what mkstemp replaces
+
 class TemporaryFile {
   public:
     explicit TemporaryFile(const std::filesystem::path& target) {
-        std::string pattern = target.string() + ".tmp-XXXXXX";
+        std::string pattern =
+            target.string() + std::string(TEMPORARY_INFIX) + std::string(TEMPORARY_SUFFIX);
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd_ = mkstemp(name.data());
@@ -104,6 +108,28 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     temporary.Write(content);
     temporary.RenameTo(file);
     SyncFolder(folder);
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& file,
+                              std::filesystem::file_time_type::duration age) {
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = file.filename().string() + std::string(TEMPORARY_INFIX);
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - age;
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + TEMPORARY_SUFFIX.size() || !name.starts_with(prefix) ||
+            !entry.is_regular_file(error)) {
+            continue;
+        }
+        const auto written = entry.last_write_time(error);
+        if (!error && written < cutoff && std::filesystem::remove(entry.path(), error)) {
+            removed++;
+        }
+    }
+    return removed;
 }
 
 }  // namespace vorra

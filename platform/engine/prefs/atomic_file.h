@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace vorra {
@@ -10,5 +11,11 @@ namespace vorra {
 // renamed over the file; then the folder entry is flushed too. Throws std::runtime_error with
 // the reason; the old file is untouched then and the temporary file removed.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+// Removes the temporary files that saves of this file left behind when the process was killed
+// before the rename, once they are older than `age` (a younger one may belong to a save that
+// another process is making). Answers how many were removed; errors are ignored.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& file,
+                              std::filesystem::file_time_type::duration age);
 
 }  // namespace vorra

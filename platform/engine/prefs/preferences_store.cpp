@@ -99,6 +99,13 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
 }  // namespace
 
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file_(std::move(file)) {
+    // A save killed before its rename leaves its temporary file behind; after an hour it can
+    // belong to no running save.
+    const int removed = RemoveStaleTemporaryFiles(file_, std::chrono::hours(1));
+    if (removed > 0) {
+        Log::Info("Removed " + std::to_string(removed) + " leftover temporary file(s) beside " +
+                  file_.string());
+    }
     Load();
 }
 
