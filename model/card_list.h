@@ -29,6 +29,7 @@ inline int ListIndexOf(const CardList& list, const CardPtr& item) {
     }
     return -1;
 }
+
 template <typename T>
 int ListIndexOf(const std::vector<T>& list, const T& item) {
     for (size_t i = 0; i < list.size(); i++) {
