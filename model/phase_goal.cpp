@@ -37,7 +37,7 @@ bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard
         return SummarizeProfile(profile).groups == 1;
     }
     group.push_back(additionalCard);
-    const bool fits = SummarizeCandidates(group).groups == 1;
+    const bool fits = SummarizeGroups(group).groups == 1;
     group.pop_back();
     return fits;
 }

@@ -15,7 +15,6 @@ enum class GoalKind { Set, Run, SameColor };
 
 using CardGroups = std::vector<CardList>;
 
-// What the candidate groups of a hand add up to, without the groups themselves.
 // A group's cards in order, optionally with one more card before or after them: what the group
 // would be once the card is added, read without changing the group.
 class GroupView {
@@ -43,6 +42,7 @@ class GroupView {
     const Card* back_;
 };
 
+// What the candidate groups of a hand add up to, without the groups themselves.
 struct CandidateSummary {
     // Sum over the groups of min(neededLenght, length) squared.
     int32_t score = 0;

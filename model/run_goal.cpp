@@ -142,16 +142,13 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
 }
 
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
-    CandidateSummary summary;
-    // Beyond its first card a value only gives one-card groups, one for each repeat.
-    int32_t distinctValues = 0;
-    SummarizeRuns(profile.presentValues, profile.jokers, summary, distinctValues);
-    AddCandidate(summary, 1, profile.numbers - distinctValues);
-    return summary;
+    return SummarizeValues(profile.presentValues, profile.numbers, profile.jokers);
 }
 
-void RunGoal::SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& summary,
-                            int32_t& distinctValues) const {
+CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const {
+    CandidateSummary summary;
+    // Beyond its first card a value only gives one-card groups, one for each repeat.
+    AddCandidate(summary, 1, numbers - std::popcount(present));
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
     // length of the current run.
     auto closeRun = [&](int32_t length, int32_t available) {
@@ -165,7 +162,6 @@ void RunGoal::SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& 
     int32_t expected = -1;
     for (; present != 0; present &= present - 1) {
         const auto value = static_cast<int32_t>(std::countr_zero(present));
-        distinctValues++;
         if (expected < 0) {
             expected = value;
         }
@@ -184,6 +180,7 @@ void RunGoal::SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& 
     if (expected >= 0) {
         closeRun(length, available);
     }
+    return summary;
 }
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
@@ -195,12 +192,10 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (profile.valueCounts[value] > 1) {
         return score - GroupScore(1);
     }
-    // The value leaves the walk; the repeats stay as they are.
-    CandidateSummary summary;
-    int32_t distinctValues = 0;
-    SummarizeRuns(profile.presentValues & ~(1U << value), profile.jokers, summary, distinctValues);
-    AddCandidate(summary, 1, profile.numbers - 1 - distinctValues);
-    return summary.score;
+    // The value's only card leaves the walk; the repeats of other values stay.
+    return SummarizeValues(profile.presentValues & ~(1U << value), profile.numbers - 1,
+                           profile.jokers)
+        .score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

@@ -33,10 +33,9 @@ class RunGoal : public PhaseGoal {
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
-    // Adds the runs that the present values (bit v for value v) and the jokers make to the
-    // summary, and counts the values.
-    void SummarizeRuns(uint32_t present, int32_t jokers, CandidateSummary& summary,
-                       int32_t& distinctValues) const;
+    // The summary of `numbers` number cards whose values are the set bits of `present` (bit v
+    // for value v), with the given jokers.
+    CandidateSummary SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const;
 };
 
 }  // namespace Marlix

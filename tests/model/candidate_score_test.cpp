@@ -29,6 +29,11 @@ CardList RandomHand(System::Random& random) {
     return cards;
 }
 
+std::vector<PhaseGoalPtr> GoalsOfEveryKind(int needed) {
+    return {Marlix::SetGoal::CreateSetGoal(needed), Marlix::RunGoal::CreateRunGoal(needed),
+            Marlix::SameColorGoal::CreateSameColorGoal(needed)};
+}
+
 void ExpectSummaryOfGroups(const Marlix::PhaseGoal& goal, const CardList& cards) {
     const auto groups = goal.FindCompliantGroups(cards);
     const auto summary = goal.SummarizeCandidates(cards);
@@ -51,9 +56,7 @@ void ExpectSummaryOfGroups(const Marlix::PhaseGoal& goal, const CardList& cards)
 TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
     System::Random random(2024);
     for (int needed = 1; needed <= 9; needed++) {
-        const std::vector<PhaseGoalPtr> goals = {
-            Marlix::SetGoal::CreateSetGoal(needed), Marlix::RunGoal::CreateRunGoal(needed),
-            Marlix::SameColorGoal::CreateSameColorGoal(needed)};
+        const std::vector<PhaseGoalPtr> goals = GoalsOfEveryKind(needed);
         for (int hand = 0; hand < 400; hand++) {
             const CardList cards = RandomHand(random);
             for (const PhaseGoalPtr& goal : goals) {
@@ -73,9 +76,7 @@ TEST(CandidateSummary, AgreesWithTheCandidateGroups) {
 TEST(CandidateSummary, HitChecksAgreeWithTheGroupWithTheCardAdded) {
     System::Random random(4711);
     for (int needed = 1; needed <= 6; needed++) {
-        const std::vector<PhaseGoalPtr> goals = {
-            Marlix::SetGoal::CreateSetGoal(needed), Marlix::RunGoal::CreateRunGoal(needed),
-            Marlix::SameColorGoal::CreateSameColorGoal(needed)};
+        const std::vector<PhaseGoalPtr> goals = GoalsOfEveryKind(needed);
         for (int round = 0; round < 300; round++) {
             CardList group = RandomHand(random);
             group.resize(std::min<size_t>(group.size(), 9));

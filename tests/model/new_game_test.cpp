@@ -11,29 +11,34 @@ using Marlix::GameSettings;
 using Marlix::GoalKind;
 using Marlix::PhasePtr;
 
-struct GoalSpec {
+struct ExpectedGoal {
     GoalKind kind;
     int count;
 };
 
-void ExpectGoal(const Marlix::PhaseGoalPtr& goal, const std::optional<GoalSpec>& spec) {
-    if (!spec) {
+void ExpectGoal(const Marlix::PhaseGoalPtr& goal, const std::optional<ExpectedGoal>& wanted) {
+    if (!wanted) {
         EXPECT_EQ(goal, nullptr);
         return;
     }
     ASSERT_NE(goal, nullptr);
-    EXPECT_EQ(goal->Kind(), spec->kind);
-    EXPECT_EQ(goal->neededLenght, spec->count);
+    EXPECT_EQ(goal->Kind(), wanted->kind);
+    EXPECT_EQ(goal->neededLenght, wanted->count);
 }
 
 TEST(NewGame, ClassicPhasesInOrder) {
     using K = GoalKind;
-    const std::vector<std::pair<GoalSpec, std::optional<GoalSpec>>> expected = {
-        {{K::Set, 3}, GoalSpec{K::Set, 3}},       {{K::Set, 3}, GoalSpec{K::Run, 4}},
-        {{K::Run, 4}, GoalSpec{K::Run, 4}},       {{K::Run, 7}, std::nullopt},
-        {{K::SameColor, 7}, std::nullopt},        {{K::Run, 8}, std::nullopt},
-        {{K::Run, 4}, GoalSpec{K::Set, 4}},       {{K::Run, 9}, std::nullopt},
-        {{K::Set, 4}, GoalSpec{K::SameColor, 4}}, {{K::Set, 5}, GoalSpec{K::Set, 3}},
+    const std::vector<std::pair<ExpectedGoal, std::optional<ExpectedGoal>>> expected = {
+        {{K::Set, 3}, ExpectedGoal{K::Set, 3}},
+        {{K::Set, 3}, ExpectedGoal{K::Run, 4}},
+        {{K::Run, 4}, ExpectedGoal{K::Run, 4}},
+        {{K::Run, 7}, std::nullopt},
+        {{K::SameColor, 7}, std::nullopt},
+        {{K::Run, 8}, std::nullopt},
+        {{K::Run, 4}, ExpectedGoal{K::Set, 4}},
+        {{K::Run, 9}, std::nullopt},
+        {{K::Set, 4}, ExpectedGoal{K::SameColor, 4}},
+        {{K::Set, 5}, ExpectedGoal{K::Set, 3}},
     };
     const auto phases = Marlix::Game::GetClassicPhases();
     ASSERT_EQ(phases.size(), expected.size());
