@@ -115,6 +115,7 @@ class RealTimeHeadless final : public Backend {
     Renderer& renderer() override { return renderer_; }
     AudioOutput& audio() override { return audio_; }
     void PollEvents(std::vector<InputEvent>&) override {}
+    void Inject(const InputEvent&) override {}
     int screenWidth() const override { return 1280; }
     int screenHeight() const override { return 720; }
 

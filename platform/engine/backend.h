@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/input_event.h"
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/geometry.h"
 #include "platform/engine/math/vector.h"
 
 namespace vorra::engine {
@@ -17,6 +19,18 @@ class Clock;
 
 enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse };
 enum class TextAlignment { Left, Center, Right };
+// What a text does with lines that do not fit its box: wrap at the box width (and draw every
+// line), shrink the font until the whole text fits the box, or cut the last fitting line with
+// an ellipsis.
+enum class TextOverflow { Wrap, Fit, Ellipsis };
+
+// A screen rectangle that drawing is cut to; a default (disabled) clip cuts nothing.
+struct ScreenClip {
+    Rect rect;
+    bool enabled = false;
+
+    bool operator==(const ScreenClip&) const = default;
+};
 
 // A filled shape in screen pixels (origin bottom-left, y up).
 struct ScreenQuad {
@@ -24,6 +38,13 @@ struct ScreenQuad {
     Color color;
     SpriteShape shape = SpriteShape::Rectangle;
     float cornerRadius = 0;  // pixels, for rounded rectangles
+    // A vertical gradient: `color` at the top edge blending into this colour at the bottom
+    // edge; absent for a flat fill.
+    std::optional<Color> gradientBottom;
+    // An outline of `outlineWidth` pixels inside the shape's edge; 0 draws none.
+    Color outlineColor = Color::clear();
+    float outlineWidth = 0;
+    ScreenClip clip;
 
     bool operator==(const ScreenQuad&) const = default;
 };
@@ -38,6 +59,11 @@ struct ScreenText {
     TextAlignment alignment = TextAlignment::Center;
     float wrapWidth = 0;  // pixels; 0 = one line
     float rotationDegrees = 0;
+    bool bold = false;
+    // The box the text must stay in (pixels; 0 = unbounded) and what happens when it does not.
+    float boxHeight = 0;
+    TextOverflow overflow = TextOverflow::Wrap;
+    ScreenClip clip;
 
     bool operator==(const ScreenText&) const = default;  // compares the characters
 };
@@ -89,6 +115,9 @@ class Backend {
     virtual AudioOutput& audio() = 0;
     // Appends the input that arrived since the last call.
     virtual void PollEvents(std::vector<InputEvent>& events) = 0;
+    // Queues synthetic input (scripted play, tests) for the next PollEvents, after what the
+    // machine reported.
+    virtual void Inject(const InputEvent& event) = 0;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
 };

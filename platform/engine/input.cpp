@@ -64,7 +64,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
             case InputEvent::Type::PointerUp:
                 PointerUp(event.position);
                 break;
-            case InputEvent::Type::Quit:
+            default:
                 break;
         }
     }

@@ -99,7 +99,8 @@ TEST_F(InputTest, TapClicksWithoutDragAndEventsBubbleToAParentHandler) {
     // Released far from the press: a drag, and no click.
     handler.events.clear();
     harness.PointerDown({0, 0});
-    harness.backend().Inject({InputEvent::Type::PointerUp, harness.WorldToScreen({8, 0})});
+    harness.backend().Inject(
+        {InputEvent::Type::PointerUp, harness.WorldToScreen({8, 0}), KeyCode::None, {}});
     harness.Frames(1);
     EXPECT_EQ(handler.events, (std::vector<std::string>{"begin", "drag", "end"}));
 }

@@ -85,7 +85,7 @@ class HeadlessBackend final : public Backend {
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
 
-    void Inject(const InputEvent& event) { pending_.push_back(event); }
+    void Inject(const InputEvent& event) override { pending_.push_back(event); }
     // Like a window changing size: the next frame is drawn anew.
     void Resize(int width, int height);
     VirtualClock& virtualClock() { return clock_; }

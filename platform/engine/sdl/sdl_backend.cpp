@@ -166,6 +166,8 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 break;
         }
     }
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
 }
 
 }  // namespace vorra::engine

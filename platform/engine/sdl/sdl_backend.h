@@ -35,6 +35,7 @@ class SdlBackend final : public Backend {
     Renderer& renderer() override;
     AudioOutput& audio() override;
     void PollEvents(std::vector<InputEvent>& events) override;
+    void Inject(const InputEvent& event) override { injected_.push_back(event); }
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
 
@@ -52,6 +53,7 @@ class SdlBackend final : public Backend {
     int width_;
     int height_;
     bool pointerDown_ = false;
+    std::vector<InputEvent> injected_;
 };
 
 }  // namespace vorra::engine
