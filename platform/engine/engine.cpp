@@ -472,7 +472,8 @@ void Engine::RunStartupHooks() {
 }
 
 int Engine::targetFrameRate() const {
-    return time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
+    const int target = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
+    return time_.highFrameRateRequests > 0 ? std::max(target, time_.highFrameRate) : target;
 }
 
 void Engine::Step(double realDelta) {

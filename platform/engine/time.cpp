@@ -30,3 +30,20 @@ int Time::frameCount() {
 }
 
 }  // namespace vorra::engine
+
+namespace vorra::engine {
+
+HighFrameRateRequest::HighFrameRateRequest() : time_(&Engine::Current().time()) {
+    ++time_->highFrameRateRequests;
+}
+
+HighFrameRateRequest::~HighFrameRateRequest() {
+    // A request that outlives its engine (held by something torn down after it) has nothing
+    // left to release.
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine != nullptr && &engine->time() == time_ && time_->highFrameRateRequests > 0) {
+        --time_->highFrameRateRequests;
+    }
+}
+
+}  // namespace vorra::engine

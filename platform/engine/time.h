@@ -14,6 +14,22 @@ struct TimeState {
     float maximumDeltaTime = 1.0f / 3.0f;
     int frameCount = 0;
     int targetFrameRate = 60;
+    // While any engine-side animation (a tween, a particle burst) runs, the main loop runs at
+    // least at highFrameRate. Hold a HighFrameRateRequest rather than counting by hand.
+    int highFrameRateRequests = 0;
+    int highFrameRate = 60;
+};
+
+// Holds the main loop at the high frame rate of the current engine for as long as it lives.
+class HighFrameRateRequest {
+  public:
+    HighFrameRateRequest();
+    ~HighFrameRateRequest();
+    HighFrameRateRequest(const HighFrameRateRequest&) = delete;
+    HighFrameRateRequest& operator=(const HighFrameRateRequest&) = delete;
+
+  private:
+    TimeState* time_;
 };
 
 // Static access to the time of the current engine, in the engine's own terms.
