@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/engine/backend.h"
-#include "platform/engine/draw_items.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/draw_items.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
