@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/render_pass.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"

@@ -1,3 +1,4 @@
+#include "platform/engine/link_opener.h"
 #include "platform/engine/application.h"
 
 #include "platform/engine/engine.h"

@@ -1,3 +1,4 @@
+#include "platform/engine/audio_system.h"
 #include "platform/engine/audio.h"
 
 #include <atomic>

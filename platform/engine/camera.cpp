@@ -1,3 +1,4 @@
+#include "platform/engine/backend.h"
 #include "platform/engine/camera.h"
 
 #include "platform/engine/engine.h"

@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/object_tree.h"
+#include "platform/engine/routine_scheduler.h"
 
 namespace vorra::engine {
 
@@ -23,7 +25,23 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    engine().UpdateEnabled(*this);
+    engine().tree().OnEnabledChanged(*this);
+}
+
+void Component::Update() {
+    engine().tree().OptOut(*this, Capability::Update);
+}
+void Component::LateUpdate() {
+    engine().tree().OptOut(*this, Capability::LateUpdate);
+}
+void Component::OnApplicationFocus(bool) {
+    engine().tree().OptOut(*this, Capability::ApplicationFocus);
+}
+void Component::OnApplicationPause(bool) {
+    engine().tree().OptOut(*this, Capability::ApplicationPause);
+}
+void Component::OnApplicationQuit() {
+    engine().tree().OptOut(*this, Capability::ApplicationQuit);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

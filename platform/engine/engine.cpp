@@ -1,14 +1,20 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/engine/audio_system.h"
+#include "platform/engine/backend.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/clock.h"
-#include "platform/engine/component.h"
-#include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/link_opener.h"
+#include "platform/engine/object_tree.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/render_pass.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
 
 namespace vorra::engine {
 namespace {
@@ -17,26 +23,22 @@ Engine* current = nullptr;
 
 Engine::Engine(std::unique_ptr<Backend> backend)
     : backend_(std::move(backend)),
-      routines_(time_),
-      input_(*this),
-      activeScene_(std::make_unique<Scene>("", true)),
-      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", true)) {
-    audio_.Attach(&backend_->audio());
+      routines_(std::make_unique<RoutineScheduler>(time_)),
+      input_(std::make_unique<InputState>(*this)),
+      physics_(std::make_unique<Physics2DWorld>()),
+      audio_(std::make_unique<AudioSystem>()),
+      links_(std::make_unique<LinkOpener>()),
+      renderPass_(std::make_unique<RenderPass>()),
+      tree_(std::make_unique<ObjectTree>(*this, *routines_)) {
+    audio_->Attach(&backend_->audio());
     current = this;
 }
 
 Engine::~Engine() {
-    shuttingDown_ = true;
-    routines_.Clear();
-    UnloadScene(*activeScene_);
-    UnloadScene(*persistentScene_);
-    for (PendingLoad& load : pendingLoads_) {
-        if (load.scene) {
-            UnloadScene(*load.scene);
-        }
-    }
-    routines_.Clear();
-    objects_.clear();
+    routines_->Clear();
+    tree_->Clear();
+    routines_->Clear();
+    tree_.reset();
     if (current == this) {
         current = nullptr;
     }
@@ -67,378 +69,64 @@ void Engine::LogFailure(const char* what, const GameObject* object, std::excepti
     }
 }
 
-// Objects -------------------------------------------------------------------------------------
-
-Scene& Engine::TargetScene() {
-    return buildTarget_ != nullptr ? *buildTarget_ : *activeScene_;
-}
+// Objects and scenes: the tree's ---------------------------------------------------------------
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& object = *objects_.back();
-    if (parent != nullptr) {
-        object.scene_ = parent->gameObject().scene_;
-        object.transform_.parent_ = parent;
-        parent->children_.push_back(&object.transform_);
-    } else {
-        object.scene_ = &TargetScene();
-        object.scene_->roots_.push_back(&object.transform_);
-    }
-    return object;
+    return tree_->CreateObject(std::move(name), parent);
 }
-
 GameObject& Engine::Instantiate(const Prefab& prefab, Transform* parent) {
-    if (!prefab.valid()) {
-        throw std::logic_error("instantiate of an empty template");
-    }
-    ++deferDepth_;
-    GameObject* built = nullptr;
-    try {
-        built = &prefab.Build(*this, parent);
-    } catch (...) {
-        --deferDepth_;
-        throw;
-    }
-    built->prefab_ = prefab;
-    if (--deferDepth_ == 0) {
-        std::vector<Component*> waking;
-        waking.swap(deferred_);
-        Awaken(waking);
-    }
-    return *built;
+    return tree_->Instantiate(prefab, parent);
 }
-
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-    if (!original.prefab_.valid()) {
-        vorra::Log::Error("cannot copy " + original.name() + ": it was not built from a template");
-        return nullptr;
-    }
-    return &Instantiate(original.prefab_, parent);
+    return tree_->Instantiate(original, parent);
 }
-
 void Engine::Destroy(GameObject& object) {
-    if (object.destroyRequested_ || !object.IsAlive()) {
-        return;
-    }
-    const auto mark = [](auto& self, GameObject& target) -> void {
-        target.destroyRequested_ = true;
-        for (const auto& component : target.components_) {
-            component->destroyRequested_ = true;
-        }
-        for (Transform* child : target.transform_.children_) {
-            self(self, child->gameObject());
-        }
-    };
-    mark(mark, object);
-    destroyQueue_.push_back(&object);
+    tree_->Destroy(object);
 }
-
 void Engine::Destroy(Component& component) {
-    if (component.destroyRequested_ || !component.IsAlive()) {
-        return;
-    }
-    component.destroyRequested_ = true;
-    componentDestroyQueue_.push_back(&component);
+    tree_->Destroy(component);
 }
-
-void Engine::SetSceneRecursive(Transform& transform, Scene* scene) {
-    transform.owner_->scene_ = scene;
-    for (Transform* child : transform.children_) {
-        SetSceneRecursive(*child, scene);
-    }
+void Engine::DestroyImmediate(GameObject& object) {
+    tree_->DestroyImmediate(object);
 }
-
 void Engine::DontDestroyOnLoad(GameObject& object) {
-    Transform* root = &object.transform();
-    while (root->parent() != nullptr) {
-        root = root->parent();
-    }
-    if (root->owner_->scene_ == persistentScene_.get()) {
-        return;
-    }
-    const bool wasActive = root->owner_->activeInHierarchy();
-    root->Detach();
-    persistentScene_->roots_.push_back(root);
-    SetSceneRecursive(*root, persistentScene_.get());
-    OnActiveChanged(*root->owner_, wasActive);
+    tree_->DontDestroyOnLoad(object);
 }
-
-std::vector<Transform*> Engine::LiveRoots() const {
-    std::vector<Transform*> roots;
-    ForEachLiveRoot([&](Transform& root) { roots.push_back(&root); });
-    return roots;
-}
-
 GameObject* Engine::Find(std::string_view path, bool includeInactive) const {
-    const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest =
-        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    GameObject* found = nullptr;
-    const auto search = [&](auto& self, Transform& transform) -> void {
-        if (found != nullptr) {
-            return;
-        }
-        GameObject& object = transform.gameObject();
-        if (object.destroyRequested_ || (!includeInactive && !object.activeInHierarchy())) {
-            return;
-        }
-        if (object.name() == rootName) {
-            Transform* target = rest.empty() ? &transform : transform.Find(rest);
-            if (target != nullptr &&
-                (includeInactive || target->gameObject().activeInHierarchy())) {
-                found = &target->gameObject();
-                return;
-            }
-        }
-        // A plain name (no path) is searched in the whole tree.
-        if (slash == std::string_view::npos) {
-            for (Transform* child : transform.children_) {
-                self(self, *child);
-            }
-        }
-    };
-    ForEachLiveRoot([&](Transform& root) { search(search, root); });
-    return found;
+    return tree_->Find(path, includeInactive);
+}
+std::vector<Transform*> Engine::LiveRoots() const {
+    return tree_->LiveRoots();
+}
+Scene& Engine::persistentScene() {
+    return tree_->persistentScene();
+}
+template <class Interface>
+const std::vector<Interface*>& Engine::Active() {
+    return tree_->Active<Interface>();
+}
+template const std::vector<Drawable*>& Engine::Active<Drawable>();
+template const std::vector<IKeyHandler*>& Engine::Active<IKeyHandler>();
+template const std::vector<IBackKeyHandler*>& Engine::Active<IBackKeyHandler>();
+bool Engine::TreeOrderLess(const GameObject& a, const GameObject& b) {
+    return tree_->TreeOrderLess(a, b);
 }
 
-// Lifecycle -----------------------------------------------------------------------------------
-
-void Engine::OnComponentAttached(Component& component) {
-    if (deferDepth_ > 0) {
-        deferred_.push_back(&component);
-        return;
-    }
-    if (component.gameObject().activeInHierarchy()) {
-        Activate(component);
-    }
+SceneRegistry& Engine::scenes() {
+    return tree_->scenes();
 }
-
-void Engine::Activate(Component& component) {
-    GameObject& object = component.gameObject();
-    if (!component.awoken_) {
-        component.awoken_ = true;
-        Guard("Awake", &object, [&] { component.Awake(); });
-    }
-    UpdateEnabled(component);
+Scene& Engine::activeScene() {
+    return tree_->activeScene();
 }
-
-void Engine::Deactivate(Component& component) {
-    if (component.enableCalled_) {
-        component.enableCalled_ = false;
-        Guard("OnDisable", &component.gameObject(), [&] { component.OnDisable(); });
-    }
+void Engine::LoadScene(std::string_view name) {
+    tree_->LoadScene(name);
 }
-
-void Engine::UpdateEnabled(Component& component) {
-    GameObject& object = component.gameObject();
-    const bool shouldRun = component.enabled_ && component.awoken_ &&
-                           !component.destroyRequested_ && object.activeInHierarchy();
-    if (shouldRun && !component.enableCalled_) {
-        component.enableCalled_ = true;
-        Guard("OnEnable", &object, [&] { component.OnEnable(); });
-    } else if (!shouldRun) {
-        Deactivate(component);
-    }
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+    return tree_->LoadSceneAsync(name);
 }
-
-void Engine::Awaken(const std::vector<Component*>& components) {
-    // Pointers may have gone stale only through destruction, which waits for the frame's end;
-    // so every entry still exists here.
-    for (Component* component : components) {
-        if (!component->destroyRequested_ && component->gameObject().activeInHierarchy()) {
-            Activate(*component);
-        }
-    }
-}
-
-void Engine::CollectComponents(Transform& root, std::vector<Component*>& out,
-                               bool evenIfInactive) const {
-    GameObject& object = root.gameObject();
-    if ((!object.activeSelf_ && !evenIfInactive) || object.destroyRequested_) {
-        return;
-    }
-    for (const auto& component : object.components_) {
-        out.push_back(component.get());
-    }
-    for (Transform* child : root.children_) {
-        CollectComponents(*child, out);
-    }
-}
-
-void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
-    const bool nowActive = object.activeInHierarchy();
-    if (nowActive == wasActive || deferDepth_ > 0) {
-        return;
-    }
-    // The object itself may just have been switched off; its subtree counts all the same.
-    std::vector<Component*> affected;
-    CollectComponents(object.transform_, affected, true);
-    for (Component* component : affected) {
-        if (nowActive) {
-            Activate(*component);
-        } else {
-            Deactivate(*component);
-            routines_.StopAll(*component);
-        }
-    }
-}
-
-void Engine::DestroyNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
-    const auto collect = [&](auto& self, GameObject& target) -> void {
-        subtree.push_back(&target);
-        for (Transform* child : target.transform_.children_) {
-            self(self, child->gameObject());
-        }
-    };
-    collect(collect, object);
-    for (GameObject* target : subtree) {
-        target->destroyRequested_ = true;
-        for (const auto& component : target->components_) {
-            component->destroyRequested_ = true;
-            Deactivate(*component);
-            if (component->awoken_) {
-                Guard("OnDestroy", target, [&] { component->OnDestroy(); });
-            }
-            routines_.StopAll(*component);
-        }
-    }
-    object.transform_.Detach();
-    for (GameObject* target : subtree) {
-        for (const auto& component : target->components_) {
-            component->MarkDestroyed();
-        }
-        target->MarkDestroyed();
-    }
-}
-
-void Engine::DestroyComponentNow(Component& component) {
-    Deactivate(component);
-    if (component.awoken_) {
-        Guard("OnDestroy", &component.gameObject(), [&] { component.OnDestroy(); });
-    }
-    routines_.StopAll(component);
-    auto& list = component.gameObject().components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-}
-
-void Engine::ProcessDestroyQueue() {
-    bool any = false;
-    // OnDestroy may destroy more; keep going until nothing is left.
-    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        any = true;
-        std::vector<Component*> components;
-        components.swap(componentDestroyQueue_);
-        for (Component* component : components) {
-            if (component->IsAlive() && !component->gameObject().destroyRequested_) {
-                DestroyComponentNow(*component);
-            }
-        }
-        std::vector<GameObject*> objects;
-        objects.swap(destroyQueue_);
-        for (GameObject* object : objects) {
-            if (object->IsAlive()) {
-                DestroyNow(*object);
-            }
-        }
-    }
-    if (any) {
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
-    }
-}
-
-// Scenes --------------------------------------------------------------------------------------
-
-std::unique_ptr<Scene> Engine::Build(const std::string& name, const SceneBuilder& builder) {
-    auto scene = std::make_unique<Scene>(name, false);
-    Scene* previousTarget = buildTarget_;
-    buildTarget_ = scene.get();
-    ++deferDepth_;
-    Guard("building scene", nullptr, [&] { builder(*this); });
-    --deferDepth_;
-    buildTarget_ = previousTarget;
-    if (deferDepth_ == 0) {
-        // The new scene's components wake when it becomes live; the list only served waking
-        // objects of live scenes that the builder touched.
-        std::vector<Component*> waking;
-        waking.swap(deferred_);
-        Awaken(waking);
-    }
-    return scene;
-}
-
-void Engine::UnloadScene(Scene& scene) {
-    const std::vector<Transform*> roots = scene.roots_;
-    for (Transform* root : roots) {
-        if (root->gameObject().IsAlive()) {
-            DestroyNow(root->gameObject());
-        }
-    }
-    ProcessDestroyQueue();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
-}
-
 bool Engine::LoadSceneNow(std::string_view name) {
     RunStartupHooks();
-    const SceneBuilder* builder = sceneRegistry_.Find(name);
-    if (builder == nullptr) {
-        vorra::Log::Error("unknown scene " + std::string(name));
-        return false;
-    }
-    pendingLoads_.push_front(
-        {std::make_shared<AsyncOperation>(std::string(name)), Build(std::string(name), *builder)});
-    ActivatePending();
-    return true;
-}
-
-void Engine::LoadScene(std::string_view name) {
-    LoadSceneAsync(name);
-}
-
-std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
-    if (sceneRegistry_.Find(name) == nullptr) {
-        vorra::Log::Error("unknown scene " + std::string(name));
-        return nullptr;
-    }
-    auto operation = std::make_shared<AsyncOperation>(std::string(name));
-    pendingLoads_.push_back({operation, nullptr});
-    return operation;
-}
-
-void Engine::ProcessSceneLoads() {
-    if (pendingLoads_.empty()) {
-        return;
-    }
-    PendingLoad& load = pendingLoads_.front();
-    if (!load.scene) {
-        // Built in the frame after the request; shown no earlier than the frame after that.
-        load.scene =
-            Build(load.operation->sceneName(), *sceneRegistry_.Find(load.operation->sceneName()));
-        load.operation->progress_ = 0.9f;
-        return;
-    }
-    if (load.operation->allowSceneActivation_) {
-        ActivatePending();
-    }
-}
-
-void Engine::ActivatePending() {
-    PendingLoad load = std::move(pendingLoads_.front());
-    pendingLoads_.pop_front();
-    UnloadScene(*activeScene_);
-    activeScene_ = std::move(load.scene);
-    activeScene_->live_ = true;
-    std::vector<Component*> waking;
-    for (Transform* root : activeScene_->roots_) {
-        CollectComponents(*root, waking);
-    }
-    Awaken(waking);
-    load.operation->progress_ = 1;
-    load.operation->done_ = true;
-    for (const auto& action : load.operation->completed_) {
-        Guard("scene loaded", nullptr, action);
-    }
+    return tree_->LoadSceneNow(name);
 }
 
 // Cameras -------------------------------------------------------------------------------------
@@ -461,6 +149,10 @@ void Engine::AddStartupHook(std::function<void(Engine&)> hook) {
     startupHooks_.push_back(std::move(hook));
 }
 
+void Engine::AddApplicationEventHook(std::function<void(ApplicationEvent)> hook) {
+    applicationHooks_.push_back(std::move(hook));
+}
+
 void Engine::RunStartupHooks() {
     if (startupDone_) {
         return;
@@ -476,8 +168,36 @@ int Engine::targetFrameRate() const {
     return time_.highFrameRateRequests > 0 ? std::max(target, time_.highFrameRate) : target;
 }
 
+void Engine::DeliverApplicationEvent(ApplicationEvent event) {
+    switch (event) {
+        case ApplicationEvent::FocusLost:
+        case ApplicationEvent::FocusGained:
+            tree_->DeliverFocus(event == ApplicationEvent::FocusGained);
+            break;
+        case ApplicationEvent::Pause:
+        case ApplicationEvent::Resume:
+            tree_->DeliverPause(event == ApplicationEvent::Pause);
+            break;
+        case ApplicationEvent::Quit:
+            tree_->DeliverQuit();
+            break;
+    }
+    for (const auto& hook : applicationHooks_) {
+        Guard("application event", nullptr, [&] { hook(event); });
+    }
+}
+
+void Engine::NotifyQuit() {
+    if (quitNotified_) {
+        return;
+    }
+    quitNotified_ = true;
+    DeliverApplicationEvent(ApplicationEvent::Quit);
+}
+
 void Engine::Step(double realDelta) {
     RunStartupHooks();
+    tree_->BeginFrame();
     ++time_.frameCount;
     const float unscaled = std::clamp(static_cast<float>(realDelta), 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
@@ -488,45 +208,39 @@ void Engine::Step(double realDelta) {
     events_.clear();
     backend_->PollEvents(events_);
     for (const InputEvent& event : events_) {
-        if (event.type == InputEvent::Type::Quit) {
-            quitRequested_ = true;
+        switch (event.type) {
+            case InputEvent::Type::Quit:
+                quitRequested_ = true;
+                break;
+            case InputEvent::Type::FocusLost:
+                DeliverApplicationEvent(ApplicationEvent::FocusLost);
+                break;
+            case InputEvent::Type::FocusGained:
+                DeliverApplicationEvent(ApplicationEvent::FocusGained);
+                break;
+            case InputEvent::Type::Pause:
+                DeliverApplicationEvent(ApplicationEvent::Pause);
+                break;
+            case InputEvent::Type::Resume:
+                DeliverApplicationEvent(ApplicationEvent::Resume);
+                break;
+            default:
+                break;
         }
     }
-    input_.BeginFrame(events_);
+    input_->BeginFrame(events_);
 
-    frameComponents_.clear();
-    ForEachLiveRoot([&](Transform& root) { CollectComponents(root, frameComponents_); });
-    const auto runs = [](const Component* c) {
-        return !c->destroyRequested_ && c->enabled_ && c->awoken_ &&
-               c->gameObject().activeInHierarchy();
-    };
-    for (Component* component : frameComponents_) {
-        if (!component->started_ && runs(component)) {
-            component->started_ = true;
-            Guard("Start", &component->gameObject(), [&] { component->Start(); });
-        }
-    }
-    for (Component* component : frameComponents_) {
-        if (component->started_ && runs(component)) {
-            Guard("Update", &component->gameObject(), [&] { component->Update(); });
-        }
-    }
-    routines_.Tick();
-    for (Component* component : frameComponents_) {
-        if (component->started_ && runs(component)) {
-            Guard("LateUpdate", &component->gameObject(), [&] { component->LateUpdate(); });
-        }
-    }
-    frameComponents_.clear();
-
-    ProcessDestroyQueue();
-    ProcessSceneLoads();
+    tree_->RunStarts();
+    tree_->RunUpdates();
+    routines_->Tick();
+    tree_->RunLateUpdates();
+    tree_->FixedPoint();
     Render();
 }
 
 void Engine::Render() {
-    renderPass_.Draw(activeScene_->roots_, persistentScene_->roots_, mainCamera(),
-                     backend_->renderer());
+    renderPass_->Draw(tree_->activeScene().roots(), tree_->persistentScene().roots(),
+                      mainCamera(), backend_->renderer());
 }
 
 int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
@@ -538,7 +252,12 @@ int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
     }
     double nextFrame = clock.Now();
     int frames = 0;
-    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames) && !(stopWhen && stopWhen())) {
+    bool stopped = false;
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        if (stopWhen && stopWhen()) {
+            stopped = true;
+            break;
+        }
         const double frameStart = clock.Now();
         Step(frameStart - lastFrameStart_);
         lastFrameStart_ = frameStart;
@@ -550,7 +269,12 @@ int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
         if (nextFrame < now) {
             nextFrame = now;
         }
-        clock.SleepUntil(nextFrame);
+        if (!quitRequested_) {
+            clock.SleepUntil(nextFrame);
+        }
+    }
+    if (quitRequested_ || stopped) {
+        NotifyQuit();
     }
     return frames;
 }

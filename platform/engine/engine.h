@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -8,31 +8,37 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/audio_system.h"
-#include "platform/engine/backend.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/input.h"
-#include "platform/engine/link_opener.h"
-#include "platform/engine/physics2d.h"
-#include "platform/engine/prefab.h"
-#include "platform/engine/render_pass.h"
-#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/input_event.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 
 namespace vorra::engine {
 
+class AudioSystem;
+class Backend;
 class Camera;
 class Component;
-class GameObject;
+class InputState;
+class LinkOpener;
+class ObjectTree;
+class Physics2DWorld;
+class Prefab;
+class RenderPass;
+class RoutineScheduler;
 
-// The component engine: it owns the scene objects and their components, runs their lifecycle,
-// and steps the frames. One frame is, in this order: input (pointer handlers), Start of new
-// components, Update, routines, LateUpdate, then at a fixed point the destruction of what was
-// destroyed during the frame and any scene change, and finally drawing. The main loop (Run)
-// honours the target frame rate by sleeping and never runs extra frames to catch up after a lag.
-// The engine that was created last is the current one, which the static facades (Time, Input,
-// SceneManager, Application, ...) use.
+// What the app is told besides the per-frame work; components get the same through their
+// OnApplicationFocus, OnApplicationPause and OnApplicationQuit hooks.
+enum class ApplicationEvent { FocusLost, FocusGained, Pause, Resume, Quit };
+
+// The frame driver: it steps the frames and holds the subsystems (the object tree, time,
+// routines, input, 2D overlap, sound, links, drawing). One frame is, in this order: input
+// (pointer and key handlers, application events), Start of new components, Update, routines,
+// LateUpdate, then at a fixed point the destruction of what was destroyed during the frame, the
+// tree changes queued meanwhile and any scene change, and finally drawing. The main loop (Run)
+// honours the target frame rate by sleeping and never runs extra frames to catch up after a
+// lag. The engine that was created last is the current one, which the static facades (Time,
+// Input, SceneManager, Application, ...) use.
 class Engine {
   public:
     explicit Engine(std::unique_ptr<Backend> backend);
@@ -43,7 +49,7 @@ class Engine {
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    // Objects -----------------------------------------------------------------------------
+    // Objects (the tree's, for convenience) -------------------------------------------------
     // A new object, a root of the scene being built (or the active scene), or a child of
     // `parent` with its local placement at the origin.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -54,6 +60,8 @@ class Engine {
     // Destruction happens at the end of the frame; until then the object still exists.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    // At once when no frame is running (start-up, tests); during a frame as Destroy.
+    void DestroyImmediate(GameObject& object);
     // The object survives scene changes (roots only; a child's root is moved instead).
     void DontDestroyOnLoad(GameObject& object);
     // An active object by name or by a path "Root/Child/Grandchild", in every live scene.
@@ -62,45 +70,60 @@ class Engine {
     T* FindObjectOfType(bool includeInactive = false) const;
     // Every live root in order: the active scene's, then the surviving objects'.
     std::vector<Transform*> LiveRoots() const;
-    Scene& persistentScene() { return *persistentScene_; }
+    Scene& persistentScene();
+    ObjectTree& tree() { return *tree_; }
+    // The active and enabled components implementing Interface (Drawable, IKeyHandler,
+    // IBackKeyHandler); see ObjectTree::Active.
+    template <class Interface>
+    const std::vector<Interface*>& Active();
+    bool TreeOrderLess(const GameObject& a, const GameObject& b);
 
     // Scenes ------------------------------------------------------------------------------
-    SceneRegistry& scenes() { return sceneRegistry_; }
-    Scene& activeScene() { return *activeScene_; }
+    SceneRegistry& scenes();
+    Scene& activeScene();
     void LoadScene(std::string_view name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-    // Replaces the active scene at once (start-up and tests, never inside a frame).
+    // Replaces the active scene at once; asked for during a frame (from a component), the
+    // change comes at the frame's fixed point instead. False for an unknown scene.
     bool LoadSceneNow(std::string_view name);
 
     // Subsystems ----------------------------------------------------------------------------
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
-    InputState& input() { return input_; }
-    Physics2DWorld& physics() { return physics_; }
-    AudioSystem& audio() { return audio_; }
-    LinkOpener& links() { return links_; }
+    InputState& input() { return *input_; }
+    Physics2DWorld& physics() { return *physics_; }
+    AudioSystem& audio() { return *audio_; }
+    LinkOpener& links() { return *links_; }
     Backend& backend() { return *backend_; }
-    RoutineScheduler& routines() { return routines_; }
+    RoutineScheduler& routines() { return *routines_; }
     Camera* mainCamera() const;
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
     // Pointer events go to colliders on these layers.
-    uint32_t pointerLayerMask = ~LayerMask::Of(LayerMask::IGNORE_RAYCAST_LAYER);
+    uint32_t pointerLayerMask = ~(1u << 2);  // all but the ignore-raycast layer
 
     // Frames ------------------------------------------------------------------------------
     // Runs before the first frame (and before the first scene loads), once each.
     void AddStartupHook(std::function<void(Engine&)> hook);
+    // Runs on every application event after the components have been told (the app writes
+    // its preferences at pause and quit this way).
+    void AddApplicationEventHook(std::function<void(ApplicationEvent)> hook);
     // One frame, `realDelta` seconds after the previous one.
     void Step(double realDelta);
     // The main loop: frames at the target frame rate until Quit (or `maxFrames` frames, when
-    // not negative). Returns the number of frames run.
+    // not negative, or until `stopWhen` holds). Returns the number of frames run. A loop that
+    // ends by Quit, by the window closing or by `stopWhen` tells the components and hooks that
+    // the app quits, once.
     int Run(int maxFrames = -1, const std::function<bool()>& stopWhen = {});
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Tells components and hooks that the app quits (once; Run does it when it ends by Quit).
+    void NotifyQuit();
     int targetFrameRate() const;
     void SetTargetFrameRate(int framesPerSecond) { time_.targetFrameRate = framesPerSecond; }
     // What the last frame drew.
-    const RenderPass& lastFrame() const { return renderPass_; }
+    const RenderPass& lastFrame() const { return *renderPass_; }
+    RenderPass& renderPass() { return *renderPass_; }
 
     // Runs `action`; an exception it raises is written to the log and goes no further, as
     // with every component callback.
@@ -114,72 +137,28 @@ class Engine {
     }
 
   private:
-    friend class GameObject;
-    friend class Component;
-    friend class Transform;
-
     static void LogFailure(const char* what, const GameObject* object, std::exception_ptr error);
     void RunStartupHooks();
-    void SetSceneRecursive(Transform& transform, Scene* scene);
-    template <class Visit>
-    void ForEachLiveRoot(Visit&& visit) const {
-        for (Transform* root : activeScene_->roots()) {
-            visit(*root);
-        }
-        for (Transform* root : persistentScene_->roots()) {
-            visit(*root);
-        }
-    }
-    void OnComponentAttached(Component& component);
-    void OnActiveChanged(GameObject& object, bool wasActive);
-    void Awaken(const std::vector<Component*>& components);
-    void Activate(Component& component);
-    void Deactivate(Component& component);
-    void UpdateEnabled(Component& component);
-    void CollectComponents(Transform& root, std::vector<Component*>& out,
-                           bool evenIfInactive = false) const;
-    void ProcessDestroyQueue();
-    void DestroyNow(GameObject& object);
-    void DestroyComponentNow(Component& component);
-    void ProcessSceneLoads();
-    void ActivatePending();
-    std::unique_ptr<Scene> Build(const std::string& name, const SceneBuilder& builder);
-    void UnloadScene(Scene& scene);
-    Scene& TargetScene();
+    void DeliverApplicationEvent(ApplicationEvent event);
     void Render();
 
     std::unique_ptr<Backend> backend_;
     TimeState time_;
-    RoutineScheduler routines_;
-    InputState input_;
-    Physics2DWorld physics_;
-    AudioSystem audio_;
-    LinkOpener links_;
-    RenderPass renderPass_;
-    SceneRegistry sceneRegistry_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Physics2DWorld> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<LinkOpener> links_;
+    std::unique_ptr<RenderPass> renderPass_;
+    std::unique_ptr<ObjectTree> tree_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unique_ptr<Scene> activeScene_;
-    std::unique_ptr<Scene> persistentScene_;
-    Scene* buildTarget_ = nullptr;  // the scene a builder is filling
-    int deferDepth_ = 0;            // inside a builder or factory: waking waits
-    std::vector<Component*> deferred_;
-
-    struct PendingLoad {
-        std::shared_ptr<AsyncOperation> operation;
-        std::unique_ptr<Scene> scene;  // built, not yet live
-    };
-    std::deque<PendingLoad> pendingLoads_;
-
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
     std::vector<Camera*> cameras_;
     std::vector<std::function<void(Engine&)>> startupHooks_;
+    std::vector<std::function<void(ApplicationEvent)>> applicationHooks_;
     bool startupDone_ = false;
     bool quitRequested_ = false;
+    bool quitNotified_ = false;
     std::vector<InputEvent> events_;
-    std::vector<Component*> frameComponents_;
-    bool shuttingDown_ = false;
     double lastFrameStart_ = 0;
     bool loopStarted_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/game_object.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/object_tree.h"
 #include "platform/engine/scene.h"
 
 namespace vorra::engine {
@@ -26,7 +27,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    engine_->OnActiveChanged(*this, wasActive);
+    engine_->tree().OnActiveChanged(*this, wasActive);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -37,7 +38,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& attached = *component;
     components_.push_back(std::move(component));
-    engine_->OnComponentAttached(attached);
+    engine_->tree().OnComponentAttached(attached);
 }
 
 }  // namespace vorra::engine

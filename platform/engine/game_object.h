@@ -96,7 +96,7 @@ class GameObject final : public Object {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
-    friend class Engine;
+    friend class ObjectTree;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
     template <class T>
@@ -127,6 +127,7 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     int layer_ = 0;
     bool destroyRequested_ = false;
+    int treeIndex_ = 0;  // depth-first position, kept by the tree
 };
 
 }  // namespace vorra::engine

@@ -1,3 +1,4 @@
+#include "platform/engine/physics2d.h"
 #include "platform/engine/input.h"
 
 #include "platform/engine/camera.h"

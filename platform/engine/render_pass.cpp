@@ -14,7 +14,7 @@
 namespace vorra::engine {
 namespace {
 
-bool Drawable(const Component& component) {
+bool Shown(const Component& component) {
     return component.enabled() && !component.gameObject().IsDestroyRequested();
 }
 
@@ -29,8 +29,8 @@ void RenderPass::Collect(Transform& transform) {
         const Component* drawable = component.get();
         const auto* sprite = dynamic_cast<const SpriteRenderer*>(drawable);
         const auto* text = sprite == nullptr ? dynamic_cast<const Text*>(drawable) : nullptr;
-        if ((sprite != nullptr && sprite->sprite && Drawable(*sprite) && sprite->color.a > 0) ||
-            (text != nullptr && Drawable(*text) && !text->text.empty() && text->color.a > 0)) {
+        if ((sprite != nullptr && sprite->sprite && Shown(*sprite) && sprite->color.a > 0) ||
+            (text != nullptr && Shown(*text) && !text->text.empty() && text->color.a > 0)) {
             items_.push_back({transform.position().z, static_cast<int>(items_.size()), drawable});
         }
     }

@@ -25,7 +25,7 @@ class Scene {
     const std::vector<Transform*>& roots() const { return roots_; }
 
   private:
-    friend class Engine;
+    friend class ObjectTree;
     friend class Transform;
     std::string name_;
     bool live_;
@@ -62,7 +62,7 @@ class AsyncOperation {
     void OnCompleted(std::function<void()> action) { completed_.push_back(std::move(action)); }
 
   private:
-    friend class Engine;
+    friend class ObjectTree;
     std::string sceneName_;
     float progress_ = 0;
     bool done_ = false;

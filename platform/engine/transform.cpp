@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/object_tree.h"
 #include "platform/engine/scene.h"
 
 namespace vorra::engine {
@@ -65,36 +66,15 @@ void Transform::Detach() {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) {
-        return;
-    }
-    if (parent != nullptr && parent->IsChildOf(*this)) {
-        vorra::Log::Warning("cannot make " + owner_->name() + " a child of its own descendant " +
-                            parent->gameObject().name());
-        return;
-    }
-    const Vector3 worldPosition = position();
-    const Quaternion worldRotation = rotation();
-    const Vector3 worldScale = lossyScale();
-    const bool wasActive = owner_->activeInHierarchy();
+    owner_->engine().tree().SetParent(*this, parent, worldPositionStays);
+}
 
-    Detach();
-    parent_ = parent;
-    if (parent != nullptr) {
-        parent->children_.push_back(this);
-        owner_->engine().SetSceneRecursive(*this, parent->owner_->scene_);
-    } else {
-        owner_->scene_->roots_.push_back(this);
-    }
-    if (worldPositionStays) {
-        SetPosition(worldPosition);
-        SetRotation(worldRotation);
-        const Vector3 parentScale = parent != nullptr ? parent->lossyScale() : Vector3::one();
-        localScale_ = {SafeDivide(worldScale.x, parentScale.x),
-                       SafeDivide(worldScale.y, parentScale.y),
-                       SafeDivide(worldScale.z, parentScale.z)};
-    }
-    owner_->engine().OnActiveChanged(*owner_, wasActive);
+void Transform::KeepWorldPlacement(Vector3 position, const Quaternion& rotation, Vector3 scale) {
+    SetPosition(position);
+    SetRotation(rotation);
+    const Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
+    localScale_ = {SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
+                   SafeDivide(scale.z, parentScale.z)};
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -115,12 +95,14 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(siblings, this);
     const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + clamped, this);
+    owner_->engine().tree().OnSiblingOrderChanged();
 }
 
 void Transform::SetAsLastSibling() {
     auto& siblings = SiblingList();
     std::erase(siblings, this);
     siblings.push_back(this);
+    owner_->engine().tree().OnSiblingOrderChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

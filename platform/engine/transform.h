@@ -51,7 +51,9 @@ class Transform {
     Transform* parent() const { return parent_; }
     // With worldPositionStays the object keeps its world position, rotation and scale; without,
     // it keeps its local values and so moves with its new parent. The object becomes the last
-    // child. A parent inside the object's own subtree is refused.
+    // child. A parent inside the object's own subtree is refused. Asked for while the tree is
+    // being walked (inside OnEnable, OnDisable or OnDestroy), the change waits for the end of
+    // the frame.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     bool IsChildOf(const Transform& other) const;
 
@@ -77,10 +79,11 @@ class Transform {
     std::array<Vector3, 4> GetWorldCorners() const;
 
   private:
-    friend class GameObject;
-    friend class Engine;
+    friend class ObjectTree;
     std::vector<Transform*>& SiblingList();
     void Detach();
+    // After a change of parent: the local values that keep these world values.
+    void KeepWorldPlacement(Vector3 position, const Quaternion& rotation, Vector3 scale);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/input.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/testing/harness.h"

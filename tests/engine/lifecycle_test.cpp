@@ -106,8 +106,10 @@ TEST_F(Lifecycle, ChangingTheTreeDuringAFrameIsSafe) {
                                         "added.OnEnable", "victim.OnDisable", "victim.OnDestroy"}));
     calls.clear();
     harness.Frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"added.Start", "added.Update", "added.Awake",
-                                               "added.OnEnable"}));
+    // Updates run in the order the components became active: the changer (adding the next
+    // object) before the object it added in the first frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"added.Start", "added.Awake", "added.OnEnable",
+                                               "added.Update"}));
     EXPECT_EQ(changer.GetComponent<TreeChanger>()->updates, 2);
     EXPECT_EQ(engine.Find("victim"), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/render_pass.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/testing/harness.h"

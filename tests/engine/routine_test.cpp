@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/routine_scheduler.h"
 #include "platform/core/log.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/time.h"
