@@ -239,8 +239,8 @@ void Engine::Step(double realDelta) {
 }
 
 void Engine::Render() {
-    renderPass_->Draw(tree_->activeScene().roots(), tree_->persistentScene().roots(),
-                      mainCamera(), backend_->renderer());
+    renderPass_->Draw(tree_->activeScene().roots(), tree_->persistentScene().roots(), mainCamera(),
+                      backend_->renderer());
 }
 
 int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {

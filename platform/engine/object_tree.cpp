@@ -104,6 +104,32 @@ void ObjectTree::CompactAll() {
     CompactRegistry(backHandlers_, Capability::BackKeyHandler);
 }
 
+size_t ObjectTree::RegisteredCount(Capability capability) const {
+    const auto count = [](const auto& registry) {
+        return static_cast<size_t>(std::count_if(registry.items().begin(), registry.items().end(),
+                                                 [](const auto* item) { return item != nullptr; }));
+    };
+    switch (capability) {
+        case Capability::Update:
+            return count(updates_);
+        case Capability::LateUpdate:
+            return count(lateUpdates_);
+        case Capability::ApplicationFocus:
+            return count(focusHandlers_);
+        case Capability::ApplicationPause:
+            return count(pauseHandlers_);
+        case Capability::ApplicationQuit:
+            return count(quitHandlers_);
+        case Capability::Drawable:
+            return count(drawables_);
+        case Capability::KeyHandler:
+            return count(keyHandlers_);
+        case Capability::BackKeyHandler:
+            return count(backHandlers_);
+    }
+    return 0;
+}
+
 void ObjectTree::Register(Component& component) {
     const auto add = [&](auto& registry, Capability capability, auto* item) {
         int32_t& slot = component.slots_[Index(capability)];
@@ -303,8 +329,7 @@ void ObjectTree::SetParent(Transform& transform, Transform* parent, bool worldPo
     ApplySetParent(transform, parent, worldPositionStays);
 }
 
-void ObjectTree::ApplySetParent(Transform& transform, Transform* parent,
-                                bool worldPositionStays) {
+void ObjectTree::ApplySetParent(Transform& transform, Transform* parent, bool worldPositionStays) {
     if (parent == transform.parent_) {
         return;
     }
@@ -627,8 +652,8 @@ void ObjectTree::RemoveDeadObjects() {
 // Frames ----------------------------------------------------------------------------------
 
 template <class Call>
-void ObjectTree::Dispatch(ComponentRegistry<Component>& registry, bool needsStart,
-                          const char* what, Call&& call) {
+void ObjectTree::Dispatch(ComponentRegistry<Component>& registry, bool needsStart, const char* what,
+                          Call&& call) {
     ++dispatchDepth_;
     // Components that join during the walk wait for the next frame.
     const size_t count = registry.owners().size();

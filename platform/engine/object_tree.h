@@ -20,7 +20,6 @@ class Prefab;
 class RoutineScheduler;
 class Transform;
 
-
 // The components of one capability that are active and enabled, in the order they became so.
 // Removal leaves a hole so that a walk over the list survives callbacks that enable or disable
 // components; holes are closed between walks.
@@ -134,6 +133,8 @@ class ObjectTree {
     // first): the order that breaks ties in drawing.
     bool TreeOrderLess(const GameObject& a, const GameObject& b);
     int TreeIndex(const GameObject& object);
+    // How many components take part in a capability now (holes not counted).
+    size_t RegisteredCount(Capability capability) const;
 
     // Frames ------------------------------------------------------------------------------
     void BeginFrame() { inFrame_ = true; }
