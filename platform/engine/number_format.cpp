@@ -33,20 +33,31 @@ std::string FormatNumber(float value) {
     const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= 15) {
-        out += digits.substr(0, 1);
+        // Appended in place rather than through temporaries, which also keeps GCC 12 from
+        // misreporting overlapping copies at -O3.
+        out += digits.front();
         if (digits.size() > 1) {
-            out += "." + digits.substr(1);
+            out += '.';
+            out.append(digits, 1);
         }
         const int magnitude = std::abs(exponent);
         out += exponent < 0 ? "E-" : "E+";
-        out += (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+        if (magnitude < 10) {
+            out += '0';
+        }
+        out += std::to_string(magnitude);
     } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
     } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
-        out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+        out += digits;
+        out.append(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
     } else {
-        out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
-               digits.substr(static_cast<size_t>(exponent) + 1);
+        const size_t whole = static_cast<size_t>(exponent) + 1;
+        out.append(digits, 0, whole);
+        out += '.';
+        out.append(digits, whole);
     }
     return out;
 }

@@ -109,7 +109,10 @@ TEST(Simulation, TraceAndRoundDumpsAccompanyEachGame) {
             EXPECT_EQ(std::to_string(state->currentRound), Field(lastState, "round"));
             std::string points;
             for (const auto& player : state->PlayerStates) {
-                points += (points.empty() ? "" : ",") + std::to_string(player->OverallPoints());
+                if (!points.empty()) {
+                    points += ',';
+                }
+                points += std::to_string(player->OverallPoints());
             }
             EXPECT_EQ(points, Field(line, "points"));
             steps = 0;

@@ -37,7 +37,7 @@ ObjectGraph Chain(const NodeCatalog& types, int length) {
     ObjectGraph graph;
     Value next;
     for (int i = 0; i < length; i++) {
-        const ObjectRef label = graph.Add(StringObject{"n" + std::to_string(i)});
+        const ObjectRef label = graph.Add(StringObject{std::string("n").append(std::to_string(i))});
         next = graph.Add(ClassObject{types.node, {i, label, next}});
     }
     graph.root = std::get<ObjectRef>(next);

@@ -179,18 +179,26 @@ void Format(const ordered_json& value, int indent, std::string& out) {
     const std::string inner(static_cast<size_t>(indent + 2), ' ');
     bool first = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
-        out += first ? "" : ",";
-        out += oneLine ? (first ? "" : " ") : "\n" + inner;
+        if (!first) {
+            out += ',';
+        }
+        if (!oneLine) {
+            out += '\n';
+            out += inner;
+        } else if (!first) {
+            out += ' ';
+        }
         first = false;
         if (object) {
-            out += ordered_json(it.key()).dump(-1, ' ', false,
-                                               ordered_json::error_handler_t::replace) +
-                   ": ";
+            out +=
+                ordered_json(it.key()).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+            out += ": ";
         }
         Format(*it, indent + 2, out);
     }
     if (!oneLine) {
-        out += "\n" + std::string(static_cast<size_t>(indent), ' ');
+        out += '\n';
+        out.append(static_cast<size_t>(indent), ' ');
     }
     out += object ? '}' : ']';
 }

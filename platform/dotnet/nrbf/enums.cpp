@@ -23,7 +23,10 @@ std::string RecordTypeName(uint8_t type) {
         "ArraySingleObject",
         "ArraySingleString",
     };
-    const std::string number = "(" + std::to_string(type) + ")";
+    // Appended piece by piece: GCC 12 misreports a prefix concatenation here at -O3.
+    std::string number = "(";
+    number += std::to_string(type);
+    number += ')';
     if (type < std::size(kNames)) {
         return std::string(kNames[type]) + " " + number;
     }
