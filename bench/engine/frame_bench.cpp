@@ -1,5 +1,6 @@
-// One frame of a table-sized scene (120 sprites, 40 texts) on both backends, and the processor
-// time an idle screen costs at the 30 frames per second target.
+// One frame of a table-sized scene (120 sprites, 40 texts) on both backends, frames with many
+// idle objects and with 60 cards in flight, and the processor time an idle screen costs at the
+// 30 frames per second target.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -8,11 +9,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/engine/render_pass.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/render_pass.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
@@ -99,6 +101,56 @@ void BM_FrameUnchangedSdlOffscreen(benchmark::State& state) {
     SdlFrames(state, false);
 }
 BENCHMARK(BM_FrameUnchangedSdlOffscreen)->Unit(benchmark::kMicrosecond);
+
+// A component with nothing to do each frame, as most of a scene's components are.
+class Idle final : public Component {
+  public:
+    int woken = 0;
+    void Awake() override { ++woken; }
+};
+
+// Frames of a scene with `state.range(0)` objects that exist but neither move nor draw,
+// under a hundred parents: the cost should hardly grow with their number.
+void BM_FrameIdleObjects(benchmark::State& state) {
+    Engine engine(std::make_unique<HeadlessBackend>());
+    BuildTable(engine);
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<Transform*> parents;
+    for (int i = 0; i < 100; ++i) {
+        parents.push_back(&engine.CreateObject("group " + std::to_string(i)).transform());
+    }
+    for (int i = 0; i < count; ++i) {
+        engine.CreateObject("idle", parents[static_cast<size_t>(i % 100)]).AddComponent<Idle>();
+    }
+    engine.Step(1.0 / 60);
+    engine.Step(1.0 / 60);
+    for (auto _ : state) {
+        engine.Step(1.0 / 60);
+    }
+    state.counters["objects"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FrameIdleObjects)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Frames in which 60 cards fly (each moves every frame) while 40 value texts stand still.
+void BM_FrameMovingCards(benchmark::State& state) {
+    Engine engine(std::make_unique<HeadlessBackend>());
+    BuildTable(engine);
+    std::vector<Transform*> cards;
+    for (int i = 0; i < 60; ++i) {
+        cards.push_back(&engine.Find("card " + std::to_string(i))->transform());
+    }
+    engine.Step(1.0 / 60);
+    for (auto _ : state) {
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const Vector3 at = cards[i]->localPosition();
+            cards[i]->SetLocalPosition({at.x, at.y + (i % 2 == 0 ? 0.01f : -0.01f), at.z});
+        }
+        engine.Step(1.0 / 60);
+    }
+    state.counters["sprites"] = engine.lastFrame().spriteCount();
+    state.counters["texts"] = engine.lastFrame().textCount();
+}
+BENCHMARK(BM_FrameMovingCards)->Unit(benchmark::kMicrosecond);
 
 double CpuSeconds() {
     rusage usage{};
