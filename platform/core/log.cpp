@@ -1,15 +1,55 @@
 #include "platform/core/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <fcntl.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
 namespace vorra {
 namespace {
+
+// Appends the formatted lines to a descriptor we opened ourselves, so that the checks made
+// on opening (no link, a regular file) hold for the file we write. One write per line keeps
+// lines whole when another process appends too.
+class DescriptorSink final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+    ~DescriptorSink() override { ::close(fd_); }
+    DescriptorSink(const DescriptorSink&) = delete;
+    DescriptorSink& operator=(const DescriptorSink&) = delete;
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& message) override {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(message, formatted);
+        const char* data = formatted.data();
+        size_t left = formatted.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd_, data, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return;  // a full disk loses log lines, never the game
+            }
+            data += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+    void flush_() override {}
+
+  private:
+    int fd_;
+};
 
 struct LogRegistry {
     std::mutex mutex;
@@ -47,6 +87,105 @@ std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name, spdlog::sink
     return logger;
 }
 
+bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf) {
+    return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+size_t SequenceLength(std::string_view text) {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || !IsContinuation(at(1), low, high)) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; i++) {
+        if (!IsContinuation(at(i))) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// C1 controls (U+0080 to U+009F) and the line and paragraph separators (U+2028, U+2029) break
+// lines in some viewers, just like the ASCII ones.
+bool IsLineBreaking(std::string_view sequence) {
+    if (sequence.size() == 1) {
+        const auto byte = static_cast<unsigned char>(sequence[0]);
+        return byte < 0x20 || byte == 0x7f;
+    }
+    if (sequence.size() == 2) {
+        return static_cast<unsigned char>(sequence[0]) == 0xc2 &&
+               static_cast<unsigned char>(sequence[1]) <= 0x9f;
+    }
+    return sequence == "\xe2\x80\xa8" || sequence == "\xe2\x80\xa9";
+}
+
+// Why the log cannot use `path`, from what lies there; `error` is errno of the failed open.
+std::string OpenFailure(const std::filesystem::path& path, int error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            return "it is a symbolic link";
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return "it is a folder";
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return "it is not a regular file";
+        }
+    }
+    return std::strerror(error);
+}
+
+// Opens the log file for appending, refusing whatever is not plainly our own file: a link
+// (as root, a planted link would let the game append to any file of the system), a device,
+// a pipe, a file with other names, or another user's file. Answers -1 and the reason.
+int OpenLogFile(const std::filesystem::path& path, std::string& reason) {
+    // O_NONBLOCK keeps a pipe without reader from blocking the start; it means nothing for a
+    // regular file.
+    const int fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        reason = OpenFailure(path, errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "it is not a regular file";
+    } else if (info.st_nlink > 1) {
+        reason = "it has other names (hard links)";
+    } else if (info.st_uid != ::geteuid()) {
+        reason = "it belongs to another user";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
@@ -64,10 +203,28 @@ std::string_view LogLevelName(LogLevel level) {
 }
 
 std::string Log::SingleLine(std::string_view message) {
-    std::string line(message);
-    std::replace_if(
-        line.begin(), line.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, ' ');
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(message.size());
+    size_t i = 0;
+    while (i < message.size()) {
+        const size_t length = SequenceLength(message.substr(i));
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(message[i]);
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0x0f];
+            i++;
+            continue;
+        }
+        const std::string_view sequence = message.substr(i, length);
+        if (IsLineBreaking(sequence)) {
+            line += ' ';
+        } else {
+            line += sequence;
+        }
+        i += length;
+    }
     return line;
 }
 
@@ -103,7 +260,7 @@ void Log::Exception(std::string_view message) {
     Write(LogLevel::Exception, message);
 }
 
-void Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::filesystem::path& path) {
     LogRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.mutex);
     if (registry.fileLogger) {
@@ -111,16 +268,24 @@ void Log::SetFile(const std::string& path) {
         registry.fileLogger.reset();
     }
     if (path.empty()) {
-        return;
+        return true;
     }
-    try {
-        registry.fileLogger =
-            MakeLogger("vorra-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
-    } catch (const spdlog::spdlog_ex& error) {
-        if (registry.consoleLogger) {
-            registry.consoleLogger->warn("Cannot open log file {}: {}", path, error.what());
+    std::string reason;
+    const int fd = OpenLogFile(path, reason);
+    if (fd >= 0) {
+        try {
+            registry.fileLogger = MakeLogger("vorra-file", std::make_shared<DescriptorSink>(fd));
+            return true;
+        } catch (const std::exception& error) {
+            reason = error.what();
         }
     }
+    // The console logger may not exist yet and may be switched off; this must be seen anyway.
+    const std::string line =
+        SingleLine("vorra: cannot write the log " + path.string() + ": " + reason) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return false;
 }
 
 void Log::SetConsoleEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,8 +14,10 @@ enum class LogLevel { Info, Warning, Error, Exception };
 std::string_view LogLevelName(LogLevel level);
 
 // The engine's log: single lines at four levels, to standard error and, once a file is set, to
-// a log file. Messages are flattened to one line so that outside text can never forge entries.
-// Tests observe it through LogCapture. Safe to call from any thread.
+// a log file. Every line is cleaned before any sink sees it: line breaks and other control
+// characters become spaces, so that outside text can never forge entries, and bytes that are
+// not UTF-8 become \xNN escapes, so that every sink receives valid UTF-8. Tests observe it
+// through LogCapture. Safe to call from any thread.
 class Log {
   public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
@@ -26,8 +29,13 @@ class Log {
 
     static void Write(LogLevel level, std::string_view message);
 
-    // Also writes every line to this file (appending). An empty path stops the file output.
-    static void SetFile(const std::string& path);
+    // Also appends every line to this file; an empty path stops the file output. The file is
+    // opened without following a symbolic link and is accepted only when it is a regular file
+    // of ours with no other name (created with mode 0600 when missing), so that a planted link
+    // never makes the game write elsewhere. When it cannot be used, one line
+    // "vorra: cannot write the log <path>: <reason>" goes to standard error, the log goes on
+    // without a file, and the answer is false.
+    static bool SetFile(const std::filesystem::path& path);
     // Standard error output is on by default; tests and tools may silence it.
     static void SetConsoleEnabled(bool enabled);
 
@@ -35,7 +43,9 @@ class Log {
     static int AddSink(Sink sink);
     static void RemoveSink(int handle);
 
-    // Replaces line breaks and other control characters by spaces.
+    // The line as the sinks get it: control characters (C0, DEL, C1 and the Unicode line and
+    // paragraph separators) become spaces, and each byte that is not part of a well-formed
+    // UTF-8 sequence becomes \xNN (upper-case hex).
     static std::string SingleLine(std::string_view message);
 };
 

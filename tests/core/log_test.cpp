@@ -1,14 +1,31 @@
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "tests/prefs/temp_folder.h"
 
 namespace {
 
 using vorra::Log;
 using vorra::LogCapture;
 using vorra::LogLevel;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 TEST(Log, CaptureSeesEveryLevelInOrder) {
     LogCapture capture;
@@ -30,6 +47,58 @@ TEST(Log, LinesNeverSpanSeveralLines) {
     LogCapture capture;
     Log::Info("first\nsecond\r\tthird");
     EXPECT_EQ(capture.Texts(), std::vector<std::string>{"first second  third"});
+}
+
+// Outside text (a damaged file's bytes, a type name from a save) must reach every sink as
+// valid UTF-8 on one line: each stray byte is shown as \xNN, well-formed text passes.
+TEST(Log, LinesAreValidUtf8WithStrayBytesEscaped) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ascii", "plain text", "plain text"},
+        {"cyrillic", "Сохранение игры", "Сохранение игры"},
+        {"two three and four bytes", "Ørjan € 🂡", "Ørjan € 🂡"},
+        {"highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        {"a byte that is never UTF-8", "type \xff!", "type \\xFF!"},
+        {"a lone continuation byte", "\x80x", "\\x80x"},
+        {"a lead byte at the end", "a\xc3", "a\\xC3"},
+        {"a lead byte before ascii", "\xc3(", "\\xC3("},
+        {"a four-byte form cut short",
+         "\xf0\x9f\x82"
+         "A",
+         "\\xF0\\x9F\\x82A"},
+        {"an overlong slash", "\xc0\xaf", "\\xC0\\xAF"},
+        {"an overlong three-byte form", "\xe0\x80\xaf", "\\xE0\\x80\\xAF"},
+        {"a surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"UTF-16 byte order mark", "\xfe\xff", "\\xFE\\xFF"},
+        {"valid text after a stray byte", "\xe9t\xc3\xa9", "\\xE9t\xc3\xa9"},
+        {"controls, DEL and NUL",
+         std::string("a\nb\x7f"
+                     "c\0d",
+                     7),
+         "a b c d"},
+        {"C1 next line",
+         "a\xc2\x85"
+         "b",
+         "a b"},
+        {"line and paragraph separators",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9"
+         "c",
+         "a b c"},
+        {"a backslash stays", "C:\\x41", "C:\\x41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Log::SingleLine(c.input), c.expected);
+        LogCapture capture;
+        Log::Warning(c.input);
+        EXPECT_EQ(capture.Texts(), std::vector<std::string>{c.expected});
+    }
 }
 
 TEST(Log, CaptureEndsWithItsScope) {
@@ -57,6 +126,104 @@ TEST(Log, WritesFromSeveralThreadsAreAllKept) {
         thread.join();
     }
     EXPECT_EQ(capture.Count("line"), 1000u);
+}
+
+TEST(LogFile, AppendsCleanLinesToAPrivateFileUntilItIsUnset) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "vorra.log";
+    WriteText(file, "earlier session\n");
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(Log::SetFile(file));
+    Log::Error("bad byte \xff in a type name\nand a forged line");
+    ASSERT_TRUE(Log::SetFile(""));
+    Log::Info("not in the file");
+
+    const std::string text = ReadText(file);
+    ASSERT_EQ(text.rfind("earlier session\n", 0), 0u);
+    const std::string written = text.substr(std::string("earlier session\n").size());
+    EXPECT_NE(written.find(" error bad byte \\xFF in a type name and a forged line\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+
+    // A new file is created for the owner alone.
+    const auto fresh = folder.Path() / "fresh.log";
+    ASSERT_TRUE(Log::SetFile(fresh));
+    Log::Info("first line");
+    ASSERT_TRUE(Log::SetFile(""));
+    struct stat info {};
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(ReadText(fresh).find("info first line\n"), std::string::npos);
+}
+
+// Whatever is not plainly our own file is refused with one line on standard error, and the
+// log goes on without a file: nothing is written through a link or into another name.
+TEST(LogFile, RefusesWhatIsNotAPlainFileOfOurs) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& log, const std::filesystem::path& other)>
+            prepare;
+        const char* reason;
+        const char* file = "vorra.log";
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const auto& log, const auto& other) {
+             WriteText(other, "system file\n");
+             std::filesystem::create_symlink(other, log);
+         },
+         "it is a symbolic link"},
+        {"a dangling link",
+         [](const auto& log, const auto& other) { std::filesystem::create_symlink(other, log); },
+         "it is a symbolic link"},
+        {"a folder", [](const auto& log, const auto&) { std::filesystem::create_directory(log); },
+         "it is a folder"},
+        {"a pipe", [](const auto& log, const auto&) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); },
+         "it is not a regular file"},
+        {"a second name of another file",
+         [](const auto& log, const auto& other) {
+             WriteText(other, "system file\n");
+             std::filesystem::create_hard_link(other, log);
+         },
+         "it has other names (hard links)"},
+        {"inside a missing folder", [](const auto&, const auto&) {}, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorra::test::TempFolder folder;
+        const auto log = folder.Path() / c.file;
+        const auto other = folder.Path() / "other";
+        c.prepare(log, other);
+        testing::internal::CaptureStderr();
+        const bool opened = Log::SetFile(log);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(stderrText,
+                  "vorra: cannot write the log " + log.string() + ": " + c.reason + "\n");
+        Log::Error("must not reach any file");
+        Log::SetFile("");
+        if (std::filesystem::exists(other)) {
+            EXPECT_EQ(ReadText(other), "system file\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(other)));
+        }
+    }
+}
+
+TEST(LogFile, RefusesAFileItMayNotWrite) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only files";
+    }
+    vorra::test::TempFolder folder;
+    const auto log = folder.Path() / "vorra.log";
+    WriteText(log, "");
+    std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Log::SetFile(log));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vorra: cannot write the log " + log.string() + ": Permission denied\n");
 }
 
 }  // namespace
