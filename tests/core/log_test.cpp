@@ -188,7 +188,8 @@ TEST(LogFile, RefusesWhatIsNotAPlainFileOfOurs) {
              std::filesystem::create_hard_link(other, log);
          },
          "it has other names (hard links)"},
-        {"inside a missing folder", [](const auto&, const auto&) {}, "No such file or directory"},
+        {"inside a missing folder", [](const auto&, const auto&) {}, "No such file or directory",
+         "gone/vorra.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
