@@ -16,8 +16,20 @@ void RealClock::SleepUntil(double seconds) {
 
 void VirtualClock::SleepUntil(double seconds) {
     const double length = seconds > now_ ? seconds - now_ : 0.0;
-    sleeps_.push_back(length);
+    recent_[static_cast<size_t>(sleepCount_ % SLEEP_HISTORY)] = length;
+    ++sleepCount_;
+    totalSleep_ += length;
     now_ += length;
+}
+
+std::vector<double> VirtualClock::sleeps() const {
+    const uint64_t kept = sleepCount_ < SLEEP_HISTORY ? sleepCount_ : SLEEP_HISTORY;
+    std::vector<double> result;
+    result.reserve(static_cast<size_t>(kept));
+    for (uint64_t i = sleepCount_ - kept; i < sleepCount_; ++i) {
+        result.push_back(recent_[static_cast<size_t>(i % SLEEP_HISTORY)]);
+    }
+    return result;
 }
 
 }  // namespace vorra::engine

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vorra::engine {
@@ -27,18 +30,28 @@ class RealClock final : public Clock {
     std::chrono::steady_clock::time_point start_;
 };
 
+// Time that moves only when the loop sleeps or a test advances it. It remembers the most recent
+// sleeps (for the frame-pacing tests) and a running count and total, so that a run of any
+// length keeps the same small footprint.
 class VirtualClock final : public Clock {
   public:
+    static constexpr size_t SLEEP_HISTORY = 1024;
+
     double Now() const override { return now_; }
     void SleepUntil(double seconds) override;
     // Moves time on without a sleep (a slow frame, in tests).
     void Advance(double seconds) { now_ += seconds; }
-    // The length of every sleep so far, in order.
-    const std::vector<double>& sleeps() const { return sleeps_; }
+    // The length of the last SLEEP_HISTORY sleeps (or all, when fewer), oldest first.
+    std::vector<double> sleeps() const;
+    // Every sleep so far: how many and how long together.
+    uint64_t sleepCount() const { return sleepCount_; }
+    double totalSleep() const { return totalSleep_; }
 
   private:
     double now_ = 0;
-    std::vector<double> sleeps_;
+    std::array<double, SLEEP_HISTORY> recent_{};
+    uint64_t sleepCount_ = 0;
+    double totalSleep_ = 0;
 };
 
 }  // namespace vorra::engine

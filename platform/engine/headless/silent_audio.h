@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,10 +11,13 @@
 
 namespace vorra::engine {
 
-// Silent sound: voices last as long as their clip on the backend's clock, and every play is
-// remembered so that tests can check which sounds a screen made.
+// Silent sound: voices last as long as their clip on the backend's clock, and the most recent
+// plays are remembered so that tests can check which sounds a screen made. Both lists stay
+// bounded: finished voices are dropped and the history keeps the last PLAYED_HISTORY plays.
 class SilentAudio final : public AudioOutput {
   public:
+    static constexpr size_t PLAYED_HISTORY = 512;
+
     struct Played {
         std::string clip;
         float volume;
@@ -24,8 +30,13 @@ class SilentAudio final : public AudioOutput {
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
 
-    const std::vector<Played>& played() const { return played_; }
+    // The last PLAYED_HISTORY plays (or all, when fewer), oldest first.
+    const std::deque<Played>& played() const { return played_; }
+    // Every play so far.
+    uint64_t playCount() const { return playCount_; }
     float masterVolume() const { return masterVolume_; }
+    // Voices that are still playing (or looping).
+    size_t voiceCount() const;
 
   private:
     struct Voice {
@@ -33,8 +44,11 @@ class SilentAudio final : public AudioOutput {
         double end;
         bool loop;
     };
+    bool Sounding(const Voice& voice) const;
+
     const Clock& clock_;
-    std::vector<Played> played_;
+    std::deque<Played> played_;
+    uint64_t playCount_ = 0;
     std::vector<Voice> voices_;
     int nextVoice_ = 1;
     float masterVolume_ = 1;

@@ -1,4 +1,5 @@
 #include "platform/engine/testing/harness.h"
+#include "platform/engine/link_opener.h"
 
 #include "platform/engine/camera.h"
 
@@ -8,6 +9,7 @@ Harness::Harness(int width, int height) {
     auto backend = std::make_unique<HeadlessBackend>(width, height);
     backend_ = backend.get();
     engine_ = std::make_unique<Engine>(std::move(backend));
+    gestures_ = std::make_unique<Gestures>(*engine_);
     engine_->links().SetLauncher([this](const std::vector<std::string>& argv) {
         openedLinks_.push_back(argv.back());
         return true;
@@ -31,13 +33,19 @@ void Harness::Frames(int count) {
     engine_->Run(count);
 }
 
+// Waits go frame by frame: a main loop that its stop condition ends tells the game that the
+// app quits, which a test that only waits does not mean.
 void Harness::Seconds(double seconds) {
     const double until = clock().Now() + seconds - 1e-9;
-    engine_->Run(-1, [&] { return clock().Now() >= until; });
+    while (!engine_->quitRequested() && clock().Now() < until) {
+        engine_->Run(1);
+    }
 }
 
 bool Harness::FramesUntil(const std::function<bool()>& condition, int maxFrames) {
-    engine_->Run(maxFrames, condition);
+    for (int frame = 0; frame < maxFrames && !engine_->quitRequested() && !condition(); ++frame) {
+        engine_->Run(1);
+    }
     return condition();
 }
 
@@ -49,27 +57,18 @@ Vector2 Harness::WorldToScreen(Vector2 world) const {
     return camera->WorldToScreenPoint(world).xy();
 }
 
-void Harness::InjectPointer(InputEvent::Type type, Vector2 screen) {
-    InputEvent event;
-    event.type = type;
-    event.position = screen;
-    backend_->Inject(event);
-    Frames(1);
-}
-
 void Harness::PointerDown(Vector2 world) {
-    InjectPointer(InputEvent::Type::PointerDown, WorldToScreen(world));
+    gestures_->Press(WorldToScreen(world));
 }
 void Harness::PointerMove(Vector2 world) {
-    InjectPointer(InputEvent::Type::PointerMove, WorldToScreen(world));
+    gestures_->Move(WorldToScreen(world));
 }
 void Harness::PointerUp(Vector2 world) {
-    InjectPointer(InputEvent::Type::PointerUp, WorldToScreen(world));
+    gestures_->Release(WorldToScreen(world));
 }
 
 void Harness::TapScreen(Vector2 screen) {
-    InjectPointer(InputEvent::Type::PointerDown, screen);
-    InjectPointer(InputEvent::Type::PointerUp, screen);
+    gestures_->Tap(screen);
 }
 
 void Harness::Tap(Vector2 world) {
@@ -77,13 +76,7 @@ void Harness::Tap(Vector2 world) {
 }
 
 void Harness::DragScreen(Vector2 fromScreen, Vector2 toScreen, int steps) {
-    InjectPointer(InputEvent::Type::PointerDown, fromScreen);
-    const int count = steps < 1 ? 1 : steps;
-    for (int i = 1; i <= count; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(count);
-        InjectPointer(InputEvent::Type::PointerMove, fromScreen + (toScreen - fromScreen) * t);
-    }
-    InjectPointer(InputEvent::Type::PointerUp, toScreen);
+    gestures_->Drag(fromScreen, toScreen, steps);
 }
 
 void Harness::Drag(Vector2 fromWorld, Vector2 toWorld, int steps) {
@@ -91,15 +84,7 @@ void Harness::Drag(Vector2 fromWorld, Vector2 toWorld, int steps) {
 }
 
 void Harness::PressKey(KeyCode key) {
-    InputEvent down;
-    down.type = InputEvent::Type::KeyDown;
-    down.key = key;
-    backend_->Inject(down);
-    Frames(1);
-    InputEvent up = down;
-    up.type = InputEvent::Type::KeyUp;
-    backend_->Inject(up);
-    Frames(1);
+    gestures_->PressKey(key);
 }
 
 void Harness::PressBack() {

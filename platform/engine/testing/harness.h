@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/script/gestures.h"
 
 namespace vorra::engine::testing {
 
@@ -36,8 +37,8 @@ class Harness {
     // Runs frames until `condition` holds, at most `maxFrames`; returns whether it held.
     bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600);
 
-    // Pointer gestures, each followed by a frame per event. Positions in world units go
-    // through the main camera.
+    // Pointer gestures, each followed by a frame per event (the gestures of scripted play).
+    // Positions in world units go through the main camera.
     void Tap(Vector2 world);
     void TapScreen(Vector2 screen);
     void Drag(Vector2 fromWorld, Vector2 toWorld, int steps = 4);
@@ -63,7 +64,7 @@ class Harness {
     // The texts the last frame drew, far to near.
     std::vector<std::string> ShownTexts() const;
     bool IsShown(std::string_view text) const;
-    // Clip names played so far, in order.
+    // Clip names of the most recent plays (SilentAudio::PLAYED_HISTORY at most), in order.
     std::vector<std::string> PlayedSounds() const;
     // Links the game asked to open (none is opened for real).
     const std::vector<std::string>& OpenedLinks() const { return openedLinks_; }
@@ -71,10 +72,9 @@ class Harness {
     Vector2 WorldToScreen(Vector2 world) const;
 
   private:
-    void InjectPointer(InputEvent::Type type, Vector2 screen);
-
     HeadlessBackend* backend_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Gestures> gestures_;
     std::vector<std::string> openedLinks_;
 };
 

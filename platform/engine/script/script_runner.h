@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math/geometry.h"
+#include "platform/engine/script/gestures.h"
+#include "platform/engine/script/script.h"
+
+namespace vorra::engine {
+
+class Engine;
+class GameObject;
+
+// How a script run meets the outside: where its lines go, what stops it, and how the window
+// (when there is one) writes a picture of itself.
+struct ScriptOptions {
+    std::ostream* output = nullptr;  // `print`; standard output when null
+    std::ostream* errors = nullptr;  // failures; standard error when null
+    // Asked before every frame; true ends the run with INTERRUPTED (a signal).
+    std::function<bool()> stopWhen;
+    // Writes a PNG of the window to the file and returns an empty string, or the reason it
+    // could not. Absent where there is no window.
+    std::function<std::string(const std::string& file)> screenshot;
+};
+
+// Plays a script against a running engine, between frames: every command injects its input
+// through the backend and steps the engine's own main loop, so frame pacing, routines and
+// input behave as in the game (on the virtual clock headless, on the real one in a window).
+// The first failed expectation or unknown target ends the run with FAILED and one line
+// "script line N: ..." on the error stream; a script that does not parse is not played at all
+// (BAD_SCRIPT). When the game quits by itself before the script's end, the run has finished.
+class ScriptRunner {
+  public:
+    enum ExitCode : int { FINISHED = 0, BAD_SCRIPT = 2, FAILED = 3, INTERRUPTED = 130 };
+
+    // Drags move in steps no longer than this, so that every drag threshold is crossed the way
+    // a finger crosses it.
+    static constexpr float MAX_DRAG_STEP = 10;
+
+    explicit ScriptRunner(Engine& engine, ScriptOptions options = {});
+
+    // Parses the whole script, then plays it; returns the exit code.
+    int Run(std::istream& script);
+    int Play(const std::vector<ScriptCommand>& commands);
+
+    // The text an object shows: that of its own Text, else of the first Text among its active
+    // descendants, depth first; absent when it has none.
+    static std::optional<std::string> ShownText(const GameObject& object);
+    // A text on one line: line breaks written as \n and backslashes doubled, as in scripts.
+    static std::string Escaped(const std::string& text);
+
+  private:
+    struct Resolved {
+        const GameObject* object = nullptr;
+        std::optional<Rect> rect;  // on screen, when known from what was drawn
+    };
+
+    void Execute(const ScriptCommand& command);
+    bool Ended() const;
+    void RunUntil(const std::function<bool()>& done);
+    Resolved Resolve(const ScriptTarget& target, bool evenInactive) const;
+    Vector2 AimAt(const ScriptTarget& target) const;
+    bool Drew(const GameObject& object) const;
+    std::string ShownOrFail(const ScriptTarget& target) const;
+
+    Engine& engine_;
+    ScriptOptions options_;
+    Gestures gestures_;
+};
+
+}  // namespace vorra::engine

@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/script/script.h"
+#include "platform/engine/script/script_runner.h"
+#include "platform/engine/testing/harness.h"
+#include "platform/engine/text.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+using namespace vorra::engine;
+using vorra::engine::testing::Harness;
+using Kind = ScriptCommand::Kind;
+
+// Parsing -------------------------------------------------------------------------------------
+
+TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
+    struct Case {
+        const char* line;
+        Kind kind;
+        ScriptTarget target;
+        ScriptTarget to;
+        std::string text;
+        double seconds;
+        int frames;
+        KeyCode key;
+    };
+    const ScriptTarget none;
+    const ScriptTarget::Kind path = ScriptTarget::Kind::Path;
+    const ScriptTarget::Kind words = ScriptTarget::Kind::Text;
+    const std::vector<Case> cases = {
+        {"wait 1.5", Kind::Wait, none, none, "", 1.5, 0, KeyCode::None},
+        {"  wait\t0  # nothing", Kind::Wait, none, none, "", 0, 0, KeyCode::None},
+        {"frames 12", Kind::Frames, none, none, "", 0, 12, KeyCode::None},
+        {"tap Menu/Play", Kind::Tap, {path, "Menu/Play"}, none, "", 0, 0, KeyCode::None},
+        {"tap Main Camera", Kind::Tap, {path, "Main Camera"}, none, "", 0, 0, KeyCode::None},
+        {"tap text:New game ", Kind::Tap, {words, "New game"}, none, "", 0, 0, KeyCode::None},
+        {"drag Hand/Card text:Discard pile",
+         Kind::Drag,
+         {path, "Hand/Card"},
+         {words, "Discard pile"},
+         "",
+         0,
+         0,
+         KeyCode::None},
+        {"key back", Kind::Key, none, none, "", 0, 0, KeyCode::Escape},
+        {"key enter", Kind::Key, none, none, "", 0, 0, KeyCode::Return},
+        {"expect-scene main-menu", Kind::ExpectScene, none, none, "main-menu", 5, 0, KeyCode::None},
+        {"expect-scene game-config 0.5", Kind::ExpectScene, none, none, "game-config", 0.5, 0,
+         KeyCode::None},
+        {"expect-text Title Seat \\#2 a#1\\nnext \\\\ # note",
+         Kind::ExpectText,
+         {path, "Title"},
+         none,
+         "Seat #2 a#1\nnext \\",
+         0,
+         0,
+         KeyCode::None},
+        {"expect-text Name", Kind::ExpectText, {path, "Name"}, none, "", 0, 0, KeyCode::None},
+        {"expect-visible text:Ø", Kind::ExpectVisible, {words, "Ø"}, none, "", 0, 0, KeyCode::None},
+        {"expect-hidden Dialog",
+         Kind::ExpectHidden,
+         {path, "Dialog"},
+         none,
+         "",
+         0,
+         0,
+         KeyCode::None},
+        {"print Score/Total", Kind::Print, {path, "Score/Total"}, none, "", 0, 0, KeyCode::None},
+        {"screenshot shots/a b.png", Kind::Screenshot, none, none, "shots/a b.png", 0, 0,
+         KeyCode::None},
+        {"quit", Kind::Quit, none, none, "", 0, 0, KeyCode::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto command = ScriptParser::ParseLine(c.line, 7);
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->line, 7);
+        EXPECT_EQ(command->kind, c.kind);
+        EXPECT_EQ(command->target, c.target);
+        EXPECT_EQ(command->to, c.to);
+        EXPECT_EQ(command->text, c.text);
+        EXPECT_DOUBLE_EQ(command->seconds, c.seconds);
+        EXPECT_EQ(command->frames, c.frames);
+        EXPECT_EQ(command->key, c.key);
+    }
+    for (const char* blank : {"", "   ", "# a comment", "  \t# indented comment", "\r"}) {
+        SCOPED_TRACE(blank);
+        EXPECT_FALSE(ScriptParser::ParseLine(blank, 1).has_value());
+    }
+}
+
+TEST(ScriptParser, RefusesBadLinesWithAReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"jump 3", "unknown command 'jump'"},
+        {"Wait 1", "unknown command 'Wait'"},
+        {"wait", "wait needs SECONDS"},
+        {"wait -1", "not a number of seconds"},
+        {"wait nan", "not a number of seconds"},
+        {"wait inf", "not a number of seconds"},
+        {"wait 1e9", "not a number of seconds"},
+        {"wait 2s", "not a number of seconds"},
+        {"wait 1 2", "unexpected '2' after wait"},
+        {"frames 0", "not a number of frames"},
+        {"frames 2.5", "not a number of frames"},
+        {"frames 99999999999", "not a number of frames"},
+        {"tap", "tap needs a TARGET"},
+        {"tap text:", "text: needs the words"},
+        {"drag Card", "drag needs a second TARGET"},
+        {"key f5", "unknown key 'f5'"},
+        {"key", "key needs a key NAME"},
+        {"key back now", "unexpected 'now'"},
+        {"expect-scene", "expect-scene needs a scene NAME"},
+        {"expect-scene menu soon", "'soon' is not a number of seconds"},
+        {"expect-text", "expect-text needs a TARGET and a TEXT"},
+        {"expect-text Title a\\tb", "unknown escape \\t"},
+        {"print Title\\", "a backslash ends the line"},
+        {"screenshot", "screenshot needs a FILE"},
+        {"quit now", "unexpected 'now' after quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            ScriptParser::ParseLine(c.line, 3);
+            ADD_FAILURE() << "parsed";
+        } catch (const ScriptParseError& error) {
+            EXPECT_EQ(error.line(), 3);
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(ScriptParser, CountsEveryLineAndBoundsTheirLength) {
+    std::istringstream script("\xEF\xBB\xBF# first\n\nframes 2\r\nwait 1\nframes x\nquit\n");
+    try {
+        ScriptParser::Parse(script);
+        ADD_FAILURE() << "parsed";
+    } catch (const ScriptParseError& error) {
+        EXPECT_EQ(error.line(), 5);
+    }
+
+    std::istringstream good("# first\n\nframes 2\r\nwait 1\nquit");
+    const auto commands = ScriptParser::Parse(good);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[1].line, 4);
+    EXPECT_EQ(commands[2].line, 5);
+    EXPECT_EQ(commands[2].kind, Kind::Quit);
+
+    std::istringstream tooLong("quit\nprint " + std::string(ScriptParser::MAX_LINE_LENGTH, 'x') +
+                               "\n");
+    try {
+        ScriptParser::Parse(tooLong);
+        ADD_FAILURE() << "parsed";
+    } catch (const ScriptParseError& error) {
+        EXPECT_EQ(error.line(), 2);
+        EXPECT_NE(std::string(error.what()).find("longer than"), std::string::npos);
+    }
+}
+
+// Running -------------------------------------------------------------------------------------
+
+// Counts the frames it sees and the keys that went down.
+struct Recorder final : Component {
+    int updates = 0;
+    std::vector<KeyCode> keys;
+    void Update() override {
+        ++updates;
+        for (const KeyCode key : {KeyCode::Escape, KeyCode::Return, KeyCode::Space, KeyCode::Tab,
+                                  KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::Down}) {
+            if (Input::GetKeyDown(key)) {
+                keys.push_back(key);
+            }
+        }
+    }
+};
+
+// Quits the app when the back key goes down, as the main menu does.
+struct QuitOnBack final : Component {
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) {
+            engine().Quit();
+        }
+    }
+};
+
+// Loads another scene after a while of game time.
+struct LoadLater final : Component {
+    std::string scene;
+    double after = 0;
+    void Update() override {
+        if (Time::timeAsDouble() >= after && !scene.empty()) {
+            engine().LoadScene(scene);
+            scene.clear();
+        }
+    }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+  protected:
+    ScriptRunnerTest() {
+        harness.Register("first", [this](Engine& engine) {
+            GameObject& camera = engine.CreateObject("Main Camera");
+            camera.AddComponent<Camera>().orthographicSize = 5;
+            camera.transform().SetLocalPosition({0, 0, -10});
+            GameObject& title = engine.CreateObject("Title");
+            title.AddComponent<Text>("Vorra");
+            GameObject& panel = engine.CreateObject("Panel");
+            GameObject& label = engine.CreateObject("Label", &panel.transform());
+            engine.CreateObject("Empty", &label.transform());
+            GameObject& lines = engine.CreateObject("Lines", &label.transform());
+            lines.AddComponent<Text>("two\nlines");
+            GameObject& off = engine.CreateObject("Off", &panel.transform());
+            off.AddComponent<Text>("hidden");
+            off.SetActive(false);
+            recorder = &engine.CreateObject("Recorder").AddComponent<Recorder>();
+            engine.CreateObject("Back").AddComponent<QuitOnBack>();
+            auto& later = engine.CreateObject("Later").AddComponent<LoadLater>();
+            later.scene = "second";
+            later.after = 1;
+        });
+        harness.Register("second", [](Engine& engine) {
+            engine.CreateObject("Heading").AddComponent<Text>("Second");
+        });
+        harness.engine().LoadSceneNow("first");
+    }
+
+    int Run(const std::string& script) {
+        std::istringstream input(script);
+        ScriptOptions options;
+        options.output = &out;
+        options.errors = &err;
+        options.stopWhen = stopWhen;
+        options.screenshot = screenshot;
+        return ScriptRunner(harness.engine(), options).Run(input);
+    }
+
+    Harness harness;
+    Recorder* recorder = nullptr;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::function<bool()> stopWhen;
+    std::function<std::string(const std::string&)> screenshot;
+};
+
+TEST_F(ScriptRunnerTest, FramesAndWaitsStepTheMainLoop) {
+    harness.engine().SetTargetFrameRate(30);
+    ASSERT_EQ(Run("frames 3\n"), ScriptRunner::FINISHED) << err.str();
+    // The first frame starts the scene before the first command.
+    EXPECT_EQ(recorder->updates, 4);
+    EXPECT_EQ(harness.clock().sleepCount(), 4u);
+
+    // Game time runs at the time scale: a second of it is half a second on the clock.
+    harness.engine().time().timeScale = 2;
+    const double before = harness.clock().Now();
+    const double gameBefore = harness.engine().time().time;
+    ASSERT_EQ(Run("wait 0.4\n"), ScriptRunner::FINISHED) << err.str();
+    EXPECT_NEAR(harness.engine().time().time - gameBefore, 0.4, 2.0 / 30);
+    EXPECT_NEAR(harness.clock().Now() - before, 0.2, 2.0 / 30);
+    EXPECT_TRUE(err.str().empty());
+}
+
+TEST_F(ScriptRunnerTest, KeysGoDownOneFrameEach) {
+    ASSERT_EQ(Run("key enter\nkey space\nkey tab\nkey left\nkey right\nkey up\nkey down\n"),
+              ScriptRunner::FINISHED)
+        << err.str();
+    EXPECT_EQ(recorder->keys,
+              (std::vector<KeyCode>{KeyCode::Return, KeyCode::Space, KeyCode::Tab, KeyCode::Left,
+                                    KeyCode::Right, KeyCode::Up, KeyCode::Down}));
+}
+
+TEST_F(ScriptRunnerTest, ExpectSceneWaitsForTheSceneChange) {
+    ASSERT_EQ(Run("expect-scene first 0\nexpect-scene second 3\nexpect-text Heading Second\n"),
+              ScriptRunner::FINISHED)
+        << err.str();
+    EXPECT_EQ(harness.engine().activeScene().name(), "second");
+    // The change came after one second of game time, not at the end of the limit.
+    EXPECT_LT(harness.clock().Now(), 1.5);
+}
+
+TEST_F(ScriptRunnerTest, ExpectSceneFailsAtItsLimitNamingTheActiveScene) {
+    EXPECT_EQ(Run("frames 1\nexpect-scene second 0.5\n"), ScriptRunner::FAILED);
+    EXPECT_EQ(err.str(),
+              "script line 2: expected the scene second within 0.5 s, the active scene is "
+              "first\n");
+    EXPECT_NEAR(harness.clock().Now(), 0.5, 1.0 / 30);
+}
+
+TEST_F(ScriptRunnerTest, TextsOfTargetsArePrintedAndCompared) {
+    ASSERT_EQ(Run("print Title\n"
+                  "print Panel\n"  // the first text below it, depth first
+                  "expect-text Title Vorra\n"
+                  "expect-text Panel/Label two\\nlines\n"),
+              ScriptRunner::FINISHED)
+        << err.str();
+    EXPECT_EQ(out.str(), "Vorra\ntwo\\nlines\n");
+}
+
+TEST_F(ScriptRunnerTest, AFailedExpectationStopsAtItsLineAndSaysWhatWasShown) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"# check the title\n\nexpect-text Title Vorra\nexpect-text Title Vora\nprint Title\n",
+         "script line 4: Title shows \"Vorra\", expected \"Vora\"\n"},
+        {"print Nowhere\n", "script line 1: no object Nowhere\n"},
+        {"print Panel/Off\n", "script line 1: Panel/Off is inactive\n"},
+        {"frames 1\nprint Recorder\n", "script line 2: Recorder shows no text\n"},
+        {"expect-hidden Nowhere\n", "script line 1: no object Nowhere\n"},
+        {"screenshot shot.png\n",
+         "script line 1: screenshot needs the window (run without --headless)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run(c.script), ScriptRunner::FAILED);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(ScriptRunnerTest, ABadScriptIsRefusedBeforeAnythingRuns) {
+    EXPECT_EQ(Run("frames 5\nprint Title\nwiat 1\n"), ScriptRunner::BAD_SCRIPT);
+    EXPECT_EQ(err.str(), "script line 3: unknown command 'wiat'\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(recorder->updates, 0);
+}
+
+TEST_F(ScriptRunnerTest, TheGameQuittingEndsTheScriptWithSuccess) {
+    EXPECT_EQ(Run("key back\nexpect-text Title not reached\n"), ScriptRunner::FINISHED);
+    EXPECT_TRUE(harness.engine().quitRequested());
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ScriptRunnerTest, QuitEndsTheScript) {
+    EXPECT_EQ(Run("quit\nexpect-text Title not reached\n"), ScriptRunner::FINISHED);
+    EXPECT_TRUE(harness.engine().quitRequested());
+}
+
+TEST_F(ScriptRunnerTest, AStopRequestInterruptsTheRun) {
+    int asked = 0;
+    stopWhen = [&] { return ++asked > 10; };
+    EXPECT_EQ(Run("frames 100\nprint Title\n"), ScriptRunner::INTERRUPTED);
+    EXPECT_LT(recorder->updates, 12);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(harness.engine().quitRequested());
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotsGoThroughTheWindowsWriter) {
+    std::vector<std::string> files;
+    screenshot = [&](const std::string& file) {
+        files.push_back(file);
+        return file == "full disk.png" ? std::string("no space left") : std::string();
+    };
+    EXPECT_EQ(Run("screenshot a.png\nscreenshot full disk.png\nscreenshot c.png\n"),
+              ScriptRunner::FAILED);
+    EXPECT_EQ(files, (std::vector<std::string>{"a.png", "full disk.png"}));
+    EXPECT_EQ(err.str(), "script line 2: no screenshot written to full disk.png: no space left\n");
+}
+
+}  // namespace
