@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/input.h"
 #include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
@@ -19,6 +22,67 @@ namespace {
 using namespace vorra::engine;
 using vorra::engine::testing::Harness;
 using Kind = ScriptCommand::Kind;
+
+// The clock and sound that scripts run on -----------------------------------------------------
+
+// A long headless run must not grow: the clock and the silent sound keep only recent history.
+TEST(HeadlessHistory, TheVirtualClockKeepsTheRecentSleepsAndATotal) {
+    VirtualClock clock;
+    const size_t count = VirtualClock::SLEEP_HISTORY + 10;
+    double expectedTotal = 0;
+    for (size_t i = 1; i <= count; ++i) {
+        const double length = static_cast<double>(i) / 1000;
+        expectedTotal += length;
+        clock.SleepUntil(clock.Now() + length);
+    }
+    const std::vector<double> recent = clock.sleeps();
+    ASSERT_EQ(recent.size(), VirtualClock::SLEEP_HISTORY);
+    EXPECT_NEAR(recent.front(), 11.0 / 1000, 1e-9);  // the ten oldest are gone
+    EXPECT_NEAR(recent.back(), static_cast<double>(count) / 1000, 1e-9);
+    EXPECT_EQ(clock.sleepCount(), count);
+    EXPECT_NEAR(clock.totalSleep(), expectedTotal, 1e-9);
+    EXPECT_NEAR(clock.Now(), expectedTotal, 1e-9);
+    // A deadline in the past is a sleep of nothing.
+    clock.SleepUntil(0);
+    EXPECT_EQ(clock.sleeps().back(), 0.0);
+}
+
+TEST(HeadlessHistory, SilentAudioForgetsOldPlaysAndFinishedVoices) {
+    VirtualClock clock;
+    SilentAudio audio(clock);
+    const auto click = AudioClip::Click("click", 0.05f);
+    const auto hum = AudioClip::Tone("hum", 100, 100, 0.05f);
+    const size_t plays = SilentAudio::PLAYED_HISTORY * 3;
+    int lastVoice = 0;
+    for (size_t i = 0; i < plays; ++i) {
+        lastVoice = audio.Play(i % 2 == 0 ? *click : *hum, 1, false);
+        clock.Advance(0.1);  // each one is over before the next
+    }
+    const int loop = audio.Play(*hum, 0.5f, true);
+    EXPECT_EQ(audio.playCount(), plays + 1);
+    ASSERT_EQ(audio.played().size(), SilentAudio::PLAYED_HISTORY);
+    EXPECT_EQ(audio.played().back().clip, "hum");
+    EXPECT_TRUE(audio.played().back().loop);
+    EXPECT_EQ(audio.played().front().clip, "hum");  // an odd play: the oldest even one is gone
+    EXPECT_FALSE(audio.IsPlaying(lastVoice));
+    EXPECT_EQ(audio.voiceCount(), 1u);
+    clock.Advance(60);
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    audio.Stop(loop);
+    EXPECT_FALSE(audio.IsPlaying(loop));
+    EXPECT_EQ(audio.voiceCount(), 0u);
+}
+
+TEST(HeadlessHistory, TheBackendRunsOnTheClockItIsGiven) {
+    HeadlessBackend virtualTime;
+    EXPECT_TRUE(virtualTime.usesVirtualClock());
+    EXPECT_EQ(&virtualTime.clock(), &virtualTime.virtualClock());
+
+    HeadlessBackend realTime(640, 480, HeadlessClock::Real);
+    EXPECT_FALSE(realTime.usesVirtualClock());
+    EXPECT_NE(dynamic_cast<RealClock*>(&realTime.clock()), nullptr);
+    EXPECT_THROW(realTime.virtualClock(), std::logic_error);
+}
 
 // Parsing -------------------------------------------------------------------------------------
 
