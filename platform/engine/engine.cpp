@@ -252,12 +252,7 @@ int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
     }
     double nextFrame = clock.Now();
     int frames = 0;
-    bool stopped = false;
-    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-        if (stopWhen && stopWhen()) {
-            stopped = true;
-            break;
-        }
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames) && !(stopWhen && stopWhen())) {
         const double frameStart = clock.Now();
         Step(frameStart - lastFrameStart_);
         lastFrameStart_ = frameStart;
@@ -273,7 +268,7 @@ int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
             clock.SleepUntil(nextFrame);
         }
     }
-    if (quitRequested_ || stopped) {
+    if (quitRequested_) {
         NotifyQuit();
     }
     return frames;

@@ -112,8 +112,8 @@ class Engine {
     void Step(double realDelta);
     // The main loop: frames at the target frame rate until Quit (or `maxFrames` frames, when
     // not negative, or until `stopWhen` holds). Returns the number of frames run. A loop that
-    // ends by Quit, by the window closing or by `stopWhen` tells the components and hooks that
-    // the app quits, once.
+    // ends by Quit or by the window closing tells the components and hooks that the app quits;
+    // one stopped otherwise (a signal, a test's wait) leaves that to the caller (NotifyQuit).
     int Run(int maxFrames = -1, const std::function<bool()>& stopWhen = {});
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
