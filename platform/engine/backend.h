@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,7 +22,7 @@ enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse };
 enum class TextAlignment { Left, Center, Right };
 // What a text does with lines that do not fit its box: wrap at the box width (and draw every
 // line), shrink the font until the whole text fits the box, or cut the last fitting line with
-// an ellipsis.
+// an ellipsis (a box without a height holds one line).
 enum class TextOverflow { Wrap, Fit, Ellipsis };
 
 // A screen rectangle that drawing is cut to; a default (disabled) clip cuts nothing.
@@ -68,6 +69,29 @@ struct ScreenText {
     bool operator==(const ScreenText&) const = default;  // compares the characters
 };
 
+// One laid-out line: its characters (UTF-8) and its width in pixels.
+struct TextLine {
+    std::string text;
+    float width = 0;
+
+    bool operator==(const TextLine&) const = default;
+};
+
+// How a text is set: its lines from the top, the block's size and the line height it was set
+// at, all in screen pixels. Both backends compute it with the same layout and font metrics, so
+// what a test measures headless is what the window draws.
+struct TextLayout {
+    std::vector<TextLine> lines;
+    float width = 0;         // the widest line
+    float height = 0;        // lines x pixelHeight
+    float pixelHeight = 0;   // the final line height; Fit may have made it smaller than asked
+    bool truncated = false;  // Ellipsis cut the text
+    bool fits = true;        // every line fits the box's width and the block its height
+    // The font size the glyphs are rendered at and the factor from it to the screen.
+    int pointSize = 0;
+    float scale = 1;
+};
+
 // An RGBA picture, rows from the top.
 struct Image {
     int width = 0;
@@ -84,6 +108,9 @@ class Renderer {
     virtual void EndFrame() = 0;
     // The last frame's pixels; false where the backend has none.
     virtual bool ReadPixels(Image& image) = 0;
+    // How DrawText would set this text. Renderers without fonts of their own answer with the
+    // approximate metrics.
+    virtual TextLayout MeasureText(const ScreenText& text);
 
     // Frames that would show what the last one showed are not drawn. This asks for the next
     // frame to be drawn all the same: the picture on screen was lost or resized, or the next

@@ -23,8 +23,19 @@ ScreenQuad SpriteQuad(const SpriteRenderer& renderer, const Camera& camera) {
     quad.color = renderer.color;
     quad.shape = renderer.sprite->shape;
     const Vector3 scale = transform.lossyScale();
-    quad.cornerRadius = renderer.sprite->cornerRadius * std::fabs(std::min(scale.x, scale.y)) *
-                        camera.PixelsPerUnit();
+    const float pixels = std::min(std::fabs(scale.x), std::fabs(scale.y)) * camera.PixelsPerUnit();
+    quad.cornerRadius = renderer.sprite->cornerRadius * pixels;
+    // The sprite's alpha is its opacity as a whole.
+    if (renderer.gradientBottom) {
+        Color bottom = *renderer.gradientBottom;
+        bottom.a *= renderer.color.a;
+        quad.gradientBottom = bottom;
+    }
+    if (renderer.outlineWidth > 0 && renderer.outlineColor.a > 0) {
+        quad.outlineColor = renderer.outlineColor;
+        quad.outlineColor.a *= renderer.color.a;
+        quad.outlineWidth = renderer.outlineWidth * pixels;
+    }
     return quad;
 }
 
@@ -38,9 +49,12 @@ ScreenText TextItem(const Text& text, const Camera& camera) {
     item.pixelHeight = text.fontSize * std::fabs(scale.y) * pixelsPerUnit;
     item.color = text.color;
     item.alignment = text.alignment;
+    item.bold = text.bold;
+    item.overflow = text.overflow;
     item.rotationDegrees = transform.rotation().ZDegrees();
     if (transform.hasRect()) {
         item.wrapWidth = transform.rectSize().x * std::fabs(scale.x) * pixelsPerUnit;
+        item.boxHeight = transform.rectSize().y * std::fabs(scale.y) * pixelsPerUnit;
         // Aligned text starts or ends at the rectangle's edge rather than at its centre.
         const Rect r = transform.rect();
         const float edge = text.alignment == TextAlignment::Left    ? r.xMin()

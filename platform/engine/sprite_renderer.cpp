@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/draw_items.h"
+#include "platform/engine/draw_list.h"
 #include "platform/engine/game_object.h"
 
 namespace vorra::engine {
@@ -27,6 +29,18 @@ Bounds SpriteRenderer::bounds() const {
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
     return Bounds((low + high) * 0.5f, high - low);
+}
+
+float SpriteRenderer::DrawDepth() const {
+    return transform().position().z;
+}
+
+bool SpriteRenderer::IsVisible() const {
+    return sprite != nullptr && color.a > 0;
+}
+
+void SpriteRenderer::AppendDrawItems(DrawList& list, const Camera& camera) const {
+    list.AddQuad(SpriteQuad(*this, camera));
 }
 
 }  // namespace vorra::engine

@@ -17,15 +17,27 @@ int ToMixVolume(float volume) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+SdlAudio::SdlAudio() = default;
+
+bool SdlAudio::Open() {
+    if (tried_) {
+        return open_;
+    }
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
-        return;
+        return false;
+    }
+    if (Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+        vorra::Log::Warning(std::string("no sound: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
     }
     open_ = true;
     Mix_AllocateChannels(CHANNELS);
     channelVoice_.assign(CHANNELS, 0);
+    Mix_MasterVolume(ToMixVolume(masterVolume_));
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -35,8 +47,8 @@ SdlAudio::~SdlAudio() {
             Mix_FreeChunk(chunk.first);
         }
         Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
@@ -64,7 +76,7 @@ Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
 }
 
 int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
-    if (!open_) {
+    if (!Open()) {
         return 0;
     }
     Mix_Chunk* chunk = Chunk(clip);
@@ -100,6 +112,7 @@ bool SdlAudio::IsPlaying(int voice) const {
 }
 
 void SdlAudio::SetMasterVolume(float volume) {
+    masterVolume_ = volume;
     if (open_) {
         Mix_MasterVolume(ToMixVolume(volume));
     }

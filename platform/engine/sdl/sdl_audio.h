@@ -9,8 +9,10 @@ struct Mix_Chunk;
 
 namespace vorra::engine {
 
-// Plays clips through SDL2_mixer. Each clip is converted once to the device's 16-bit stereo
-// form and kept while the backend lives. Without a sound device it stays silent.
+// Plays clips through SDL2_mixer. The sound device opens with the first sound, not at start:
+// opening (and closing) it costs tens of milliseconds that the first screen need not wait for.
+// Each clip is converted once to the device's 16-bit stereo form and kept while the backend
+// lives. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
   public:
     SdlAudio();
@@ -21,10 +23,16 @@ class SdlAudio final : public AudioOutput {
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override;
 
+    // Whether the device is open (it opens on the first Play).
+    bool isOpen() const { return open_; }
+
   private:
+    bool Open();
     Mix_Chunk* Chunk(const AudioClip& clip);
 
     bool open_ = false;
+    bool tried_ = false;
+    float masterVolume_ = 1;
     std::map<int, std::pair<Mix_Chunk*, std::vector<int16_t>>> chunks_;
     std::vector<int> channelVoice_;
     int nextVoice_ = 1;

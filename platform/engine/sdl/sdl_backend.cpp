@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/sdl/sdl_audio.h"
 #include "platform/engine/sdl/sdl_renderer.h"
 
@@ -57,7 +58,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : width_(options.width), heigh
         throw std::runtime_error("cannot open a window: " + error);
     }
     try {
-        renderer_ = std::make_unique<SdlRenderer>(*window_, options.fontPath);
+        renderer_ = std::make_unique<SdlRenderer>(*window_, options.fonts);
     } catch (...) {
         SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -95,18 +96,51 @@ void SdlBackend::UpdateSize() {
     }
 }
 
-void SdlBackend::OnWindowEvent(uint8_t type) {
+void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& events) {
+    if (paused == paused_) {
+        return;  // minimising and hiding both report the same pause
+    }
+    paused_ = paused;
+    InputEvent out;
+    out.type = paused ? InputEvent::Type::Pause : InputEvent::Type::Resume;
+    events.push_back(out);
+}
+
+void SdlBackend::OnWindowEvent(uint8_t type, std::vector<InputEvent>& events) {
+    InputEvent out;
     switch (type) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const int oldWidth = width_;
+            const int oldHeight = height_;
             UpdateSize();
             renderer_->Invalidate();
+            if (width_ != oldWidth || height_ != oldHeight) {
+                out.type = InputEvent::Type::Resize;
+                out.position = {static_cast<float>(width_), static_cast<float>(height_)};
+                events.push_back(out);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.type = InputEvent::Type::FocusGained;
+            events.push_back(out);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.type = InputEvent::Type::FocusLost;
+            events.push_back(out);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetPaused(true, events);
             break;
         // The window's content may have been lost: draw it again even if nothing changed.
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            renderer_->Invalidate();
+            SetPaused(false, events);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             renderer_->Invalidate();
             break;
@@ -125,8 +159,28 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
                 events.push_back(out);
                 break;
             case SDL_WINDOWEVENT:
-                OnWindowEvent(event.window.event);
+                OnWindowEvent(event.window.event, events);
                 break;
+            // The phone's app life cycle.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                SetPaused(true, events);
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                renderer_->Invalidate();
+                SetPaused(false, events);
+                break;
+            case SDL_MOUSEWHEEL: {
+                // Away from the user is up; a "natural" scrolling setting flips the sign.
+                const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                out.type = InputEvent::Type::Scroll;
+                out.scroll = {event.wheel.preciseX * sign, event.wheel.preciseY * sign};
+                out.position = {static_cast<float>(event.wheel.mouseX),
+                                static_cast<float>(height_ - event.wheel.mouseY)};
+                events.push_back(out);
+                break;
+            }
             case SDL_RENDER_DEVICE_RESET:
                 renderer_->ForgetTextures();
                 renderer_->Invalidate();

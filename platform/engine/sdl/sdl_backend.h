@@ -14,17 +14,25 @@ namespace vorra::engine {
 class SdlAudio;
 class SdlRenderer;
 
+namespace fonts {
+class TtfFonts;
+}
+
 struct SdlOptions {
     std::string title = "Vorra";
     int width = 1280;
     int height = 720;
     bool hidden = false;  // no visible window (benchmarks on the offscreen driver)
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The faces texts are drawn with; empty for the game's own (DejaVu Sans and its bold).
+    std::shared_ptr<fonts::TtfFonts> fonts;
 };
 
 // The desktop backend: a resizable window drawn with SDL2's renderer, text in DejaVu Sans
 // through SDL2_ttf, sound through SDL2_mixer (silent when the machine has no sound device),
-// and the real clock, whose sleeps leave the processor idle between frames.
+// and the real clock, whose sleeps leave the processor idle between frames. Window events
+// become application events: focus, pause and resume (minimised, restored, sent to the
+// background), size changes and the mouse wheel. Nothing the first frame does not need is
+// waited for: the sound device opens with the first sound.
 class SdlBackend final : public Backend {
   public:
     // Throws when no window can be opened.
@@ -34,6 +42,7 @@ class SdlBackend final : public Backend {
     Clock& clock() override { return clock_; }
     Renderer& renderer() override;
     AudioOutput& audio() override;
+    SdlRenderer& sdlRenderer() { return *renderer_; }
     void PollEvents(std::vector<InputEvent>& events) override;
     void Inject(const InputEvent& event) override { injected_.push_back(event); }
     int screenWidth() const override { return width_; }
@@ -44,7 +53,8 @@ class SdlBackend final : public Backend {
 
   private:
     void UpdateSize();
-    void OnWindowEvent(uint8_t type);
+    void OnWindowEvent(uint8_t type, std::vector<InputEvent>& events);
+    void SetPaused(bool paused, std::vector<InputEvent>& events);
 
     RealClock clock_;
     SDL_Window* window_ = nullptr;
@@ -53,6 +63,7 @@ class SdlBackend final : public Backend {
     int width_;
     int height_;
     bool pointerDown_ = false;
+    bool paused_ = false;
     std::vector<InputEvent> injected_;
 };
 

@@ -5,52 +5,38 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/engine/fonts/ttf_fonts.h"
 
 namespace vorra::engine {
 namespace {
-
-constexpr int TEXT_CACHE_FRAMES = 120;  // a text unseen for this long gives its texture back
-constexpr int CURVE_SEGMENTS = 8;       // per quarter circle
 
 Uint8 Channel(float value) {
     return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// The outline of a shape in the unit square (u right, v up).
-void UnitOutline(SpriteShape shape, float radiusU, float radiusV, std::vector<Vector2>& out) {
-    out.clear();
-    const float quarter = std::numbers::pi_v<float> / 2;
-    if (shape == SpriteShape::Ellipse) {
-        for (int i = 0; i < CURVE_SEGMENTS * 4; ++i) {
-            const float a = quarter * static_cast<float>(i) / CURVE_SEGMENTS;
-            out.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
-        }
-        return;
-    }
-    const float ru = std::clamp(radiusU, 0.0f, 0.5f);
-    const float rv = std::clamp(radiusV, 0.0f, 0.5f);
-    if (shape == SpriteShape::Rectangle || ru <= 0 || rv <= 0) {
-        out = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        return;
-    }
-    const Vector2 centres[4] = {{1 - ru, 1 - rv}, {ru, 1 - rv}, {ru, rv}, {1 - ru, rv}};
-    for (int corner = 0; corner < 4; ++corner) {
-        for (int i = 0; i <= CURVE_SEGMENTS; ++i) {
-            const float a =
-                quarter * (static_cast<float>(corner) + static_cast<float>(i) / CURVE_SEGMENTS);
-            out.push_back(
-                {centres[corner].x + ru * std::cos(a), centres[corner].y + rv * std::sin(a)});
-        }
-    }
+SDL_Color ToSdl(Color color) {
+    return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
 }
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window& window, const std::string& fontPath) : fontPath_(fontPath) {
+size_t SdlRenderer::LineKeyHash::operator()(const LineKey& key) const {
+    size_t seed = std::hash<std::string>{}(key.text);
+    seed = HashCombine(seed, static_cast<size_t>(key.face));
+    return HashCombine(seed, static_cast<size_t>(key.pointSize));
+}
+
+void SdlRenderer::TextureDeleter::operator()(SDL_Texture* texture) const {
+    SDL_DestroyTexture(texture);
+}
+
+SdlRenderer::SdlRenderer(SDL_Window& window, std::shared_ptr<fonts::TtfFonts> fonts)
+    : fonts_(fonts ? std::move(fonts) : fonts::DefaultFonts()),
+      layouter_(fonts_),
+      lines_(DEFAULT_TEXT_CACHE_BYTES) {
     renderer_ = SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE);
@@ -59,20 +45,16 @@ SdlRenderer::SdlRenderer(SDL_Window& window, const std::string& fontPath) : font
         throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (TTF_Init() != 0) {
-        vorra::Log::Error(std::string("cannot start the font system: ") + TTF_GetError());
-    }
 }
 
 SdlRenderer::~SdlRenderer() {
     ForgetTextures();
-    for (auto& [size, font] : fonts_) {
-        TTF_CloseFont(font);
-    }
-    if (TTF_WasInit() != 0) {
-        TTF_Quit();
-    }
     SDL_DestroyRenderer(renderer_);
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr ? info.name : "";
 }
 
 void SdlRenderer::SetCapture(bool capture) {
@@ -83,139 +65,147 @@ void SdlRenderer::SetCapture(bool capture) {
 }
 
 void SdlRenderer::ForgetTextures() {
-    for (auto& [key, cached] : texts_) {
-        SDL_DestroyTexture(cached.texture);
-    }
-    texts_.clear();
+    lines_.Clear();
+}
+
+SdlRenderer::TextCacheStats SdlRenderer::textCacheStats() const {
+    return {lines_.bytes(), lines_.size(), rendered_, lines_.evictions()};
 }
 
 void SdlRenderer::OutputSize(int& width, int& height) const {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
 }
 
+void SdlRenderer::ApplyClip(const ScreenClip& clip) {
+    if (clip == clip_) {
+        return;
+    }
+    FlushShapes();
+    clip_ = clip;
+    if (!clip.enabled) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle touches; y flips from up to down.
+    const int left = static_cast<int>(std::floor(clip.rect.xMin()));
+    const int right = static_cast<int>(std::ceil(clip.rect.xMax()));
+    const int top = height_ - static_cast<int>(std::ceil(clip.rect.yMax()));
+    const int bottom = height_ - static_cast<int>(std::floor(clip.rect.yMin()));
+    const SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
 void SdlRenderer::BeginFrame(Color background) {
-    ++frame_;
     int width = 0;
     OutputSize(width, height_);
+    clip_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g),
                            Channel(background.b), 255);
     SDL_RenderClear(renderer_);
+    mesh_.Clear();
 }
 
 void SdlRenderer::DrawQuad(const ScreenQuad& quad) {
-    const Vector2 origin = quad.corners[0];
-    const Vector2 axisU = quad.corners[3] - quad.corners[0];
-    const Vector2 axisV = quad.corners[1] - quad.corners[0];
-    const float lengthU = axisU.magnitude();
-    const float lengthV = axisV.magnitude();
-    if (lengthU <= 0 || lengthV <= 0) {
+    ApplyClip(quad.clip);
+    AppendShape(quad, mesh_);
+}
+
+void SdlRenderer::FlushShapes() {
+    if (mesh_.indices.empty()) {
+        mesh_.Clear();
         return;
     }
-    static thread_local std::vector<Vector2> outline;
-    UnitOutline(quad.shape, quad.cornerRadius / lengthU, quad.cornerRadius / lengthV, outline);
-    const SDL_Color color{Channel(quad.color.r), Channel(quad.color.g), Channel(quad.color.b),
-                          Channel(quad.color.a)};
-    const auto toScreen = [&](Vector2 unit) {
-        const Vector2 p = origin + axisU * unit.x + axisV * unit.y;
-        return SDL_Vertex{{p.x, static_cast<float>(height_) - p.y}, color, {0, 0}};
-    };
-    // A fan around the centre covers every convex outline.
     vertices_.clear();
-    const SDL_Vertex centre = toScreen({0.5f, 0.5f});
-    for (size_t i = 0; i < outline.size(); ++i) {
-        vertices_.push_back(centre);
-        vertices_.push_back(toScreen(outline[i]));
-        vertices_.push_back(toScreen(outline[(i + 1) % outline.size()]));
+    vertices_.reserve(mesh_.vertices.size());
+    const float height = static_cast<float>(height_);
+    for (const ShapeMesh::Vertex& v : mesh_.vertices) {
+        vertices_.push_back(
+            SDL_Vertex{{v.position.x, height - v.position.y}, ToSdl(v.color), {0, 0}});
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                       nullptr, 0);
+                       mesh_.indices.data(), static_cast<int>(mesh_.indices.size()));
+    mesh_.Clear();
 }
 
-TTF_Font* SdlRenderer::Font(int pointSize) {
-    if (const auto it = fonts_.find(pointSize); it != fonts_.end()) {
-        return it->second;
+const SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face,
+                                                  int pointSize) {
+    lookup_.text.assign(text);
+    lookup_.face = face;
+    lookup_.pointSize = pointSize;
+    if (const LineTexture* cached = lines_.Find(lookup_)) {
+        return cached;
     }
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pointSize);
-    if (font == nullptr && !fontMissingLogged_) {
-        fontMissingLogged_ = true;
-        vorra::Log::Error("cannot open the font " + fontPath_ + ": " + TTF_GetError());
-    }
-    if (font != nullptr) {
-        fonts_[pointSize] = font;
-    }
-    return font;
-}
-
-const SdlRenderer::CachedText* SdlRenderer::TextTexture(const ScreenText& text, int pointSize) {
-    const int wrap = static_cast<int>(text.wrapWidth);
-    TextKey key{std::string(text.text), pointSize, wrap};
-    if (const auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
-    }
-    TTF_Font* font = Font(pointSize);
+    TTF_Font* font = fonts_->Font(face, pointSize);
     if (font == nullptr) {
         return nullptr;
     }
-    const SDL_Color white{255, 255, 255, 255};
-    const std::string value(text.text);
-    SDL_Surface* surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, value.c_str(), white,
-                                                                     static_cast<Uint32>(wrap))
-                                    : TTF_RenderUTF8_Blended(font, value.c_str(), white);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
     if (surface == nullptr) {
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int width = surface->w;
-    const int height = surface->h;
+    LineTexture line;
+    line.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+    line.width = surface->w;
+    line.height = surface->h;
     SDL_FreeSurface(surface);
-    if (texture == nullptr) {
+    if (!line.texture) {
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return &texts_.emplace(std::move(key), CachedText{texture, width, height, frame_})
-                .first->second;
+    SDL_SetTextureBlendMode(line.texture.get(), SDL_BLENDMODE_BLEND);
+    // Lines are drawn a little smaller than they were rendered; linear filtering keeps them
+    // smooth.
+    SDL_SetTextureScaleMode(line.texture.get(), SDL_ScaleModeLinear);
+    ++rendered_;
+    const size_t bytes = static_cast<size_t>(line.width) * static_cast<size_t>(line.height) * 4;
+    return &lines_.Insert(lookup_, std::move(line), bytes);
 }
 
 void SdlRenderer::DrawText(const ScreenText& text) {
-    // DejaVu Sans lines are about 1.16 em high; the point size gives the em.
-    const int pointSize = std::max(1, static_cast<int>(std::lround(text.pixelHeight / 1.16f)));
-    if (pointSize > 400) {
+    ApplyClip(text.clip);
+    const TextLayout& layout = layouter_.Layout(text);
+    if (layout.lines.empty() || layout.pixelHeight < 1) {
         return;
     }
-    const CachedText* cached = TextTexture(text, pointSize);
-    if (cached == nullptr) {
-        return;
+    FlushShapes();
+    const FontFace face = text.bold ? FontFace::Bold : FontFace::Regular;
+    const float height = static_cast<float>(height_);
+    const SDL_Color color = ToSdl(text.color);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        if (line.text.empty()) {
+            continue;
+        }
+        const LineTexture* texture = Line(line.text, face, layout.pointSize);
+        if (texture == nullptr) {
+            continue;
+        }
+        const Rect box = LineRect(text, layout, i);
+        const float w = static_cast<float>(texture->width) * layout.scale;
+        const float h = static_cast<float>(texture->height) * layout.scale;
+        // The texture may be a pixel wider than the measured advance; keep the alignment.
+        float left = box.x;
+        if (text.alignment == TextAlignment::Center) {
+            left = box.center().x - w / 2;
+        } else if (text.alignment == TextAlignment::Right) {
+            left = box.xMax() - w;
+        }
+        const SDL_FRect target{left, height - box.yMax(), w, h};
+        // Every line turns about the text's anchor.
+        const SDL_FPoint pivot{text.anchor.x - target.x, (height - text.anchor.y) - target.y};
+        SDL_SetTextureColorMod(texture->texture.get(), color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture->texture.get(), color.a);
+        SDL_RenderCopyExF(renderer_, texture->texture.get(), nullptr, &target,
+                          -text.rotationDegrees, &pivot, SDL_FLIP_NONE);
     }
-    const float w = static_cast<float>(cached->width);
-    const float h = static_cast<float>(cached->height);
-    float left = text.anchor.x - w / 2;
-    if (text.alignment == TextAlignment::Left) {
-        left = text.anchor.x;
-    } else if (text.alignment == TextAlignment::Right) {
-        left = text.anchor.x - w;
-    }
-    const SDL_FRect target{left, static_cast<float>(height_) - text.anchor.y - h / 2, w, h};
-    const SDL_FPoint pivot{text.anchor.x - left, h / 2};
-    SDL_SetTextureColorMod(cached->texture, Channel(text.color.r), Channel(text.color.g),
-                           Channel(text.color.b));
-    SDL_SetTextureAlphaMod(cached->texture, Channel(text.color.a));
-    SDL_RenderCopyExF(renderer_, cached->texture, nullptr, &target, -text.rotationDegrees, &pivot,
-                      SDL_FLIP_NONE);
 }
 
-void SdlRenderer::EvictUnusedTexts() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > TEXT_CACHE_FRAMES) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+TextLayout SdlRenderer::MeasureText(const ScreenText& text) {
+    return layouter_.Layout(text);
 }
 
 void SdlRenderer::EndFrame() {
+    FlushShapes();
     if (capture_) {
         int width = 0;
         int height = 0;
@@ -229,9 +219,6 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
-    if (frame_ % 60 == 0) {
-        EvictUnusedTexts();
-    }
 }
 
 bool SdlRenderer::ReadPixels(Image& image) {

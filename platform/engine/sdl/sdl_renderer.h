@@ -1,26 +1,36 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/engine/backend.h"
+#include "platform/engine/lru_cache.h"
+#include "platform/engine/sdl/shape_mesh.h"
+#include "platform/engine/text_layout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
-typedef struct _TTF_Font TTF_Font;
 
 namespace vorra::engine {
 
-// Draws frames with SDL2's renderer: shapes as triangle lists, texts as textures rendered once
-// by SDL2_ttf and reused while they stay on screen. Screen points arrive with y up and are
-// flipped here.
+namespace fonts {
+class TtfFonts;
+}
+
+// Draws frames with SDL2's renderer. Shapes become triangles with smooth edges (see
+// AppendShape). Texts are set by the shared text layout and drawn line by line from textures
+// that SDL2_ttf renders once per line, face and ladder size, then scales to the exact size;
+// the textures live in a cache bounded in bytes that gives back the least recently drawn.
+// Screen points arrive with y up and are flipped here.
 class SdlRenderer final : public Renderer {
   public:
-    SdlRenderer(SDL_Window& window, const std::string& fontPath);
+    static constexpr size_t DEFAULT_TEXT_CACHE_BYTES = size_t{48} * 1024 * 1024;
+
+    SdlRenderer(SDL_Window& window, std::shared_ptr<fonts::TtfFonts> fonts);
     ~SdlRenderer() override;
 
     void BeginFrame(Color background) override;
@@ -28,6 +38,7 @@ class SdlRenderer final : public Renderer {
     void DrawText(const ScreenText& text) override;
     void EndFrame() override;
     bool ReadPixels(Image& image) override;
+    TextLayout MeasureText(const ScreenText& text) override;
 
     // Keeps the pixels of every drawn frame for ReadPixels; turning it on redraws the next
     // frame, so that the picture on screen is the one kept.
@@ -36,29 +47,52 @@ class SdlRenderer final : public Renderer {
     // After a device reset the text textures are gone; they are made again when next drawn.
     void ForgetTextures();
 
-  private:
-    struct CachedText {
-        SDL_Texture* texture;
-        int width;
-        int height;
-        int lastUsed;
+    struct TextCacheStats {
+        size_t bytes = 0;
+        size_t textures = 0;
+        uint64_t rendered = 0;  // line textures made since the start
+        uint64_t evicted = 0;
     };
-    using TextKey = std::tuple<std::string, int, int>;  // text, point size, wrap width
+    TextCacheStats textCacheStats() const;
+    void SetTextCacheCapacity(size_t bytes) { lines_.SetCapacity(bytes); }
+    // The name of SDL's drawing back end ("opengl", "software", ...).
+    std::string driverName() const;
 
-    TTF_Font* Font(int pointSize);
-    const CachedText* TextTexture(const ScreenText& text, int pointSize);
-    void EvictUnusedTexts();
+  private:
+    struct LineKey {
+        std::string text;
+        FontFace face = FontFace::Regular;
+        int pointSize = 0;
+        bool operator==(const LineKey&) const = default;
+    };
+    struct LineKeyHash {
+        size_t operator()(const LineKey& key) const;
+    };
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const;
+    };
+    struct LineTexture {
+        std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        int width = 0;
+        int height = 0;
+    };
+
+    const LineTexture* Line(std::string_view text, FontFace face, int pointSize);
+    void ApplyClip(const ScreenClip& clip);
+    void FlushShapes();
 
     SDL_Renderer* renderer_ = nullptr;
-    std::string fontPath_;
-    std::map<int, TTF_Font*> fonts_;
-    std::map<TextKey, CachedText> texts_;
+    std::shared_ptr<fonts::TtfFonts> fonts_;
+    TextLayouter layouter_;
+    LruCache<LineKey, LineTexture, LineKeyHash> lines_;
+    LineKey lookup_;
+    uint64_t rendered_ = 0;
+    ShapeMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
-    int frame_ = 0;
+    ScreenClip clip_;
     int height_ = 0;
     bool capture_ = false;
     Image captured_;
-    bool fontMissingLogged_ = false;
 };
 
 }  // namespace vorra::engine

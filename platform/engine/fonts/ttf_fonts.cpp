@@ -1,0 +1,110 @@
+#include "platform/engine/fonts/ttf_fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/log.h"
+
+namespace vorra::engine::fonts {
+
+TtfFonts::TtfFonts(FontFiles files) {
+    faces_[0].path = std::move(files.regular);
+    faces_[1].path = std::move(files.bold);
+}
+
+TtfFonts::~TtfFonts() {
+    for (Face& face : faces_) {
+        for (auto& [size, font] : face.sizes) {
+            TTF_CloseFont(font);
+        }
+    }
+    if (started_) {
+        TTF_Quit();
+    }
+}
+
+TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
+    Face& face = faces_[static_cast<size_t>(which)];
+    if (!face.loaded) {
+        face.loaded = true;
+        if (!started_) {
+            if (TTF_Init() != 0) {
+                vorra::Log::Error(std::string("cannot start the font system: ") + TTF_GetError());
+            } else {
+                started_ = true;
+            }
+        }
+        std::ifstream file(face.path, std::ios::binary);
+        if (file) {
+            face.bytes.assign(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
+        }
+        if (face.bytes.empty()) {
+            vorra::Log::Warning("cannot read the font " + face.path +
+                                (which == FontFace::Bold ? "; bold text uses the regular face"
+                                                         : "; texts are measured approximately"));
+        }
+    }
+    if (!face.bytes.empty() && started_) {
+        return &face;
+    }
+    return which == FontFace::Bold ? Resolve(FontFace::Regular) : nullptr;
+}
+
+bool TtfFonts::HasFile(FontFace face) {
+    const Face* resolved = Resolve(face);
+    return resolved == &faces_[static_cast<size_t>(face)];
+}
+
+TTF_Font* TtfFonts::Font(FontFace which, int pointSize) {
+    Face* face = Resolve(which);
+    if (face == nullptr) {
+        return nullptr;
+    }
+    if (const auto it = face->sizes.find(pointSize); it != face->sizes.end()) {
+        return it->second;
+    }
+    SDL_RWops* memory =
+        SDL_RWFromConstMem(face->bytes.data(), static_cast<int>(face->bytes.size()));
+    TTF_Font* font = memory != nullptr ? TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
+    if (font == nullptr) {
+        vorra::Log::Error("cannot open the font " + face->path + " at " +
+                          std::to_string(pointSize) + " points: " + TTF_GetError());
+        return nullptr;
+    }
+    // Kerning and hinting as the renderer draws, so measured and drawn widths agree.
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    face->sizes.emplace(pointSize, font);
+    return font;
+}
+
+int TtfFonts::LineHeight(FontFace face, int pointSize) {
+    TTF_Font* font = Font(face, pointSize);
+    return font != nullptr ? TTF_FontHeight(font) : approximate_.LineHeight(face, pointSize);
+}
+
+int TtfFonts::Width(FontFace face, int pointSize, std::string_view text) {
+    TTF_Font* font = Font(face, pointSize);
+    if (font == nullptr) {
+        return approximate_.Width(face, pointSize, text);
+    }
+    if (text.empty()) {
+        return 0;
+    }
+    scratch_.assign(text);
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(font, scratch_.c_str(), &width, &height) != 0) {
+        return approximate_.Width(face, pointSize, text);
+    }
+    return width;
+}
+
+std::shared_ptr<TtfFonts> DefaultFonts() {
+    static const std::shared_ptr<TtfFonts> fonts = std::make_shared<TtfFonts>();
+    return fonts;
+}
+
+}  // namespace vorra::engine::fonts
