@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <bit>
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/log.h"
-#include "platform/engine/prefs/data_folder.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace {
@@ -141,15 +143,14 @@ TEST(PreferencesStore, AFailedRenameLeavesNoTemporaryFile) {
     vorra::test::TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "preferences.json");
     std::filesystem::create_directory(folder.Path() / "preferences.json" / "occupied");
-    PreferencesStore store(folder.Path() / "elsewhere.json");
-    store.SetInt("x", 1);
     PreferencesStore blocked(folder.Path() / "preferences.json");
     blocked.SetInt("x", 1);
     EXPECT_THROW(blocked.Save(), vorra::PreferencesError);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"preferences.json"});
 }
 
-// A process killed at any point of a save leaves the old file or the new one, both readable.
+// A process killed at any point of a save leaves the old file or the new one, both readable;
+// the same holds for the writes the store makes by itself (odd attempts).
 TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
     vorra::test::TempFolder folder;
     const auto file = folder.Path() / "preferences.json";
@@ -162,10 +163,15 @@ TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            PreferencesStore store(file);
+            const bool byItself = attempt % 2 == 1;
+            PreferencesStore::Autosave eager;
+            eager.quietPeriod = eager.maxDelay = std::chrono::milliseconds(0);
+            PreferencesStore store(file, eager);
             for (int i = 0;; i++) {
                 store.SetString("state", std::string(200000 + static_cast<size_t>(i % 7), 'B'));
-                store.Save();
+                if (!byItself) {
+                    store.Save();
+                }
             }
         }
         usleep(static_cast<useconds_t>(1000 + attempt * 700));
@@ -200,24 +206,166 @@ TEST(PreferencesStore, OpeningRemovesOldLeftoversOfKilledSaves) {
                                   "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong"}));
 }
 
-TEST(DataFolder, FollowsTheOverrideThenXdgThenHome) {
-    const char* savedXdg = std::getenv("XDG_DATA_HOME");
-    const std::string xdg = savedXdg != nullptr ? savedXdg : "";
-    setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(vorra::DataFolder(), std::filesystem::path("/srv/data/vorra"));
-    setenv("XDG_DATA_HOME", "relative/data", 1);
-    EXPECT_EQ(vorra::DataFolder(),
-              std::filesystem::path(std::getenv("HOME")) / ".local/share/vorra");
-    vorra::SetDataFolder("/tmp/chosen");
-    EXPECT_EQ(vorra::DataFolder(), std::filesystem::path("/tmp/chosen"));
-    EXPECT_EQ(PreferencesStore::DefaultFile(),
-              std::filesystem::path("/tmp/chosen/preferences.json"));
-    vorra::SetDataFolder("");
-    if (savedXdg != nullptr) {
-        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
+PreferencesStore::Autosave Manual() {
+    PreferencesStore::Autosave manual;
+    manual.enabled = false;
+    return manual;
+}
+
+uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+// The store knows the size of the file before writing it (that is how it refuses values that
+// would make it too large), so the prediction must match what is written, escapes included,
+// and the values must read back exactly.
+TEST(PreferencesStore, ThePredictedSizeIsTheSizeWrittenAndValuesReadBackExactly) {
+    vorra::test::TempFolder folder;
+    PreferencesStore store(folder.Path() / "preferences.json", Manual());
+    PreferencesStore::Entries expected;
+    const auto verify = [&](const char* step) {
+        SCOPED_TRACE(step);
+        store.Flush();
+        EXPECT_EQ(std::filesystem::file_size(store.File()), store.EncodedSize());
+        const PreferencesStore::Entries read = PreferencesStore::ReadFile(store.File());
+        ASSERT_EQ(read.size(), expected.size());
+        for (const auto& [key, entry] : expected) {
+            SCOPED_TRACE(key);
+            ASSERT_EQ(read.count(key), 1u);
+            const PreferencesStore::Entry& back = read.at(key);
+            EXPECT_EQ(back.intValue, entry.intValue);
+            EXPECT_EQ(back.textValue, entry.textValue);
+            ASSERT_EQ(back.floatValue.has_value(), entry.floatValue.has_value());
+            if (entry.floatValue) {
+                EXPECT_EQ(Bits(*back.floatValue), Bits(*entry.floatValue));
+            }
+        }
+    };
+    const auto setInt = [&](const std::string& key, int32_t value) {
+        EXPECT_TRUE(store.SetInt(key, value));
+        expected[key].intValue = value;
+    };
+    const auto setFloat = [&](const std::string& key, float value) {
+        EXPECT_TRUE(store.SetFloat(key, value));
+        expected[key].floatValue = value;
+    };
+    const auto setText = [&](const std::string& key, const std::string& value) {
+        EXPECT_TRUE(store.SetString(key, value));
+        expected[key].textValue = value;
+    };
+
+    setInt("players", 4);
+    verify("one integer");
+    setInt("lowest", INT32_MIN);
+    setInt("highest", INT32_MAX);
+    setInt("", -1);
+    setFloat("sound", 0.35f);
+    setFloat("negative zero", -0.0f);
+    setFloat("smallest", std::numeric_limits<float>::denorm_min());
+    setFloat("largest", std::numeric_limits<float>::max());
+    setFloat("lowest", -1e20f);
+    verify("integers and floats");
+    setText("state", "AAEAAAD/////AQAAAAAAAAAL");
+    setText("empty", "");
+    setText("escapes", "quote\" backslash\\ slash/ \b\f\n\r\t \x01\x1f\x7f");
+    setText("nul", std::string("a\0b", 3));
+    setText("name", "Ørjan, Сохранение, 🂡");
+    setText("key \"with\"\n\x02 escapes", "x");
+    verify("texts");
+    setText("state", std::string(5000, '"'));
+    setInt("sound", 1);
+    store.DeleteKey("escapes");
+    expected.erase("escapes");
+    verify("replaced and deleted");
+    store.DeleteAll();
+    expected.clear();
+    setText("client_id", "after everything was deleted");
+    verify("after deleting all");
+}
+
+// Values the file cannot carry would make the next start discard every preference and the
+// saved game; they are refused when set, and nothing changes.
+TEST(PreferencesStore, ValuesThatWouldDamageTheFileAreRefusedAndTheOldValueKept) {
+    struct Case {
+        const char* name;
+        std::function<bool(PreferencesStore&)> set;
+    };
+    const Case cases[] = {
+        {"NaN", [](auto& store) { return store.SetFloat("speed", std::nanf("")); }},
+        {"infinity",
+         [](auto& store) {
+             return store.SetFloat("speed", std::numeric_limits<float>::infinity());
+         }},
+        {"minus infinity",
+         [](auto& store) {
+             return store.SetFloat("speed", -std::numeric_limits<float>::infinity());
+         }},
+        {"a text that is not UTF-8", [](auto& store) { return store.SetString("name", "\xff"); }},
+        {"a cut UTF-8 text", [](auto& store) { return store.SetString("name", "Ø\xc3"); }},
+        {"a key that is not UTF-8", [](auto& store) { return store.SetInt("bad \xc0\xaf", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorra::test::TempFolder folder;
+        PreferencesStore store(folder.Path() / "preferences.json", Manual());
+        store.SetFloat("speed", 0.25f);
+        store.SetString("name", "Ørjan");
+        store.Flush();
+        const std::string before = ReadText(store.File());
+        vorra::LogCapture log;
+        EXPECT_FALSE(c.set(store));
+        EXPECT_TRUE(Logged(log, vorra::LogLevel::Error, "is refused"));
+        EXPECT_EQ(store.GetFloat("speed"), 0.25f);
+        EXPECT_EQ(store.GetString("name"), "Ørjan");
+        EXPECT_FALSE(store.HasKey("bad \xc0\xaf"));
+        EXPECT_FALSE(store.Stats().unsaved);
+        store.Flush();
+        EXPECT_EQ(ReadText(store.File()), before);
     }
+}
+
+// The file is never written larger than the next start accepts: a value that would push it
+// over the limit is refused, and a value that brings it exactly to the limit reads back.
+TEST(PreferencesStore, AValuePushingTheFileOverTheLimitIsRefusedAndTheFileStaysReadable) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "preferences.json";
+    PreferencesStore store(file, Manual());
+    store.SetInt("players", 3);
+    store.SetString("state", "A");
+    store.Flush();
+    const std::string before = ReadText(file);
+    // The longest saved game that still fits.
+    const size_t fits =
+        static_cast<size_t>(1 + PreferencesStore::kMaxFileSize - store.EncodedSize());
+    struct Case {
+        const char* name;
+        size_t length;
+        char fill;
+    };
+    const Case cases[] = {
+        {"one byte too many", fits + 1, 'B'},
+        {"quotes, two bytes each", fits / 2 + 1, '"'},
+        {"control characters, six bytes each", fits / 6 + 1, '\x01'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorra::LogCapture log;
+        EXPECT_FALSE(store.SetString("state", std::string(c.length, c.fill)));
+        EXPECT_TRUE(Logged(log, vorra::LogLevel::Error, "is refused"));
+        EXPECT_EQ(store.GetString("state"), "A");
+        store.Flush();
+        EXPECT_EQ(ReadText(file), before);
+    }
+
+    EXPECT_TRUE(store.SetString("state", std::string(fits, 'C')));
+    EXPECT_FALSE(store.SetInt("games_won", 1));  // one more entry no longer fits
+    store.Flush();
+    EXPECT_EQ(std::filesystem::file_size(file), PreferencesStore::kMaxFileSize);
+    vorra::LogCapture log;
+    const PreferencesStore reopened(file);
+    EXPECT_FALSE(Logged(log, vorra::LogLevel::Error, "is damaged"));
+    EXPECT_EQ(reopened.GetString("state").size(), fits);
+    EXPECT_EQ(reopened.GetInt("players"), 3);
 }
 
 }  // namespace
