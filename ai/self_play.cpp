@@ -49,15 +49,17 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
         if (observer != nullptr) {
             observer->StepDone(state, result.steps, report);
         }
-        const PlayerStatePtr gameWinner = HasFinalist(state) ? state.GameWinner() : nullptr;
-        if (gameWinner || state.PhaseWinner()) {
+        const bool gameOver = HasFinalist(state) && state.GameWinner();
+        if (gameOver || state.PhaseWinner()) {
             state.ComputeCardPoints();
             if (observer != nullptr) {
                 observer->RoundScored(state);
             }
-            if (gameWinner) {
+            if (gameOver) {
+                // Among several finalists the lowest total wins, so the winner is the one of
+                // the scored state, as the table announces and the saved game holds it.
                 result.outcome = Outcome::Won;
-                result.winner = state.GetPlayerIndex(gameWinner.get());
+                result.winner = state.GetPlayerIndex(state.GameWinner().get());
                 return result;
             }
             state.StartNexRound();

@@ -41,6 +41,7 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::Stuck;
+    // The seat of the game winner of the scored final state; -1 unless the game was won.
     int32_t winner = -1;
     int64_t steps = 0;
 };

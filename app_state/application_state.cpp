@@ -1,10 +1,8 @@
 #include "app_state/application_state.h"
 
-#include <sstream>
-
 #include "model/game.h"
+#include "model/saved_game_text.h"
 #include "platform/core/log.h"
-#include "platform/dotnet/base64.h"
 #include "platform/engine/prefs/preferences_store.h"
 
 namespace Marlix {
@@ -25,12 +23,8 @@ void ApplicationState::SaveState() {
     }
     vorra::Log::Info("Save state ");
     try {
-        std::ostringstream stream;
-        gameState->Serialize(stream);
-        const std::string bytes = stream.str();
-        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
         vorra::PreferencesStore& store = Store();
-        store.SetString(STATE_KEY, System::Convert::ToBase64String({data, bytes.size()}));
+        store.SetString(SAVED_GAME_KEY, ToSavedText(*gameState));
         store.Save();
     } catch (const std::exception& error) {
         vorra::Log::Error(std::string("Cannot save the game: ") + error.what());
@@ -38,20 +32,14 @@ void ApplicationState::SaveState() {
 }
 
 void ApplicationState::LoadState() {
-    const std::string text = Store().GetString(STATE_KEY);
+    const std::string text = Store().GetString(SAVED_GAME_KEY);
     vorra::Log::Info("Load state");
     if (text.empty()) {
         DiscardSavedGame();
         return;
     }
     try {
-        const std::vector<uint8_t> bytes = System::Convert::FromBase64String(text);
-        std::istringstream stream(std::string(bytes.begin(), bytes.end()));
-        GameStatePtr loaded = GameState::Deserialize(stream);
-        if (!loaded) {
-            throw std::runtime_error("the saved game is null");
-        }
-        gameState = std::move(loaded);
+        gameState = FromSavedText(text);
     } catch (const std::exception& error) {
         vorra::Log::Warning(std::string("Discarding the saved game: ") + error.what());
         DiscardSavedGame();
@@ -68,7 +56,7 @@ void ApplicationState::DeleteState() {
 void ApplicationState::DiscardSavedGame() {
     try {
         vorra::PreferencesStore& store = Store();
-        store.DeleteKey(STATE_KEY);
+        store.DeleteKey(SAVED_GAME_KEY);
         store.Save();
     } catch (const std::exception& error) {
         vorra::Log::Error(std::string("Cannot delete the saved game: ") + error.what());

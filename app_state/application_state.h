@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "model/game_settings.h"
 #include "model/game_state.h"
 
@@ -12,13 +10,11 @@ class PreferencesStore;
 namespace Marlix {
 
 // The app-wide holder of the game being played: starts new games, saves the current game as
-// Base64 text of its stored form under the preference key "state", loads it again when the main
-// menu starts, and deletes it. Saving and loading never raise an error to the caller: failures
-// go to the log, a damaged saved game is discarded and the game in memory is kept.
+// Base64 text of its stored form under the preference key SAVED_GAME_KEY ("state"), loads it
+// again when the main menu starts, and deletes it. Saving and loading never raise an error to the
+// caller: failures go to the log, a damaged saved game is discarded and the game in memory is kept.
 class ApplicationState {
   public:
-    static constexpr std::string_view STATE_KEY = "state";
-
     // The single instance of the app. It uses the process-wide preferences store, opened when
     // first needed, so that the data folder can be chosen before.
     static ApplicationState Instance;

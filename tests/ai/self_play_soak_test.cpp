@@ -6,6 +6,7 @@
 
 #include "ai/self_play.h"
 #include "platform/dotnet/random.h"
+#include "tests/ai/game_result.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class DuplicateCardCheck : public SelfPlay::Observer {
 
 class SelfPlaySoak : public testing::TestWithParam<int> {};
 
-TEST_P(SelfPlaySoak, NoStepIsStuckAndNoCardIsInTwoPlaces) {
+TEST_P(SelfPlaySoak, NoStepIsStuckNoCardIsInTwoPlacesAndTheScoredStateNamesTheWinner) {
     const int shard = GetParam();
     System::Random settingsSource(9000 + shard);
     int won = 0;
@@ -82,8 +83,10 @@ TEST_P(SelfPlaySoak, NoStepIsStuckAndNoCardIsInTwoPlaces) {
         ASSERT_EQ(check.duplicates(), 0);
         if (result.outcome == SelfPlay::Outcome::Won) {
             won++;
+            // The last round counts: the winner is the one of the scored state.
+            EXPECT_TRUE(vorra::test::EveryRoundScored(*state));
             EXPECT_GE(result.winner, 0);
-            EXPECT_LT(result.winner, settings->Players);
+            EXPECT_EQ(result.winner, vorra::test::WinnerOfScoredState(*state));
         } else {
             EXPECT_EQ(result.steps, MAX_STEPS + 1);
         }

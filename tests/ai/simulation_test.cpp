@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "model/game_state.h"
-#include "platform/dotnet/base64.h"
+#include "model/saved_game_text.h"
+#include "tests/ai/game_result.h"
+#include "tools/vorra-sim/command_line.h"
 
 namespace {
 
@@ -101,11 +103,7 @@ TEST(Simulation, TraceAndRoundDumpsAccompanyEachGame) {
             EXPECT_EQ(Field(lastState, "g"), Field(line, "g"));
 
             // The last dump is the final state of the game, in its saved-game form.
-            const std::vector<uint8_t> bytes =
-                System::Convert::FromBase64String(Field(lastState, "b64"));
-            std::istringstream stored(std::string(bytes.begin(), bytes.end()));
-            const Marlix::GameStatePtr state = Marlix::GameState::Deserialize(stored);
-            ASSERT_NE(state, nullptr);
+            const Marlix::GameStatePtr state = Marlix::FromSavedText(Field(lastState, "b64"));
             EXPECT_EQ(std::to_string(state->currentRound), Field(lastState, "round"));
             std::string points;
             for (const auto& player : state->PlayerStates) {
@@ -138,6 +136,92 @@ TEST(Simulation, AGamePastTheStepLimitStallsAndTheRunGoesOn) {
         EXPECT_EQ(Field(lines[static_cast<size_t>(3 * game + 2)], "steps"), "11");
     }
     EXPECT_TRUE(StartsWith(lines.back(), "games=2 steps=22 elapsed_ms="));
+}
+
+// The winner of a game is only known once its last round is scored: a finalist may lead before
+// the last hand's points and trail after them. Seed 1 has such games among its first 300.
+TEST(Simulation, EachReportedWinnerIsTheWinnerOfTheScoredFinalState) {
+    Options options;
+    options.seed = 1 + VORRA_SIM_RULE_FIRST_GAME;
+    options.games = VORRA_SIM_RULE_GAMES;
+    options.dump = DumpMode::Games;
+    const std::vector<std::string> lines = RunLines(options);
+
+    int games = 0;
+    int contested = 0;
+    std::string lastState;
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "state ")) {
+            lastState = line;
+            continue;
+        }
+        if (!StartsWith(line, "game ")) {
+            continue;
+        }
+        SCOPED_TRACE(line);
+        games++;
+        ASSERT_EQ(Field(lastState, "g"), Field(line, "g"));
+        const Marlix::GameStatePtr state = Marlix::FromSavedText(Field(lastState, "b64"));
+        const int32_t winner = vorra::test::WinnerOfScoredState(*state);
+        EXPECT_EQ(Field(line, "winner"), std::to_string(winner));
+        if (winner >= 0) {
+            EXPECT_TRUE(vorra::test::EveryRoundScored(*state));
+        }
+        const auto finalists = std::count_if(
+            state->PlayerStates.begin(), state->PlayerStates.end(), [&](const auto& player) {
+                return player->PhaseCompleted &&
+                       static_cast<size_t>(player->currentPhaseNumber) + 1 == state->Phases.size();
+            });
+        contested += finalists > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(games, options.games);
+    // Without games of several finalists the rule would go untested.
+    EXPECT_GT(contested, 0);
+}
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+    args.insert(args.begin(), "vorra-sim");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = vorra::sim::RunSimTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(SimulationTool, UsageErrorsExitWithTwoAndTheHelpWithZero) {
+    using Args = std::vector<std::string>;
+    for (const Args& args :
+         {Args{}, Args{"--seed"}, Args{"--seed", "x"}, Args{"--bogus"},
+          Args{"--seed", "1", "extra"}, Args{"--seed", "1", "--players", "7"},
+          Args{"--seed", "1", "--dump", "all"}, Args{"--seed", "1", "--difficulty", "300"},
+          Args{"--seed", "1", "--games", "-1"}}) {
+        std::string joined;
+        for (const std::string& arg : args) {
+            joined += arg + " ";
+        }
+        SCOPED_TRACE(joined);
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, vorra::sim::EXIT_USAGE);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(StartsWith(run.err, "vorra-sim: ")) << run.err;
+    }
+    const ToolRun help = Tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--seed"), std::string::npos) << help.out;
+    EXPECT_TRUE(help.err.empty());
+
+    const ToolRun game = Tool({"--seed", "3", "--players", "2", "--quick"});
+    EXPECT_EQ(game.status, 0) << game.err;
+    EXPECT_TRUE(StartsWith(game.out, "game g=0 winner=")) << game.out;
 }
 
 }  // namespace

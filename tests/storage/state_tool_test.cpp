@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -96,11 +99,90 @@ TEST(StateTool, ReadsTheStateKeyOfThePreferencesStore) {
               vorra::test::ReadFixtureJson("saves/shared-card.json").at("GameState"));
 }
 
-TEST(StateTool, UsageErrorsExitWithTwo) {
-    EXPECT_EQ(Tool({}).status, 2);
-    EXPECT_EQ(Tool({"frobnicate"}).status, 2);
-    EXPECT_EQ(Tool({"show", "--prefs", Fixture("empty")}).status, 2);
+TEST(StateTool, UsageErrorsExitWithTwoAndTheHelpWithZero) {
+    using Args = std::vector<std::string>;
+    for (const Args& args : {Args{}, Args{"frobnicate"}, Args{"show", "--prefs", Fixture("empty")},
+                             Args{"--bogus"}, Args{"check", "--bogus"}, Args{"check", "a", "b"},
+                             Args{"show", "--data-dir"}, Args{"check", "--prefs", "--data-dir"}}) {
+        std::string joined;
+        for (const std::string& arg : args) {
+            joined += arg + " ";
+        }
+        SCOPED_TRACE(joined);
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(run.err.rfind("vorra-state: ", 0), 0u) << run.err;
+    }
     EXPECT_EQ(Tool({"check", "/nonexistent/save.b64"}).status, 1);
+    for (const Args& args : {Args{"--help"}, Args{"show", "--help"}}) {
+        const ToolRun help = Tool(args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("Usage: vorra-state"), std::string::npos) << help.out;
+        EXPECT_TRUE(help.err.empty()) << help.err;
+    }
+}
+
+// An endless stream of Base64 letters that counts what was taken from it.
+class EndlessText : public std::streambuf {
+  public:
+    EndlessText() { setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size()); }
+    uintmax_t Taken() const {
+        return refills_ * chunk_.size() + static_cast<uintmax_t>(gptr() - eback());
+    }
+
+  protected:
+    int_type underflow() override {
+        refills_++;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::array<char, 4096> chunk_ = [] {
+        std::array<char, 4096> chunk;
+        chunk.fill('A');
+        return chunk;
+    }();
+    uintmax_t refills_ = 0;
+};
+
+// The tool holds no more of an input than the preferences store would of its file: larger
+// input is refused with one line, after reading one byte past the bound at most.
+TEST(StateTool, InputBeyondThePreferencesFileLimitIsRefusedWithoutReadingItAll) {
+    constexpr uintmax_t limit = vorra::PreferencesStore::kMaxFileSize;
+    const auto refusedForSize = [](const ToolRun& run) {
+        return run.status == 1 && std::count(run.err.begin(), run.err.end(), '\n') == 1 &&
+               run.err.find("more than " + std::to_string(limit) + " bytes") != std::string::npos;
+    };
+
+    EndlessText endless;
+    std::istream in(&endless);
+    std::ostringstream out;
+    std::ostringstream err;
+    const char* const argv[] = {"vorra-state", "check", "-"};
+    const int status = vorra::state::RunStateTool(3, argv, in, out, err);
+    EXPECT_TRUE(refusedForSize({status, out.str(), err.str()})) << err.str();
+    EXPECT_EQ(endless.Taken(), limit + 1);
+
+    // A file is refused by its size alone (this one has no data to read), a device by what it
+    // gives.
+    vorra::test::TempFolder folder;
+    const std::filesystem::path large = folder.Path() / "large.b64";
+    std::ofstream(large).put('A');
+    std::filesystem::resize_file(large, limit + 1);
+    const ToolRun file = Tool({"check", large.string()});
+    EXPECT_TRUE(refusedForSize(file)) << file.err;
+    if (std::filesystem::exists("/dev/zero")) {
+        const ToolRun device = Tool({"check", "/dev/zero"});
+        EXPECT_TRUE(refusedForSize(device)) << device.err;
+    }
+
+    // At the bound itself the text is read, and refused for what it is.
+    std::filesystem::resize_file(large, limit);
+    const ToolRun atLimit = Tool({"check", large.string()});
+    EXPECT_EQ(atLimit.status, 1);
+    EXPECT_FALSE(refusedForSize(atLimit)) << atLimit.err;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "ai/self_play.h"
-#include "tools/vorra-sim/saved_game_text.h"
+#include "model/saved_game_text.h"
 #include "tools/vorra-sim/step_trace.h"
 
 namespace vorra::sim {
@@ -16,8 +16,8 @@ using Marlix::GameState;
 namespace SelfPlay = Marlix::SelfPlay;
 
 void WriteState(std::ostream& out, int32_t game, const GameState& state) {
-    out << "state g=" << game << " round=" << state.currentRound << " b64=" << SavedGameText(state)
-        << '\n';
+    out << "state g=" << game << " round=" << state.currentRound
+        << " b64=" << Marlix::ToSavedText(state) << '\n';
 }
 
 void WriteGame(std::ostream& out, int32_t game, const SelfPlay::Result& result,

@@ -2,14 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
-#include "model/stored_game.h"
+#include "model/saved_game_text.h"
 #include "platform/core/log.h"
-#include "platform/dotnet/base64.h"
 #include "platform/engine/prefs/data_folder.h"
 #include "platform/engine/prefs/preferences_store.h"
 #include "tools/vorra-state/game_state_dump.h"
@@ -17,7 +16,9 @@
 namespace vorra::state {
 namespace {
 
-constexpr std::string_view kStateKey = "state";
+// A saved game is far smaller; the bound is the preferences store's, so that a file and the
+// store's key refuse the same sizes, and a huge or endless input is never held in memory.
+constexpr uintmax_t kMaxInputSize = PreferencesStore::kMaxFileSize;
 
 struct Source {
     std::string file = "-";
@@ -30,8 +31,31 @@ class InputError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string ReadAll(std::istream& stream) {
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+[[noreturn]] void RefuseSize(const std::string& name) {
+    throw InputError(name + " has more than " + std::to_string(kMaxInputSize) +
+                     " bytes, more than a saved game holds");
+}
+
+// Reads the stream to its end, but never more than one byte beyond the bound, and keeps no
+// more than the bound.
+std::string ReadBounded(std::istream& stream, const std::string& name, uintmax_t expectedSize) {
+    std::string text;
+    text.reserve(static_cast<size_t>(std::min(expectedSize, kMaxInputSize)));
+    std::array<char, 64 * 1024> buffer;
+    while (stream) {
+        const uintmax_t room = kMaxInputSize + 1 - text.size();
+        stream.read(buffer.data(),
+                    static_cast<std::streamsize>(std::min<uintmax_t>(buffer.size(), room)));
+        const auto count = static_cast<size_t>(stream.gcount());
+        if (text.size() + count > kMaxInputSize) {
+            RefuseSize(name);
+        }
+        text.append(buffer.data(), count);
+    }
+    if (stream.bad()) {
+        throw InputError("cannot read " + name);
+    }
+    return text;
 }
 
 // The Base64 text of the saved game. A file may end with a line break, which is not part of
@@ -49,20 +73,29 @@ std::string ReadText(const Source& source, std::istream& in) {
             throw InputError("the preferences file " + file.string() +
                              " is damaged: " + error.what());
         }
-        const auto entry = entries.find(kStateKey);
+        const auto entry = entries.find(Marlix::SAVED_GAME_KEY);
         if (entry == entries.end() || !entry->second.textValue) {
-            throw InputError("no saved game under the key \"state\" in " + file.string());
+            throw InputError("no saved game under the key \"" +
+                             std::string(Marlix::SAVED_GAME_KEY) + "\" in " + file.string());
         }
         return *entry->second.textValue;
     }
     if (source.file == "-") {
-        text = ReadAll(in);
+        text = ReadBounded(in, "standard input", 0);
     } else {
+        // A regular file that is too large is refused by its size, without reading it; other
+        // files (pipes, devices) only by what they give.
+        std::error_code error;
+        const bool regular = std::filesystem::is_regular_file(source.file, error);
+        const uintmax_t size = regular ? std::filesystem::file_size(source.file, error) : 0;
+        if (regular && !error && size > kMaxInputSize) {
+            RefuseSize(source.file);
+        }
         std::ifstream file(source.file, std::ios::binary);
         if (!file) {
             throw InputError("cannot open " + source.file);
         }
-        text = ReadAll(file);
+        text = ReadBounded(file, source.file, error ? 0 : size);
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
@@ -71,18 +104,7 @@ std::string ReadText(const Source& source, std::istream& in) {
 }
 
 Marlix::GameStatePtr ReadState(const Source& source, std::istream& in) {
-    const std::string text = ReadText(source, in);
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = System::Convert::FromBase64String(text);
-    } catch (const System::FormatException& error) {
-        throw InputError(error.what());
-    }
-    Marlix::GameStatePtr state = Marlix::ReadStoredGame(bytes);
-    if (!state) {
-        throw InputError("the stream's root is null, not a Marlix.GameState");
-    }
-    return state;
+    return Marlix::FromSavedText(ReadText(source, in));
 }
 
 void AddSourceOptions(CLI::App& command, Source& source) {
@@ -133,8 +155,7 @@ int RunStateTool(int argc, const char* const argv[], std::istream& in, std::ostr
         } else if (check->parsed()) {
             out << "OK: " << Summary(*state) << "\n";
         } else {
-            const std::vector<uint8_t> bytes = Marlix::WriteStoredGame(*state);
-            out << System::Convert::ToBase64String(bytes) << "\n";
+            out << Marlix::ToSavedText(*state) << "\n";
         }
     } catch (const std::exception& error) {
         err << "ERROR: " << Log::SingleLine(error.what()) << "\n";
