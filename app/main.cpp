@@ -1,32 +1,59 @@
-// Entry point of the game: reads the command line, opens the window (or runs headless) and
-// starts the engine on the first screen.
+// Entry point of the game: reads the command line, opens the window (or runs headless), starts
+// the engine on the first screen and, when asked, plays a script against it.
+#include <signal.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <csignal>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/data_folder.h"
-#include "app/start_screen.h"
+#include "ai/self_play.h"
+#include "app/scenes.h"
+#include "app_state/new_game_seed.h"
 #include "lib/engine/dispatcher.h"
+#include "model/game_random.h"
 #include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
+#include "platform/engine/prefs/data_folder.h"
+#include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/script/script_runner.h"
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
 
 namespace {
 
+// Exit codes besides the script runner's.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILURE_TO_START = 1;
+constexpr int EXIT_USAGE = 2;
+
 std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void RequestStop(int) {
     stopRequested = true;
+}
+
+// SIGINT and SIGTERM end the main loop after the frame, so that the preferences are written;
+// the handler goes away after the first signal, so a second one ends a stuck run at once.
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 struct Options {
@@ -37,26 +64,85 @@ struct Options {
     float speed = 1;
     std::optional<std::string> screenshot;
     int frames = -1;
+    std::optional<std::string> script;
+    std::optional<std::string> scene;
+    std::optional<int32_t> seed;
 };
 
-int Run(const Options& options) {
-    namespace fs = std::filesystem;
-    const std::string dataFolder = vorra::app::DataFolder(options.dataDir);
-    std::error_code error;
-    fs::create_directories(dataFolder, error);
-    if (error) {
-        std::cerr << "vorra: cannot create the data folder " << dataFolder << ": "
-                  << error.message() << "\n";
-        return 1;
+// CLI11's range check lets NaN through (every comparison with it is false).
+CLI::Validator SpeedFactor() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+                value > 100) {
+                return "the speed must be a number from 0 to 100, not " + text;
+            }
+            return {};
+        },
+        "FACTOR in [0 - 100]");
+}
+
+// Writes what is still unsaved; a failed write has gone to the log.
+void WritePreferences() {
+    try {
+        vorra::PreferencesStore::Shared().Flush();
+    } catch (const std::exception& e) {
+        vorra::Log::Error(std::string("cannot open the preferences: ") + e.what());
     }
-    vorra::Log::SetFile(dataFolder + "/vorra.log");
+}
+
+// The script's lines: standard input for "-", else the file (kept open in `file`).
+std::istream* OpenScript(const std::string& path, std::ifstream& file) {
+    if (path == "-") {
+        return &std::cin;
+    }
+    file.open(path);
+    return file.is_open() ? &file : nullptr;
+}
+
+int Run(const Options& options, std::istream* script) {
+    namespace fs = std::filesystem;
+    // Before the first log line, so that whoever sees the game start can also stop it.
+    CatchStopSignals();
+    // The folder is fixed before anything opens the preferences or the log.
+    if (options.dataDir && !vorra::SetDataFolder(*options.dataDir)) {
+        std::cerr << "vorra: cannot use the data folder " << *options.dataDir << "\n";
+        return EXIT_FAILURE_TO_START;
+    }
+    fs::path dataFolder;
+    try {
+        dataFolder = vorra::PrepareDataFolder();
+    } catch (const vorra::DataFolderError& e) {
+        std::cerr << "vorra: " << e.what() << "\n";
+        return EXIT_FAILURE_TO_START;
+    }
+    // A log that cannot be written has said so on standard error; the game goes on without it.
+    vorra::Log::SetFile(dataFolder / vorra::kLogFileName);
     vorra::Log::Info("Vorra " + std::string(vorra::Device::AppVersion()) + " starting, data in " +
-                     dataFolder);
+                     dataFolder.string());
+
+    if (options.seed) {
+        // The same seeds as game 0 of the self-play tool with this seed.
+        const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(*options.seed, 0);
+        Marlix::Game::RND = System::Random(seeds.shared);
+        Marlix::NewGameSeed::Set(seeds.stock);
+        vorra::Log::Info("random source seeded with " + std::to_string(seeds.shared) +
+                         ", first stock with " + std::to_string(seeds.stock));
+    }
 
     std::unique_ptr<vorra::engine::Backend> backend;
     vorra::engine::SdlBackend* window = nullptr;
     if (options.headless) {
-        backend = std::make_unique<vorra::engine::HeadlessBackend>();
+        // Scripts and frame counts run as fast as the machine allows; the game itself keeps
+        // to the frame rate, as in a window.
+        const bool virtualTime = script != nullptr || options.frames > 0;
+        backend = std::make_unique<vorra::engine::HeadlessBackend>(
+            1280, 720,
+            virtualTime ? vorra::engine::HeadlessClock::Virtual
+                        : vorra::engine::HeadlessClock::Real);
     } else {
         try {
             auto sdl = std::make_unique<vorra::engine::SdlBackend>();
@@ -65,34 +151,68 @@ int Run(const Options& options) {
         } catch (const std::exception& e) {
             vorra::Log::Error(e.what());
             std::cerr << "vorra: " << e.what() << " (try --headless)\n";
-            return 1;
+            return EXIT_FAILURE_TO_START;
         }
     }
     vorra::engine::Engine engine(std::move(backend));
     engine.AddStartupHook([](vorra::engine::Engine&) { kiv::engine::Dispatcher::Initialize(); });
-    engine.scenes().Register(std::string(vorra::app::START_SCENE), vorra::app::BuildStartScreen);
-    engine.LoadSceneNow(vorra::app::START_SCENE);
+    engine.AddApplicationEventHook([](vorra::engine::ApplicationEvent event) {
+        if (event == vorra::engine::ApplicationEvent::Quit ||
+            event == vorra::engine::ApplicationEvent::Pause) {
+            WritePreferences();
+        }
+    });
+    vorra::app::RegisterScenes(engine.scenes());
+    engine.LoadSceneNow(options.scene ? std::string_view(*options.scene)
+                                      : vorra::app::FirstScene());
     engine.time().timeScale = options.speed;
+    const auto stop = [] { return stopRequested.load(); };
 
-    if (options.screenshot) {
-        window->SetCapture(true);
+    int code = EXIT_OK;
+    if (script != nullptr) {
+        vorra::engine::ScriptOptions scripted;
+        scripted.stopWhen = stop;
+        if (window != nullptr) {
+            scripted.screenshot = [&engine, window](const std::string& file) -> std::string {
+                window->SetCapture(true);
+                engine.Run(1);
+                vorra::engine::Image image;
+                const bool captured = engine.backend().renderer().ReadPixels(image);
+                window->SetCapture(false);
+                if (!captured) {
+                    return "the window gave no picture";
+                }
+                if (!vorra::engine::WritePng(image, file)) {
+                    return "the file cannot be written";
+                }
+                vorra::Log::Info("screenshot written to " + file);
+                return {};
+            };
+        }
+        code = vorra::engine::ScriptRunner(engine, std::move(scripted)).Run(*script);
+    } else {
+        if (options.screenshot) {
+            window->SetCapture(true);
+        }
+        engine.Run(options.frames, stop);
     }
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    engine.Run(options.frames, [] { return stopRequested.load(); });
+    // The loop may have ended by its frame count; the game hears of the quit either way, once,
+    // and writes its preferences then.
+    engine.NotifyQuit();
 
-    if (options.screenshot) {
+    if (script == nullptr && options.screenshot) {
         vorra::engine::Image image;
         if (!engine.backend().renderer().ReadPixels(image) ||
             !vorra::engine::WritePng(image, *options.screenshot)) {
             std::cerr << "vorra: no screenshot written\n";
-            return 1;
+            code = EXIT_FAILURE_TO_START;
+        } else {
+            vorra::Log::Info("screenshot written to " + *options.screenshot);
         }
-        vorra::Log::Info("screenshot written to " + *options.screenshot);
     }
     vorra::Log::Info("Vorra stopped");
     vorra::Log::SetFile("");
-    return 0;
+    return code;
 }
 
 }  // namespace
@@ -102,33 +222,48 @@ int main(int argc, char** argv) {
     Options options;
     bool version = false;
     app.add_flag("--version", version, "Print the version and exit");
-    app.add_flag("--headless", options.headless, "Run without a window (virtual clock, no sound)");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window and sound (on a virtual clock with --script or --frames)");
     app.add_option("--lang", options.language, "Language of the texts (de, en, fr, ru, ...)");
     app.add_option("--data-dir", options.dataDir,
                    "Folder for preferences and the log (default $XDG_DATA_HOME/vorra)");
     app.add_option("--platform", options.platform, "Platform to simulate: desktop, android, ios");
-    app.add_option("--speed", options.speed, "Game-time factor, 1 = normal")
-        ->check(CLI::Range(0.0f, 100.0f));
+    app.add_option("--speed", options.speed, "Game-time factor, 1 = normal")->check(SpeedFactor());
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Write a PNG of the last frame to FILE and exit");
     auto* frames = app.add_option("--frames", options.frames, "Run N frames, then exit")
-                       ->check(CLI::PositiveNumber);
+                       ->check(CLI::Range(1, 10000000));
     screenshot->needs(frames);
-    CLI11_PARSE(app, argc, argv);
+    auto* script =
+        app.add_option("--script", options.script, "Play the commands in FILE (- reads stdin)");
+    script->excludes(screenshot)->excludes(frames);
+    app.add_option("--scene", options.scene, "Start on the screen with this scene name");
+    app.add_option("--seed", options.seed,
+                   "Seed S: the random source gets S, the first new game's stock S + 1000003");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; every other problem with the command line is a usage error.
+        return app.exit(e) == 0 ? EXIT_OK : EXIT_USAGE;
+    }
 
     if (version) {
         std::cout << "Vorra " << vorra::Device::AppVersion() << "\n";
-        return 0;
+        return EXIT_OK;
     }
     if (options.screenshot && options.headless) {
         std::cerr << "vorra: --screenshot needs the window; leave out --headless\n";
-        return 2;
+        return EXIT_USAGE;
+    }
+    if (options.dataDir && options.dataDir->empty()) {
+        std::cerr << "vorra: --data-dir needs a folder\n";
+        return EXIT_USAGE;
     }
     if (options.language) {
         const auto language = vorra::Device::ParseLanguage(*options.language);
         if (language == vorra::SystemLanguage::Unknown) {
             std::cerr << "vorra: unknown language " << *options.language << "\n";
-            return 2;
+            return EXIT_USAGE;
         }
         vorra::Device::OverrideLanguage(language);
     }
@@ -136,9 +271,30 @@ int main(int argc, char** argv) {
         const auto platform = vorra::Device::ParsePlatform(*options.platform);
         if (!platform) {
             std::cerr << "vorra: unknown platform " << *options.platform << "\n";
-            return 2;
+            return EXIT_USAGE;
         }
         vorra::Device::OverridePlatform(platform);
     }
-    return Run(options);
+    if (options.scene) {
+        vorra::engine::SceneRegistry known;
+        vorra::app::RegisterScenes(known);
+        if (known.Find(*options.scene) == nullptr) {
+            std::cerr << "vorra: unknown scene " << *options.scene << "; the scenes are:";
+            for (const std::string& name : known.Names()) {
+                std::cerr << " " << name;
+            }
+            std::cerr << "\n";
+            return EXIT_USAGE;
+        }
+    }
+    std::ifstream scriptFile;
+    std::istream* scriptInput = nullptr;
+    if (options.script) {
+        scriptInput = OpenScript(*options.script, scriptFile);
+        if (scriptInput == nullptr) {
+            std::cerr << "vorra: cannot read the script " << *options.script << "\n";
+            return EXIT_USAGE;
+        }
+    }
+    return Run(options, scriptInput);
 }

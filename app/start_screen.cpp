@@ -5,6 +5,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
 
@@ -12,10 +13,27 @@ namespace vorra::app {
 
 using namespace vorra::engine;
 
+namespace {
+
+// Leaves the app on the back key, as the main menu does: the start screen is the first and
+// only screen, so there is nowhere to go back to.
+class QuitOnBackKey final : public Component {
+  public:
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) {
+            Application::Quit();
+        }
+    }
+};
+
+}  // namespace
+
 void BuildStartScreen(Engine& engine) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.transform().SetLocalPosition({0, 0, -10});
     camera.AddComponent<Camera>().orthographicSize = 5;
+
+    camera.AddComponent<QuitOnBackKey>();
 
     GameObject& title = engine.CreateObject("Title");
     title.transform().SetLocalPosition({0, 3.6f, 0});

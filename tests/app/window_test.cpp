@@ -1,37 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/engine/sdl/png_image.h"
-
-extern char** environ;
+#include "tests/app/run_vorra.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using vorra::engine::Image;
-
-int RunVorra(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{VORRA_EXECUTABLE};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> raw;
-    for (std::string& arg : argv) {
-        raw.push_back(arg.data());
-    }
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using vorra::testing::Outcome;
+using vorra::testing::RunVorra;
 
 // How many pixels in the box (x, y from the top left) are light: text on the dark table.
 int LightPixels(const Image& image, int x0, int y0, int x1, int y1) {
@@ -49,13 +31,8 @@ int LightPixels(const Image& image, int x0, int y0, int x1, int y1) {
     return count;
 }
 
-TEST(WindowTest, ScreenshotShowsTheStartScreen) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("vorra-window-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string shot = (folder / "start.png").string();
-    ASSERT_EQ(RunVorra({"--data-dir", folder.string(), "--screenshot", shot, "--frames", "5"}), 0);
+// The start screen's texts are where they belong, and the table around them is empty.
+void ExpectStartScreen(const std::string& shot) {
     Image image;
     ASSERT_TRUE(vorra::engine::ReadPng(shot, image));
     ASSERT_EQ(image.width, 1280);
@@ -82,8 +59,45 @@ TEST(WindowTest, ScreenshotShowsTheStartScreen) {
             EXPECT_EQ(light, 0);
         }
     }
-    EXPECT_TRUE(std::filesystem::exists(folder / "vorra.log"));
-    std::filesystem::remove_all(folder);
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest()
+        : folder_(fs::temp_directory_path() /
+                  ("vorra-window-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::create_directories(folder_);
+    }
+    ~WindowTest() override { fs::remove_all(folder_); }
+
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; }
+
+    fs::path folder_;
+};
+
+TEST_F(WindowTest, ScreenshotShowsTheStartScreen) {
+    const std::string shot = (folder_ / "start.png").string();
+    const Outcome outcome =
+        RunVorra({"--data-dir", folder_.string(), "--screenshot", shot, "--frames", "5"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    ExpectStartScreen(shot);
+    EXPECT_TRUE(fs::exists(folder_ / "vorra.log"));
+}
+
+TEST_F(WindowTest, AScriptTakesAScreenshot) {
+    const std::string shot = (folder_ / "scripted start.png").string();
+    const Outcome outcome = RunVorra({"--data-dir", folder_.string(), "--script", "-"},
+                                     "expect-scene start\n"
+                                     "expect-text Title Vorra\n"
+                                     "wait 0.1\n"
+                                     "screenshot " +
+                                         shot +
+                                         "\n"
+                                         "print Title\n");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "Vorra\n");
+    ExpectStartScreen(shot);
 }
 
 }  // namespace
