@@ -60,9 +60,10 @@ struct LogRegistry {
     std::shared_ptr<spdlog::logger> fileLogger;
 };
 
+// Never destroyed: stores that flush at exit and other threads may still log after main.
 LogRegistry& Registry() {
-    static LogRegistry registry;
-    return registry;
+    static LogRegistry* const registry = new LogRegistry;
+    return *registry;
 }
 
 spdlog::level::level_enum ToSpdlog(LogLevel level) {
@@ -91,9 +92,13 @@ bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
     return byte >= low && byte <= high;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text` (Unicode's table of
-// well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-size_t SequenceLength(std::string_view text) {
+}  // namespace
+
+// Follows Unicode's table of well-formed byte sequences.
+size_t Utf8SequenceLength(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
     const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = at(0);
     if (lead < 0x80) {
@@ -125,6 +130,8 @@ size_t SequenceLength(std::string_view text) {
     }
     return length;
 }
+
+namespace {
 
 // C1 controls (U+0080 to U+009F) and the line and paragraph separators (U+2028, U+2029) break
 // lines in some viewers, just like the ASCII ones.
@@ -208,7 +215,7 @@ std::string Log::SingleLine(std::string_view message) {
     line.reserve(message.size());
     size_t i = 0;
     while (i < message.size()) {
-        const size_t length = SequenceLength(message.substr(i));
+        const size_t length = Utf8SequenceLength(message.substr(i));
         if (length == 0) {
             const auto byte = static_cast<unsigned char>(message[i]);
             line += "\\x";

@@ -13,6 +13,10 @@ enum class LogLevel { Info, Warning, Error, Exception };
 
 std::string_view LogLevelName(LogLevel level);
 
+// The length of the well-formed UTF-8 sequence at the start of `text` (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when it does not start with one.
+size_t Utf8SequenceLength(std::string_view text);
+
 // The engine's log: single lines at four levels, to standard error and, once a file is set, to
 // a log file. Every line is cleaned before any sink sees it: line breaks and other control
 // characters become spaces, so that outside text can never forge entries, and bytes that are
