@@ -122,7 +122,7 @@ TEST(DataFolder, TheOverrideWinsAndARelativeOneIsTakenFromTheCurrentFolder) {
     environment.Set("XDG_DATA_HOME", "/srv/data");
     EXPECT_EQ(vorra::DataFolder(), std::filesystem::path("/srv/data/vorra"));
 
-    EXPECT_TRUE(vorra::SetDataFolder("/tmp/chosen"));
+    EXPECT_TRUE(vorra::SetDataFolder("/tmp/chosen/"));
     EXPECT_EQ(vorra::DataFolder(), std::filesystem::path("/tmp/chosen"));
     EXPECT_EQ(PreferencesStore::DefaultFile(),
               std::filesystem::path("/tmp/chosen/preferences.json"));

@@ -99,6 +99,9 @@ bool SetDataFolder(const std::filesystem::path& folder) {
         if (!error) {
             chosen = absolute.lexically_normal();
         }
+        if (!chosen.has_filename() && chosen.has_relative_path()) {
+            chosen = chosen.parent_path();  // "dir/" is "dir"
+        }
     }
     FolderState& state = State();
     std::optional<std::filesystem::path> inUse;
