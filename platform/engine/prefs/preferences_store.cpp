@@ -105,9 +105,20 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     return aside;
 }
 
+// True when none of the eight bytes at `at` has its high bit set.
+bool IsAsciiBlock(const char* at) {
+    uint64_t block = 0;
+    std::memcpy(&block, at, sizeof block);
+    return (block & 0x8080808080808080u) == 0;
+}
+
 bool IsUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
+        if (i + 8 <= text.size() && IsAsciiBlock(text.data() + i)) {
+            i += 8;  // the saved game is Base64: almost all text takes this path
+            continue;
+        }
         const size_t length = Utf8SequenceLength(text.substr(i));
         if (length == 0) {
             return false;
@@ -117,66 +128,72 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+// How many bytes JSON adds to each byte of a string: a backslash before '"' and '\', short
+// escapes for five controls, \u00XX for the other controls.
+constexpr std::array<uint8_t, 256> kEscapeExtra = [] {
+    std::array<uint8_t, 256> extra{};
+    for (int byte = 0; byte < 0x20; byte++) {
+        extra[static_cast<size_t>(byte)] = 5;
+    }
+    for (const char shortForm : {'\b', '\f', '\n', '\r', '\t', '"', '\\'}) {
+        extra[static_cast<unsigned char>(shortForm)] = 1;
+    }
+    return extra;
+}();
+
 // Appends the JSON form of `text` to `out` when given and answers its length; the one
 // definition of the encoding, so that the size the store predicts is the size it writes. The
 // text is valid UTF-8 (the store refuses anything else), which JSON carries unescaped.
 uintmax_t AppendString(std::string* out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    uintmax_t length = 2;
-    if (out != nullptr) {
-        out->push_back('"');
+    uintmax_t length = 2 + text.size();
+    if (out == nullptr) {
+        for (const char c : text) {
+            length += kEscapeExtra[static_cast<unsigned char>(c)];
+        }
+        return length;
     }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out->push_back('"');
     size_t run = 0;  // start of the stretch that needs no escape
     for (size_t i = 0; i < text.size(); i++) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        char escape[7] = {};
-        if (byte == '"' || byte == '\\') {
-            escape[0] = '\\';
-            escape[1] = static_cast<char>(byte);
-        } else if (byte < 0x20) {
-            const char* shortForm = nullptr;
-            switch (byte) {
-                case '\b':
-                    shortForm = "\\b";
-                    break;
-                case '\f':
-                    shortForm = "\\f";
-                    break;
-                case '\n':
-                    shortForm = "\\n";
-                    break;
-                case '\r':
-                    shortForm = "\\r";
-                    break;
-                case '\t':
-                    shortForm = "\\t";
-                    break;
-                default:
-                    break;
-            }
-            if (shortForm != nullptr) {
-                std::memcpy(escape, shortForm, 2);
-            } else {
-                std::memcpy(escape, "\\u00", 4);
-                escape[4] = kHex[byte >> 4];
-                escape[5] = kHex[byte & 0x0f];
-            }
-        } else {
-            length++;
+        const uint8_t extra = kEscapeExtra[byte];
+        if (extra == 0) {
             continue;
         }
-        const size_t escapeLength = std::strlen(escape);
-        length += escapeLength;
-        if (out != nullptr) {
-            out->append(text.substr(run, i - run));
-            out->append(escape, escapeLength);
+        length += extra;
+        out->append(text.substr(run, i - run));
+        out->push_back('\\');
+        switch (byte) {
+            case '\b':
+                out->push_back('b');
+                break;
+            case '\f':
+                out->push_back('f');
+                break;
+            case '\n':
+                out->push_back('n');
+                break;
+            case '\r':
+                out->push_back('r');
+                break;
+            case '\t':
+                out->push_back('t');
+                break;
+            case '"':
+            case '\\':
+                out->push_back(static_cast<char>(byte));
+                break;
+            default:
+                out->append("u00");
+                out->push_back(kHex[byte >> 4]);
+                out->push_back(kHex[byte & 0x0f]);
+                break;
         }
         run = i + 1;
     }
-    if (out != nullptr) {
-        out->append(text.substr(run));
-        out->push_back('"');
-    }
+    out->append(text.substr(run));
+    out->push_back('"');
     return length;
 }
 
