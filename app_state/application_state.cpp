@@ -1,5 +1,6 @@
 #include "app_state/application_state.h"
 
+#include "app_state/new_game_seed.h"
 #include "model/game.h"
 #include "model/saved_game_text.h"
 #include "platform/core/log.h"
@@ -14,7 +15,8 @@ vorra::PreferencesStore& ApplicationState::Store() {
 }
 
 void ApplicationState::StartNewGame(const GameSettingsPtr& settings) {
-    gameState = Game::StartNewGame(settings);
+    // A stock seed from the command line fixes the first game of the run only.
+    gameState = Game::StartNewGame(settings, NewGameSeed::Take());
 }
 
 void ApplicationState::SaveState() {
