@@ -9,13 +9,20 @@ namespace vorra::engine {
 namespace text_sizes {
 namespace {
 
-constexpr int LINEAR_UP_TO = 12;
-constexpr int STEPS_PER_OCTAVE = 8;
-
-// The k-th size above LINEAR_UP_TO on the geometric part of the ladder.
-int Geometric(int k) {
-    return static_cast<int>(
-        std::lround(LINEAR_UP_TO * std::exp2(static_cast<double>(k) / STEPS_PER_OCTAVE)));
+// Each size is the next whole size or an eighth of an octave above the one before, whichever
+// is larger, rounded down: so every size up to 22 points, then steps of at most 9 %.
+const std::vector<int>& Ladder() {
+    static const std::vector<int> ladder = [] {
+        std::vector<int> sizes{MIN_POINTS};
+        const double step = std::exp2(1.0 / 8);
+        while (sizes.back() < MAX_POINTS) {
+            const int next =
+                std::max(sizes.back() + 1, static_cast<int>(std::floor(sizes.back() * step)));
+            sizes.push_back(std::min(next, MAX_POINTS));
+        }
+        return sizes;
+    }();
+    return ladder;
 }
 
 }  // namespace
@@ -24,37 +31,18 @@ int RungAtLeast(float points) {
     if (!(points > MIN_POINTS)) {  // NaN included
         return MIN_POINTS;
     }
-    if (points >= MAX_POINTS) {
-        return MAX_POINTS;
-    }
     // A hair of tolerance keeps sizes that are a rung up to rounding on that rung.
-    const float wanted = points - 1e-3f;
-    if (wanted <= LINEAR_UP_TO) {
-        return static_cast<int>(std::ceil(wanted));
-    }
-    for (int k = 1;; ++k) {
-        const int rung = Geometric(k);
-        if (static_cast<float>(rung) >= wanted) {
-            return std::min(rung, MAX_POINTS);
-        }
-    }
+    const auto& ladder = Ladder();
+    const auto it =
+        std::lower_bound(ladder.begin(), ladder.end(), points - 1e-3f,
+                         [](int rung, float p) { return static_cast<float>(rung) < p; });
+    return it == ladder.end() ? MAX_POINTS : *it;
 }
 
 int RungBelow(int rung) {
-    if (rung <= MIN_POINTS) {
-        return MIN_POINTS;
-    }
-    if (rung <= LINEAR_UP_TO + 1) {
-        return rung - 1;
-    }
-    int below = LINEAR_UP_TO;
-    for (int k = 1;; ++k) {
-        const int next = Geometric(k);
-        if (next >= rung) {
-            return below;
-        }
-        below = next;
-    }
+    const auto& ladder = Ladder();
+    const auto it = std::lower_bound(ladder.begin(), ladder.end(), rung);
+    return it == ladder.begin() ? MIN_POINTS : *(it - 1);
 }
 
 }  // namespace text_sizes

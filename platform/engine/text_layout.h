@@ -15,7 +15,7 @@ namespace vorra::engine {
 
 // Texts are rendered at the point sizes of a ladder and scaled to their exact size when drawn,
 // so a text that grows smoothly reuses a few renderings instead of making one per frame. The
-// ladder has every size up to 12 points, then steps of an eighth of an octave (about 9 %);
+// ladder has every size up to 22 points, then steps of at most an eighth of an octave (9 %);
 // scaling always shrinks a rendering, never enlarges it, which keeps glyphs sharp.
 namespace text_sizes {
 constexpr int MIN_POINTS = 2;

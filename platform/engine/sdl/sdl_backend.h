@@ -43,6 +43,7 @@ class SdlBackend final : public Backend {
     Renderer& renderer() override;
     AudioOutput& audio() override;
     SdlRenderer& sdlRenderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
     void PollEvents(std::vector<InputEvent>& events) override;
     void Inject(const InputEvent& event) override { injected_.push_back(event); }
     int screenWidth() const override { return width_; }

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/engine/audio.h"
+#include "platform/engine/sdl/sdl_audio.h"
+#include "tests/sdl/offscreen.h"
+
+namespace {
+
+using namespace vorra::engine;
+using Type = InputEvent::Type;
+
+void PushType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+class SdlEventsTest : public ::testing::Test {
+  protected:
+    SdlEventsTest() : backend(vorra::engine::testing::OffscreenBackend("dummy")) {
+        Poll();  // what the window reported when it opened
+    }
+    void PushWindowEvent(Uint8 which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = which;
+        event.window.windowID = SDL_GetWindowID(backend->window());
+        SDL_PushEvent(&event);
+    }
+    std::vector<InputEvent> Poll() {
+        std::vector<InputEvent> events;
+        backend->PollEvents(events);
+        return events;
+    }
+    static std::vector<Type> Types(const std::vector<InputEvent>& events) {
+        std::vector<Type> types;
+        for (const InputEvent& e : events) {
+            types.push_back(e.type);
+        }
+        return types;
+    }
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_F(SdlEventsTest, WindowEventsBecomeApplicationEvents) {
+    struct Case {
+        const char* name;
+        std::vector<Uint8> window;
+        std::vector<Uint32> app;
+        std::vector<Type> expected;
+    };
+    const Case cases[] = {
+        {"focus",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {},
+         {Type::FocusLost, Type::FocusGained}},
+        // Minimising hides the window too; the game hears one pause and one resume.
+        {"minimise and restore",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN,
+          SDL_WINDOWEVENT_RESTORED},
+         {},
+         {Type::Pause, Type::Resume}},
+        {"phone background",
+         {},
+         {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND, SDL_APP_WILLENTERFOREGROUND,
+          SDL_APP_DIDENTERFOREGROUND},
+         {Type::Pause, Type::Resume}},
+        {"exposed only redraws", {SDL_WINDOWEVENT_EXPOSED}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Uint8 which : c.window) {
+            PushWindowEvent(which);
+        }
+        for (const Uint32 type : c.app) {
+            PushType(type);
+        }
+        EXPECT_EQ(Types(Poll()), c.expected);
+    }
+}
+
+TEST_F(SdlEventsTest, ResizeReportsTheNewSizeOnce) {
+    SDL_SetWindowSize(backend->window(), 480, 360);
+    const std::vector<InputEvent> events = Poll();
+    ASSERT_EQ(Types(events), std::vector<Type>{Type::Resize});
+    EXPECT_EQ(events[0].position, Vector2(480, 360));
+    EXPECT_EQ(backend->screenWidth(), 480);
+    EXPECT_EQ(backend->screenHeight(), 360);
+    // A size event without a change of size says nothing.
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    EXPECT_TRUE(Poll().empty());
+}
+
+TEST_F(SdlEventsTest, TheWheelScrollsAtThePointer) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.preciseY = 1.5f;
+    event.wheel.preciseX = -0.5f;
+    event.wheel.mouseX = 30;
+    event.wheel.mouseY = 50;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+    event.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&event);
+    const std::vector<InputEvent> events = Poll();
+    ASSERT_EQ(Types(events), (std::vector<Type>{Type::Scroll, Type::Scroll}));
+    EXPECT_EQ(events[0].scroll, Vector2(-0.5f, 1.5f));
+    EXPECT_EQ(events[1].scroll, Vector2(0.5f, -1.5f));
+    // Screen points have y up.
+    EXPECT_EQ(events[0].position, Vector2(30, static_cast<float>(backend->screenHeight() - 50)));
+}
+
+TEST_F(SdlEventsTest, TheSoundDeviceOpensWithTheFirstSound) {
+    auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
+    audio.SetMasterVolume(0.5f);
+    EXPECT_FALSE(audio.isOpen());
+    const auto click = AudioClip::Click("click", 0.05f);
+    EXPECT_NE(audio.Play(*click, 1, false), 0);
+    EXPECT_TRUE(audio.isOpen());
+}
+
+}  // namespace
