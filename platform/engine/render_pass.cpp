@@ -1,68 +1,77 @@
 #include "platform/engine/render_pass.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/engine/backend.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/capabilities.h"
 #include "platform/engine/draw_items.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object_tree.h"
+#include "platform/engine/screen_bounds.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
+#include "platform/engine/ui/ui_system.h"
+#include "platform/engine/widgets.h"
 
 namespace vorra::engine {
-namespace {
 
-bool Shown(const Component& component) {
-    return component.enabled() && !component.gameObject().IsDestroyRequested();
-}
+RenderPass::RenderPass() : ui_(std::make_unique<UISystem>()) {}
+RenderPass::~RenderPass() = default;
 
-}  // namespace
-
-void RenderPass::Collect(Transform& transform) {
-    const GameObject& object = transform.gameObject();
-    if (!object.activeSelf() || object.IsDestroyRequested()) {
-        return;
-    }
-    for (const auto& component : object.components()) {
-        const Component* drawable = component.get();
-        const auto* sprite = dynamic_cast<const SpriteRenderer*>(drawable);
-        const auto* text = sprite == nullptr ? dynamic_cast<const Text*>(drawable) : nullptr;
-        if ((sprite != nullptr && sprite->sprite && Shown(*sprite) && sprite->color.a > 0) ||
-            (text != nullptr && Shown(*text) && !text->text.empty() && text->color.a > 0)) {
-            items_.push_back({transform.position().z, static_cast<int>(items_.size()), drawable});
+void RenderPass::CollectWorld(Engine& engine) {
+    ObjectTree& tree = engine.tree();
+    for (Drawable* drawable : engine.Active<Drawable>()) {
+        if (drawable == nullptr || !drawable->IsVisible()) {
+            continue;
         }
-    }
-    for (Transform* child : transform.children()) {
-        Collect(*child);
+        const auto* source = dynamic_cast<const Component*>(drawable);
+        if (source == nullptr || source->gameObject().IsDestroyRequested() ||
+            ui_->DrawsComponent(source)) {
+            continue;
+        }
+        items_.push_back(
+            {drawable->DrawDepth(), tree.TreeIndex(source->gameObject()), drawable, source});
     }
 }
 
 void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
                       const std::vector<Transform*>& persistentRoots, const Camera* camera,
                       Renderer& renderer) {
+    Engine* engine = camera != nullptr          ? &camera->engine()
+                     : !sceneRoots.empty()      ? &sceneRoots.front()->gameObject().engine()
+                     : !persistentRoots.empty() ? &persistentRoots.front()->gameObject().engine()
+                                                : Engine::CurrentOrNull();
+    if (engine != nullptr) {
+        Draw(*engine, renderer);
+    }
+}
+
+void RenderPass::Draw(Engine& engine, Renderer& renderer) {
+    const Camera* camera = engine.mainCamera();
     items_.clear();
+    drawn_.clear();
     frame_.Clear(camera != nullptr ? camera->backgroundColor : Color::black());
+    ui_->Refresh(engine);
+    InputState& input = engine.input();
+    input.ValidateFocus();
     if (camera != nullptr) {
-        for (Transform* root : sceneRoots) {
-            Collect(*root);
-        }
-        for (Transform* root : persistentRoots) {
-            Collect(*root);
-        }
-        // Far to near: larger z first; equal z keeps the tree order, later on top.
+        CollectWorld(engine);
+        // Far to near: larger depth first; equal depth keeps the tree order, later on top.
         std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-            return a.z != b.z ? a.z > b.z : a.order < b.order;
+            return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
         });
         for (const Item& item : items_) {
-            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(item.drawable)) {
-                frame_.AddQuad(SpriteQuad(*sprite, *camera));
-            } else {
-                frame_.AddText(TextItem(*static_cast<const Text*>(item.drawable), *camera));
-            }
+            item.drawable->AppendDrawItems(frame_, *camera);
+            drawn_.push_back({item.source, WorldScreenRect(*item.source, *camera)});
         }
+        DrawWorldFocus(engine, *camera);
     }
+    ui_->Draw(frame_, drawn_, input.focused(), input.focusVisible());
+
     spriteCount_ = frame_.quadCount();
     textCount_ = frame_.textCount();
     const bool invalidated = renderer.TakeInvalidation();
@@ -71,6 +80,31 @@ void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
     }
     frame_.DrawTo(renderer);
     std::swap(frame_, shown_);
+}
+
+void RenderPass::DrawWorldFocus(Engine& engine, const Camera&) {
+    const InputState& input = engine.input();
+    const Selectable* focused = input.focused();
+    if (focused == nullptr || !input.focusVisible() || !worldFocusRing.enabled ||
+        ui_->Locate(focused->gameObject()).layer >= 0) {
+        return;
+    }
+    const std::optional<Rect> bounds = ScreenBoundsOf(focused->gameObject());
+    if (!bounds) {
+        return;
+    }
+    const float grow = worldFocusRing.padding + worldFocusRing.width;
+    ScreenQuad quad;
+    quad.corners = {Vector2(bounds->xMin() - grow, bounds->yMin() - grow),
+                    Vector2(bounds->xMin() - grow, bounds->yMax() + grow),
+                    Vector2(bounds->xMax() + grow, bounds->yMax() + grow),
+                    Vector2(bounds->xMax() + grow, bounds->yMin() - grow)};
+    quad.color = Color::clear();
+    quad.shape = SpriteShape::RoundedRectangle;
+    quad.cornerRadius = worldFocusRing.cornerRadius;
+    quad.outlineColor = worldFocusRing.color;
+    quad.outlineWidth = worldFocusRing.width;
+    frame_.AddQuad(quad);
 }
 
 }  // namespace vorra::engine
