@@ -632,15 +632,25 @@ bool PreferencesStore::WriteLocked(std::unique_lock<std::mutex>& lock) {
     }
     snapshot.clear();  // outside the lock: it may free large texts
 
+    // Logged before the write counts as done, so that whoever waits for it finds the line;
+    // only the holder of `writing_` changes `failing_`.
+    lock.lock();
+    const bool firstFailure = !failure.empty() && !failing_;
+    const bool recovered = failure.empty() && failing_;
+    lock.unlock();
+    if (firstFailure) {
+        Log::Error("Cannot write the preferences file " + file_.string() + " (" + failure +
+                   "); it keeps its previous content, and the writer tries again later");
+    } else if (recovered) {
+        Log::Info("Preferences file " + file_.string() + " written again");
+    }
+
     lock.lock();
     writing_ = false;
     attemptedVersion_ = version;
-    bool firstFailure = false;
-    bool recovered = false;
     if (failure.empty()) {
         savedVersion_ = std::max(savedVersion_, version);
         writes_++;
-        recovered = failing_;
         failing_ = false;
         lastError_.clear();
     } else {
@@ -649,20 +659,11 @@ bool PreferencesStore::WriteLocked(std::unique_lock<std::mutex>& lock) {
             unsavedSince_ = unsavedSince_ ? std::min(*unsavedSince_, *since) : *since;
         }
         failures_++;
-        firstFailure = !failing_;
         failing_ = true;
         lastFailure_ = Clock::now();
         lastError_ = failure;
     }
-    lock.unlock();
     changed_.notify_all();
-    if (firstFailure) {
-        Log::Error("Cannot write the preferences file " + file_.string() + " (" + failure +
-                   "); it keeps its previous content, and the writer tries again later");
-    } else if (recovered) {
-        Log::Info("Preferences file " + file_.string() + " written again");
-    }
-    lock.lock();
     return failure.empty();
 }
 
