@@ -26,6 +26,7 @@
 #include "platform/engine/prefs/data_folder.h"
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
@@ -94,16 +95,33 @@ void WritePreferences() {
     }
 }
 
-// The script's lines: standard input for "-", else the file (kept open in `file`).
-std::istream* OpenScript(const std::string& path, std::ifstream& file) {
-    if (path == "-") {
-        return &std::cin;
+// Reads the whole script (standard input for "-") before the game starts, so that a script
+// that does not parse opens no window and writes no log. Absent (and a message) when it cannot
+// be read or parsed.
+std::optional<std::vector<vorra::engine::ScriptCommand>> ReadScript(const std::string& path) {
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path);
+        if (!file.is_open()) {
+            std::cerr << "vorra: cannot read the script " << path << "\n";
+            return std::nullopt;
+        }
     }
-    file.open(path);
-    return file.is_open() ? &file : nullptr;
+    std::istream& input = path == "-" ? std::cin : file;
+    try {
+        auto commands = vorra::engine::ScriptParser::Parse(input);
+        if (input.bad()) {
+            std::cerr << "vorra: cannot read the script " << path << "\n";
+            return std::nullopt;
+        }
+        return commands;
+    } catch (const vorra::engine::ScriptParseError& error) {
+        std::cerr << "script line " << error.line() << ": " << error.what() << "\n";
+        return std::nullopt;
+    }
 }
 
-int Run(const Options& options, std::istream* script) {
+int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>* script) {
     namespace fs = std::filesystem;
     // Before the first log line, so that whoever sees the game start can also stop it.
     CatchStopSignals();
@@ -189,7 +207,7 @@ int Run(const Options& options, std::istream* script) {
                 return {};
             };
         }
-        code = vorra::engine::ScriptRunner(engine, std::move(scripted)).Run(*script);
+        code = vorra::engine::ScriptRunner(engine, std::move(scripted)).Play(*script);
     } else {
         if (options.screenshot) {
             window->SetCapture(true);
@@ -234,9 +252,9 @@ int main(int argc, char** argv) {
     auto* frames = app.add_option("--frames", options.frames, "Run N frames, then exit")
                        ->check(CLI::Range(1, 10000000));
     screenshot->needs(frames);
-    auto* script =
-        app.add_option("--script", options.script, "Play the commands in FILE (- reads stdin)");
-    script->excludes(screenshot)->excludes(frames);
+    app.add_option("--script", options.script, "Play the commands in FILE (- reads stdin)")
+        ->excludes(screenshot)
+        ->excludes(frames);
     app.add_option("--scene", options.scene, "Start on the screen with this scene name");
     app.add_option("--seed", options.seed,
                    "Seed S: the random source gets S, the first new game's stock S + 1000003");
@@ -287,14 +305,12 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    std::ifstream scriptFile;
-    std::istream* scriptInput = nullptr;
+    std::optional<std::vector<vorra::engine::ScriptCommand>> script;
     if (options.script) {
-        scriptInput = OpenScript(*options.script, scriptFile);
-        if (scriptInput == nullptr) {
-            std::cerr << "vorra: cannot read the script " << *options.script << "\n";
+        script = ReadScript(*options.script);
+        if (!script) {
             return EXIT_USAGE;
         }
     }
-    return Run(options, scriptInput);
+    return Run(options, script ? &*script : nullptr);
 }

@@ -154,6 +154,15 @@ TEST_F(CommandLine, ScriptFailuresNameTheirLine) {
     }
 }
 
+TEST_F(CommandLine, AScriptThatDoesNotParseStartsNothing) {
+    const fs::path script = WriteScript("print Title\nframes 3\nprint Title now\nfly away\n");
+    const Outcome outcome = RunVorra(With({"--headless", "--script", script.string()}));
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, "script line 4: unknown command 'fly'\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(fs::exists(folder_ / "vorra.log"));
+}
+
 TEST_F(CommandLine, TheBackKeyEndsTheGameAndTheScriptWithSuccess) {
     const Outcome outcome =
         RunVorra(With({"--headless", "--script", "-"}),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/input.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/pointer_events.h"
 #include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
 #include "platform/engine/time.h"
@@ -434,6 +438,154 @@ TEST_F(ScriptRunnerTest, ScreenshotsGoThroughTheWindowsWriter) {
               ScriptRunner::FAILED);
     EXPECT_EQ(files, (std::vector<std::string>{"a.png", "full disk.png"}));
     EXPECT_EQ(err.str(), "script line 2: no screenshot written to full disk.png: no space left\n");
+}
+
+// Aiming at what is on screen -----------------------------------------------------------------
+
+// Counts clicks and remembers where each pointer event of a gesture arrived.
+struct PointerLog final : Component,
+                          IPointerDownHandler,
+                          IPointerUpHandler,
+                          IPointerClickHandler,
+                          IDragHandler {
+    int clicks = 0;
+    std::vector<Vector2> positions;
+    void OnPointerDown(PointerEventData& data) override { positions.push_back(data.position); }
+    void OnDrag(PointerEventData& data) override { positions.push_back(data.position); }
+    void OnPointerUp(PointerEventData& data) override { positions.push_back(data.position); }
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+// A camera of 72 pixels a unit on a 1280 x 720 screen, its centre at (640, 360).
+class ScreenTargets : public ::testing::Test {
+  protected:
+    ScreenTargets() {
+        GameObject& camera = harness.engine().CreateObject("Main Camera");
+        camera.AddComponent<Camera>().orthographicSize = 5;
+        camera.transform().SetLocalPosition({0, 0, -10});
+    }
+
+    GameObject& Object(const char* name, Vector3 position, Transform* parent = nullptr) {
+        GameObject& object = harness.engine().CreateObject(name, parent);
+        object.transform().SetLocalPosition(position);
+        return object;
+    }
+    PointerLog& Clickable(GameObject& object, Vector2 size) {
+        object.AddComponent<BoxCollider2D>().size = size;
+        return object.AddComponent<PointerLog>();
+    }
+    void Card(GameObject& object, Vector2 size) {
+        object.AddComponent<SpriteRenderer>().sprite =
+            Sprite::Create("card", size, SpriteShape::Rectangle);
+    }
+
+    int Run(const std::string& script) {
+        std::istringstream input(script);
+        ScriptOptions options;
+        options.output = &out;
+        options.errors = &err;
+        return ScriptRunner(harness.engine(), options).Run(input);
+    }
+
+    Harness harness;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ScreenTargets, TapPressesAndReleasesAtTheCentreOfTheTarget) {
+    GameObject& play = Object("Play", {2, 1, 0});
+    PointerLog& log = Clickable(play, {2, 1});
+    GameObject& label = Object("Label", {0, 0, -0.1f}, &play.transform());
+    label.AddComponent<Text>("Play now");
+    ASSERT_EQ(Run("tap Play\ntap text:Play now\n"), ScriptRunner::FINISHED) << err.str();
+    EXPECT_EQ(log.clicks, 2);
+    ASSERT_EQ(log.positions.size(), 4u);
+    for (const Vector2 at : log.positions) {
+        EXPECT_NEAR(at.x, 640 + 2 * 72, 1);
+        EXPECT_NEAR(at.y, 360 + 72, 1);
+    }
+}
+
+TEST_F(ScreenTargets, DragMovesInSmallStepsFromTheFirstTargetToTheSecond) {
+    GameObject& card = Object("Hand", {-4, -2, 0});
+    PointerLog& log = Clickable(card, {1, 1.5f});
+    Card(card, {1, 1.5f});
+    Card(Object("Discard", {3, 2, 0}), {1, 1.5f});
+    ASSERT_EQ(Run("drag Hand Discard\n"), ScriptRunner::FINISHED) << err.str();
+    ASSERT_GE(log.positions.size(), 3u);
+    EXPECT_NEAR(log.positions.front().x, 640 - 4 * 72, 1);
+    EXPECT_NEAR(log.positions.front().y, 360 - 2 * 72, 1);
+    EXPECT_NEAR(log.positions.back().x, 640 + 3 * 72, 1);
+    EXPECT_NEAR(log.positions.back().y, 360 + 2 * 72, 1);
+    for (size_t i = 1; i < log.positions.size(); ++i) {
+        const Vector2 step = log.positions[i] - log.positions[i - 1];
+        EXPECT_LE(std::hypot(step.x, step.y), ScriptRunner::MAX_DRAG_STEP + 0.01f) << i;
+    }
+    EXPECT_EQ(log.clicks, 0);
+}
+
+TEST_F(ScreenTargets, TheTopmostOfTwoEqualTextsIsTheTarget) {
+    // Apart on screen, so that only the choice of target decides which one gets the tap.
+    GameObject& far = Object("Far", {-3, 0, 2});
+    far.AddComponent<Text>("Same");
+    PointerLog& farLog = Clickable(far, {2, 1});
+    GameObject& near = Object("Near", {3, 0, -2});
+    near.AddComponent<Text>("Same");
+    PointerLog& nearLog = Clickable(near, {2, 1});
+    ASSERT_EQ(Run("expect-visible text:Same\ntap text:Same\n"), ScriptRunner::FINISHED)
+        << err.str();
+    EXPECT_EQ(nearLog.clicks, 1);
+    EXPECT_EQ(farLog.clicks, 0);
+
+    // Brought in front, the other one is the target.
+    far.transform().SetLocalPosition({-3, 0, -4});
+    harness.Frames(1);
+    ASSERT_EQ(Run("tap text:Same\n"), ScriptRunner::FINISHED) << err.str();
+    EXPECT_EQ(farLog.clicks, 1);
+    EXPECT_EQ(nearLog.clicks, 1);
+}
+
+TEST_F(ScreenTargets, VisibleMeansActiveAndDrawnByItOrADescendant) {
+    Card(Object("Table", {0, 0, 1}), {4, 3});
+    GameObject& seat = Object("Seat", {0, -3, 0});
+    Card(Object("Hand", {0, 0, 0}, &seat.transform()), {2, 1});
+    GameObject& dialog = Object("Dialog", {0, 0, -1});
+    Card(dialog, {3, 2});
+    dialog.SetActive(false);
+    Object("Marker", {0, 0, 0});  // draws nothing
+    Card(Object("Aside", {40, 0, 0}), {1, 1});
+
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"expect-visible Table\nexpect-visible Seat\nexpect-visible Seat/Hand\n"
+         "expect-hidden Dialog\nexpect-hidden Marker\nexpect-hidden text:Nothing like it\n",
+         ScriptRunner::FINISHED, ""},
+        {"expect-visible Dialog\n", ScriptRunner::FAILED, "script line 1: Dialog is inactive\n"},
+        {"expect-visible Marker\n", ScriptRunner::FAILED,
+         "script line 1: Marker drew nothing in the last frame\n"},
+        {"expect-hidden Seat\n", ScriptRunner::FAILED, "script line 1: Seat is visible\n"},
+        {"expect-visible text:Nothing like it\n", ScriptRunner::FAILED,
+         "script line 1: no text \"Nothing like it\" on screen\n"},
+        {"tap Marker\n", ScriptRunner::FAILED, "script line 1: Marker has no place on screen\n"},
+        {"tap text:Nothing like it\n", ScriptRunner::FAILED,
+         "script line 1: no text \"Nothing like it\" on screen\n"},
+        {"tap Aside\n", ScriptRunner::FAILED,
+         "script line 1: Aside is off the screen (its centre is at 3520, 360)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        EXPECT_EQ(Run(c.script), c.exitCode);
+        EXPECT_EQ(err.str(), c.error);
+    }
+
+    dialog.SetActive(true);
+    harness.Frames(1);
+    EXPECT_EQ(Run("expect-visible Dialog\n"), ScriptRunner::FINISHED) << err.str();
 }
 
 }  // namespace

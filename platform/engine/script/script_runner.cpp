@@ -9,6 +9,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/screen_bounds.h"
 #include "platform/engine/script/screen_query.h"
 #include "platform/engine/text.h"
 
@@ -148,7 +149,8 @@ ScriptRunner::Resolved ScriptRunner::Resolve(const ScriptTarget& target, bool ev
 
 Vector2 ScriptRunner::AimAt(const ScriptTarget& target) const {
     const Resolved resolved = Resolve(target, false);
-    const std::optional<Rect> rect = resolved.rect ? resolved.rect : ScreenRectOf(*resolved.object);
+    const std::optional<Rect> rect =
+        resolved.rect ? resolved.rect : ScreenBoundsOf(*resolved.object);
     if (!rect) {
         Fail(target.Describe() + " has no place on screen");
     }
