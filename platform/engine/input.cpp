@@ -126,7 +126,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 break;
             case InputEvent::Type::Scroll:
                 scroll_ += event.scroll;
-                Scroll(pointer_, event.scroll);
+                Scroll(event.position, event.scroll);
                 break;
             default:
                 break;
@@ -643,6 +643,15 @@ void InputState::ValidateFocus() {
     if (widget != nullptr &&
         (!widget->isActiveAndEnabled() || !widget->focusable || !widget->IsInteractable())) {
         ClearFocus();
+    }
+}
+
+void InputState::RefreshWorldStates() {
+    const UISystem& ui = engine_.renderPass().ui();
+    for (Selectable* widget : selectables_) {
+        if (!ui.HasSelectable(widget)) {
+            widget->RefreshState();
+        }
     }
 }
 

@@ -75,8 +75,10 @@ class InputState {
     bool focusVisible() const { return focusVisible_ && focused() != nullptr; }
     void SetFocus(Selectable* selectable, bool visible = true);
     void ClearFocus() { SetFocus(nullptr, false); }
-    // Drops a focus whose widget went away or can no longer be used (each frame).
+    // Drops a focus whose widget went away or can no longer be used, and brings the states of
+    // the world's widgets up to date (each frame, after the UI pass has done its own).
     void ValidateFocus();
+    void RefreshWorldStates();
 
     // Widgets register themselves while enabled, for navigation among the world's widgets.
     void Register(Selectable& selectable);

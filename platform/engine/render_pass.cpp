@@ -58,6 +58,7 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
     ui_->Refresh(engine);
     InputState& input = engine.input();
     input.ValidateFocus();
+    input.RefreshWorldStates();
     if (camera != nullptr) {
         CollectWorld(engine);
         // Far to near: larger depth first; equal depth keeps the tree order, later on top.

@@ -195,6 +195,7 @@ void UISystem::Unregister(Canvas& canvas) {
     layers_.clear();
     nodes_.clear();
     uiDrawables_.clear();
+    uiSelectables_.clear();
 }
 
 // The pass ------------------------------------------------------------------------------------
@@ -203,6 +204,7 @@ void UISystem::Refresh(Engine& engine) {
     nodes_.clear();
     layers_.clear();
     uiDrawables_.clear();
+    uiSelectables_.clear();
     if (canvases_.empty()) {
         return;
     }
@@ -232,6 +234,7 @@ void UISystem::Refresh(Engine& engine) {
         Finish(static_cast<int>(layers_.size()) - 1);
     }
     std::sort(uiDrawables_.begin(), uiDrawables_.end());
+    std::sort(uiSelectables_.begin(), uiSelectables_.end());
     if (--sweepCountdown_ <= 0) {
         measures_.Sweep();
         sweepCountdown_ = 300;
@@ -743,6 +746,7 @@ void UISystem::Finish(int layerIndex) {
         }
         node.filter = filter;
         if (node.selectable != nullptr) {
+            uiSelectables_.push_back(node.selectable);
             node.selectable->RefreshState(node.interactable);
         }
     }
@@ -810,6 +814,10 @@ bool UISystem::Reachable(const Placement& place) const {
 
 bool UISystem::DrawsComponent(const Component* component) const {
     return std::binary_search(uiDrawables_.begin(), uiDrawables_.end(), component);
+}
+
+bool UISystem::HasSelectable(const Selectable* selectable) const {
+    return std::binary_search(uiSelectables_.begin(), uiSelectables_.end(), selectable);
 }
 
 // Drawing -------------------------------------------------------------------------------------

@@ -155,6 +155,8 @@ class UISystem {
     bool Reachable(const Placement& place) const;
     // Drawn by a canvas rather than by the world pass.
     bool DrawsComponent(const Component* component) const;
+    // A widget under a canvas (whose state the pass keeps up to date).
+    bool HasSelectable(const Selectable* selectable) const;
 
     // Appends every layer's graphics and texts bottom to top, with the focus ring of
     // `focused` when it is shown, and records what was drawn.
@@ -183,8 +185,9 @@ class UISystem {
     std::vector<Canvas*> sorted_;
     std::vector<Layer> layers_;
     std::vector<Node> nodes_;
-    std::vector<int> children_;                  // scratch for layout groups
-    std::vector<const Component*> uiDrawables_;  // sorted
+    std::vector<int> children_;                     // scratch for layout groups
+    std::vector<const Component*> uiDrawables_;     // sorted
+    std::vector<const Selectable*> uiSelectables_;  // sorted
     TextMeasureCache measures_;
     int sweepCountdown_ = 0;
 };
