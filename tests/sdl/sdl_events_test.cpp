@@ -123,4 +123,12 @@ TEST_F(SdlEventsTest, TheSoundDeviceOpensWithTheFirstSound) {
     EXPECT_TRUE(audio.isOpen());
 }
 
+TEST_F(SdlEventsTest, TheSoundDeviceOpensOnceTheFirstFramesAreShown) {
+    auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
+    Poll();  // the second frame
+    EXPECT_FALSE(audio.isOpen());
+    Poll();
+    EXPECT_TRUE(audio.isOpen());
+}
+
 }  // namespace

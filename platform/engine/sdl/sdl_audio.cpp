@@ -19,7 +19,7 @@ int ToMixVolume(float volume) {
 
 SdlAudio::SdlAudio() = default;
 
-bool SdlAudio::Open() {
+bool SdlAudio::Prepare() {
     if (tried_) {
         return open_;
     }
@@ -76,7 +76,7 @@ Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
 }
 
 int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
-    if (!Open()) {
+    if (!Prepare()) {
         return 0;
     }
     Mix_Chunk* chunk = Chunk(clip);

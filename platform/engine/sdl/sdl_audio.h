@@ -9,8 +9,9 @@ struct Mix_Chunk;
 
 namespace vorra::engine {
 
-// Plays clips through SDL2_mixer. The sound device opens with the first sound, not at start:
-// opening (and closing) it costs tens of milliseconds that the first screen need not wait for.
+// Plays clips through SDL2_mixer. The sound device opens when the backend prepares it, after
+// the first frames are on screen, or with the first sound, whichever comes first: opening
+// (and closing) it costs tens of milliseconds that the first screen need not wait for.
 // Each clip is converted once to the device's 16-bit stereo form and kept while the backend
 // lives. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
@@ -23,11 +24,11 @@ class SdlAudio final : public AudioOutput {
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override;
 
-    // Whether the device is open (it opens on the first Play).
+    // Opens the device now if it was not yet tried; false without a sound device.
+    bool Prepare();
     bool isOpen() const { return open_; }
 
   private:
-    bool Open();
     Mix_Chunk* Chunk(const AudioClip& clip);
 
     bool open_ = false;

@@ -32,7 +32,8 @@ struct SdlOptions {
 // and the real clock, whose sleeps leave the processor idle between frames. Window events
 // become application events: focus, pause and resume (minimised, restored, sent to the
 // background), size changes and the mouse wheel. Nothing the first frame does not need is
-// waited for: the sound device opens with the first sound.
+// waited for: the sound device opens once the first frames are on screen (or with an earlier
+// first sound).
 class SdlBackend final : public Backend {
   public:
     // Throws when no window can be opened.
@@ -65,6 +66,7 @@ class SdlBackend final : public Backend {
     int height_;
     bool pointerDown_ = false;
     bool paused_ = false;
+    int polls_ = 0;
     std::vector<InputEvent> injected_;
 };
 
