@@ -420,11 +420,10 @@ void UISystem::Sizes(int begin, int end, int axis, float scale, Renderer& render
                 float childMin = At(child.minSize, axis);
                 float childPreferred = At(child.preferredSize, axis);
                 float childFlexible = At(child.flexibleSize, axis);
+                // Forced expansion is how the group shares its own space; it does not make
+                // the group itself stretchy in its parent.
                 if (!controls) {
                     childMin = childPreferred = OwnSize(child, axis, 0);
-                }
-                if (Expands(group, axis)) {
-                    childFlexible = std::max(childFlexible, 1.0f);
                 }
                 if (along) {
                     minimum += childMin;
