@@ -35,8 +35,7 @@ Rect Around(const Points& points) {
 
 bool UnderCanvas(const GameObject& object) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        if (const auto* canvas = t->gameObject().GetComponent<Canvas>();
-            canvas != nullptr && canvas->enabled()) {
+        if (t->gameObject().GetComponent<Canvas>() != nullptr) {
             return true;
         }
     }

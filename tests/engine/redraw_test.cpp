@@ -4,11 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/render_pass.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/input.h"
+#include "platform/engine/render_pass.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/scroll_view.h"
+#include "platform/engine/ui/ui_builder.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/widgets.h"
+#include "tests/engine/allocation_count.h"
 
 namespace {
 
@@ -139,6 +146,93 @@ TEST(Redraw, TheRendererCanAskForTheSamePictureAgain) {
     EXPECT_EQ(harness.ShownTexts(), std::vector<std::string>{"7"});
     harness.Frames(2);
     EXPECT_EQ(table.frames(), 2);
+}
+
+// The table with a screen-space layer on top: a bar with a button, and a scroll view of a
+// long text in a panel.
+struct Screen {
+    explicit Screen(Table& table) : ui(table.harness.engine()) {
+        Canvas& canvas = ui.CreateCanvas("ui");
+        GameObject& bar = ui.CreatePanel("bar", canvas.transform());
+        UIBuilder::Rect(bar).StretchWidth(1, 64);
+        button = &ui.CreateButton("menu", bar.transform(), "Menu");
+        UIBuilder::Rect(button->gameObject()).Place(UIRect::LEFT, {20, 0}, {160, 48});
+        GameObject& panel = ui.CreatePanel("panel", canvas.transform());
+        UIBuilder::Rect(panel).Place(UIRect::RIGHT, {-20, 0}, {400, 400});
+        auto parts = ui.CreateScrollView("scroll", panel.transform());
+        scroll = &parts.view;
+        std::string story;
+        for (int i = 0; i < 30; ++i) {
+            story += "Ein langer Text, der umbricht und gescrollt wird. ";
+        }
+        label = &ui.CreateLabel("story", parts.content.transform(), story);
+    }
+    UIBuilder ui;
+    Button* button = nullptr;
+    ScrollView* scroll = nullptr;
+    Text* label = nullptr;
+};
+
+void Inject(Harness& harness, InputEvent::Type type, Vector2 at) {
+    InputEvent event;
+    event.type = type;
+    event.position = at;
+    harness.backend().Inject(event);
+}
+
+TEST(Redraw, AnIdleCanvasIsDrawnOnceAndEachChangeOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Table&, Screen&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a label", [](Table&, Screen& s) { s.label->text += "!"; }},
+        {"the pointer over a button",
+         [](Table& t, Screen& s) {
+             const Vector2 at = s.button->transform().position().xy();
+             Inject(t.harness, InputEvent::Type::PointerMove, at);
+         }},
+        {"the scroll position",
+         [](Table&, Screen& s) {
+             s.scroll->ScrollBy({0, 40});
+         }},
+        {"the keyboard focus", [](Table&, Screen& s) { s.button->Focus(); }},
+        {"the screen size", [](Table& t, Screen&) { t.harness.backend().Resize(1024, 768); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness harness;
+        Table table(harness);
+        Screen screen(table);
+        harness.Frames(30);
+        ASSERT_EQ(table.frames(), 1);
+        c.change(table, screen);
+        harness.Frames(1);
+        EXPECT_EQ(table.frames(), 2);
+        harness.Frames(5);
+        EXPECT_EQ(table.frames(), 2);
+    }
+}
+
+TEST(Redraw, ASteadyFrameAllocatesNothing) {
+    Harness harness;
+    Table table(harness);
+    Screen screen(table);
+    screen.button->Focus();
+    const Vector2 over = screen.button->transform().position().xy();
+    Inject(harness, InputEvent::Type::PointerMove, over);
+    harness.Frames(20);
+    const long before = AllocationCount();
+    ASSERT_GT(before, 0);  // the count is live
+    harness.Frames(30);
+    EXPECT_EQ(AllocationCount() - before, 0);
+    // Moving the pointer about over the same button costs no allocation either.
+    Inject(harness, InputEvent::Type::PointerMove, over + Vector2(3, 0));
+    harness.Frames(1);
+    const long moved = AllocationCount();
+    Inject(harness, InputEvent::Type::PointerMove, over + Vector2(5, 1));
+    harness.Frames(1);
+    EXPECT_EQ(AllocationCount() - moved, 0);
 }
 
 }  // namespace

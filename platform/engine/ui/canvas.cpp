@@ -47,11 +47,11 @@ void Canvas::Fit(Vector2 screen) {
     t.SetRect(size_, {0.5f, 0.5f});
 }
 
-void Canvas::OnEnable() {
+void Canvas::Awake() {
     engine().renderPass().ui().Register(*this);
 }
 
-void Canvas::OnDisable() {
+void Canvas::OnDestroy() {
     engine().renderPass().ui().Unregister(*this);
 }
 

@@ -41,7 +41,8 @@ enum class ScreenMatchMode {
 // while the controls are laid out in canvas units (the reference resolution's pixels). A
 // change of screen size takes effect in the next frame drawn. A modal canvas blocks pointer
 // and key events to every layer below it (lower canvases and the world), also where it has no
-// control. A canvas inside another canvas is a layer of its own.
+// control. A canvas inside another canvas is a layer of its own. A disabled canvas hides its
+// subtree (nothing of it is drawn, not even through the world's camera).
 class Canvas final : public UIBehaviour {
   public:
     Canvas() : UIBehaviour(UIKind::Canvas) {}
@@ -64,8 +65,8 @@ class Canvas final : public UIBehaviour {
     // Places the canvas's object for a screen of this size (the UI pass does it every frame).
     void Fit(Vector2 screen);
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;
+    void OnDestroy() override;
 
   private:
     float scale_ = 1;

@@ -213,14 +213,20 @@ void UISystem::Refresh(Engine& engine) {
                          static_cast<float>(backend.screenHeight()));
     sorted_.assign(canvases_.begin(), canvases_.end());
     ObjectTree& tree = engine.tree();
-    std::stable_sort(sorted_.begin(), sorted_.end(), [&](const Canvas* a, const Canvas* b) {
+    // Tree positions are unique, so the order is total (and sorting does not allocate).
+    std::sort(sorted_.begin(), sorted_.end(), [&](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) {
             return a->sortOrder < b->sortOrder;
         }
         return tree.TreeIndex(a->gameObject()) < tree.TreeIndex(b->gameObject());
     });
     for (Canvas* canvas : sorted_) {
-        if (!canvas->isActiveAndEnabled() || canvas->gameObject().IsDestroyRequested()) {
+        if (!canvas->gameObject().activeInHierarchy() ||
+            canvas->gameObject().IsDestroyRequested()) {
+            continue;
+        }
+        if (!canvas->enabled()) {
+            CollectHidden(canvas->gameObject());
             continue;
         }
         canvas->Fit(screen);
@@ -257,8 +263,8 @@ void UISystem::Collect(Canvas& canvas, GameObject& root) {
         Classify(node);
         if (index != rootIndex) {
             if (const auto* nested = object.GetComponent<Canvas>();
-                nested != nullptr && nested->enabled() && nested != &canvas) {
-                // A layer of its own.
+                nested != nullptr && nested != &canvas) {
+                // A layer of its own (or hidden).
                 nodes_.pop_back();
                 uiDrawables_.resize(drawablesBefore);
                 return;
@@ -273,6 +279,23 @@ void UISystem::Collect(Canvas& canvas, GameObject& root) {
         nodes_[static_cast<size_t>(index)].end = static_cast<int>(nodes_.size());
     };
     visit(visit, root, -1);
+}
+
+// What a disabled canvas holds is drawn by nobody.
+void UISystem::CollectHidden(const GameObject& object) {
+    if (!object.activeSelf()) {
+        return;
+    }
+    for (const auto& component : object.components()) {
+        if (dynamic_cast<const Drawable*>(component.get()) != nullptr) {
+            uiDrawables_.push_back(component.get());
+        }
+    }
+    for (const Transform* child : object.transform().children()) {
+        if (child->gameObject().GetComponent<Canvas>() == nullptr) {
+            CollectHidden(child->gameObject());
+        }
+    }
 }
 
 void UISystem::Classify(Node& node) {

@@ -136,6 +136,8 @@ class UISystem {
         int node = -1;
     };
 
+    // Canvases register from their first activation to their destruction; the enabled and
+    // active ones are layers.
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
     bool empty() const { return canvases_.empty(); }
@@ -169,6 +171,7 @@ class UISystem {
 
   private:
     void Collect(Canvas& canvas, GameObject& root);
+    void CollectHidden(const GameObject& object);
     void Classify(Node& node);
     void Layout(int begin, int end, float scale, Vector2 canvasSize, Renderer& renderer);
     void Sizes(int begin, int end, int axis, float scale, Renderer& renderer);
