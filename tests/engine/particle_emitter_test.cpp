@@ -60,6 +60,12 @@ TEST_F(ParticleEmitterTest, ABurstEndsAndReleasesTheFrameRate) {
     harness.Seconds(0.3);
     EXPECT_TRUE(emitter.IsVisible());
     EXPECT_EQ(Requests(), 1);
+    // The world pass draws the live particles as dots.
+    const auto& quads = harness.backend().recorder().quads();
+    EXPECT_EQ(quads.size(), emitter.particles().size());
+    for (const ScreenQuad& quad : quads) {
+        EXPECT_EQ(quad.shape, SpriteShape::Ellipse);
+    }
     harness.Seconds(0.6);
     EXPECT_TRUE(emitter.particles().empty());
     EXPECT_FALSE(emitter.IsVisible());
