@@ -63,6 +63,23 @@ class BackHandler final : public Component, public IBackKeyHandler {
     bool take_;
 };
 
+class KeyTaker final : public Component, public IKeyHandler {
+  public:
+    KeyTaker(std::string label, Log& log, KeyCode takes)
+        : label_(std::move(label)), log_(log), takes_(takes) {}
+    bool OnKey(const KeyEvent& event) override {
+        if (event.down) {
+            log_.push_back(label_ + " " + std::to_string(static_cast<int>(event.key)));
+        }
+        return event.key == takes_;
+    }
+
+  private:
+    std::string label_;
+    Log& log_;
+    KeyCode takes_;
+};
+
 class BackPoller final : public Component {
   public:
     explicit BackPoller(Log& log) : log_(log) {}
@@ -564,6 +581,21 @@ TEST_F(UIInputTest, FocusInsideAScrollViewScrollsItIntoView) {
     items[1]->Focus();
     harness.Frames(1);
     EXPECT_NEAR(Bounds(items[1]->gameObject()).yMax(), viewport.yMax(), 0.01);
+}
+
+TEST_F(FocusTest, KeyHandlersComeBeforeTheFocusOfTheirLayerAndTheWorldComesLast) {
+    const std::string ret = std::to_string(static_cast<int>(KeyCode::Return));
+    const std::string space = std::to_string(static_cast<int>(KeyCode::Space));
+    harness.engine().CreateObject("table").AddComponent<KeyTaker>("table", log, KeyCode::Space);
+    canvas->gameObject().AddComponent<KeyTaker>("screen", log, KeyCode::Return);
+    buttons[0]->Focus();
+    harness.PressKey(KeyCode::Return);  // the screen's handler first: the button stays
+    harness.PressKey(KeyCode::Space);   // the screen declines, the button takes it
+    EXPECT_EQ(log, (Log{"screen " + ret, "screen " + space, "a"}));
+    log.clear();
+    harness.engine().input().ClearFocus();
+    harness.PressKey(KeyCode::Space);  // no focus: on to the world
+    EXPECT_EQ(log, (Log{"screen " + space, "table " + space}));
 }
 
 }  // namespace

@@ -40,11 +40,22 @@ void Canvas::Fit(Vector2 screen) {
     Transform& t = transform();
     const Vector3 parentScale = t.parent() != nullptr ? t.parent()->lossyScale() : Vector3::one();
     const auto divide = [](float value, float by) { return by == 0 ? value : value / by; };
-    t.SetLocalScale(
-        {divide(scale_, parentScale.x), divide(scale_, parentScale.y), divide(1, parentScale.z)});
-    t.SetRotation(Quaternion::identity());
-    t.SetPosition({screen.x / 2, screen.y / 2, t.position().z});
-    t.SetRect(size_, {0.5f, 0.5f});
+    // Written only when changed: a still screen leaves its transforms untouched.
+    const Vector3 scale(divide(scale_, parentScale.x), divide(scale_, parentScale.y),
+                        divide(1, parentScale.z));
+    if (!(t.localScale() == scale)) {
+        t.SetLocalScale(scale);
+    }
+    if (!(t.rotation() == Quaternion::identity())) {
+        t.SetRotation(Quaternion::identity());
+    }
+    const Vector3 centre(screen.x / 2, screen.y / 2, t.position().z);
+    if (!(t.position() == centre)) {
+        t.SetPosition(centre);
+    }
+    if (!t.hasRect() || !(t.rectSize() == size_)) {
+        t.SetRect(size_, {0.5f, 0.5f});
+    }
 }
 
 void Canvas::Awake() {

@@ -704,10 +704,16 @@ void UISystem::Place(int begin, int end) {
         }
         Transform& transform = node.object->transform();
         const Vector2 pivot = node.rect->pivot;
-        transform.SetRect(node.box.size(), pivot);
-        transform.SetLocalPosition({node.box.x + pivot.x * node.box.width,
-                                    node.box.y + pivot.y * node.box.height,
-                                    transform.localPosition().z});
+        // Written only when changed: a still screen leaves its transforms untouched.
+        if (!transform.hasRect() || !(transform.rectSize() == node.box.size()) ||
+            !(transform.pivot() == pivot)) {
+            transform.SetRect(node.box.size(), pivot);
+        }
+        const Vector3 position(node.box.x + pivot.x * node.box.width,
+                               node.box.y + pivot.y * node.box.height, transform.localPosition().z);
+        if (!(transform.localPosition() == position)) {
+            transform.SetLocalPosition(position);
+        }
     }
 }
 
