@@ -25,12 +25,14 @@ RenderPass::~RenderPass() = default;
 void RenderPass::CollectWorld(Engine& engine) {
     ObjectTree& tree = engine.tree();
     for (Drawable* drawable : engine.Active<Drawable>()) {
-        if (drawable == nullptr || !drawable->IsVisible()) {
+        if (drawable == nullptr) {
             continue;
         }
+        // The canvases' own drawables are skipped before anything asks for their depth,
+        // which walks the whole chain of parents.
         const auto* source = dynamic_cast<const Component*>(drawable);
-        if (source == nullptr || source->gameObject().IsDestroyRequested() ||
-            ui_->DrawsComponent(source)) {
+        if (source == nullptr || ui_->DrawsComponent(source) ||
+            source->gameObject().IsDestroyRequested() || !drawable->IsVisible()) {
             continue;
         }
         items_.push_back(

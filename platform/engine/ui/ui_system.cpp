@@ -93,6 +93,27 @@ bool InsideQuad(const std::array<Vector2, 4>& c, Vector2 p) {
     return !(anyPositive && anyNegative);
 }
 
+// The parent's matrix times the child's placement; most controls are not rotated, and for
+// them this is a scaling of the parent's axes and one moved point.
+Matrix4x4 Compose(const Matrix4x4& parent, const Transform& child) {
+    const Quaternion rotation = child.localRotation();
+    if (!(rotation == Quaternion::identity())) {
+        return parent * Matrix4x4::TRS(child.localPosition(), rotation, child.localScale());
+    }
+    const Vector3 scale = child.localScale();
+    const Vector3 origin = parent.MultiplyPoint(child.localPosition());
+    Matrix4x4 m = parent;
+    for (int row = 0; row < 3; ++row) {
+        m.at(row, 0) *= scale.x;
+        m.at(row, 1) *= scale.y;
+        m.at(row, 2) *= scale.z;
+    }
+    m.at(0, 3) = origin.x;
+    m.at(1, 3) = origin.y;
+    m.at(2, 3) = origin.z;
+    return m;
+}
+
 // The scale of a node's axes in pixels per local unit.
 float AxisScale(const Matrix4x4& m, int column) {
     return std::hypot(m.at(0, column), m.at(1, column));
@@ -243,6 +264,10 @@ void UISystem::Refresh(Engine& engine) {
     std::sort(uiSelectables_.begin(), uiSelectables_.end());
     if (--sweepCountdown_ <= 0) {
         measures_.Sweep();
+        std::erase_if(kinds_, [](const auto& entry) { return !entry.second.used; });
+        for (auto& entry : kinds_) {
+            entry.second.used = false;
+        }
         sweepCountdown_ = 300;
     }
 }
@@ -262,8 +287,7 @@ void UISystem::Collect(Canvas& canvas, GameObject& root) {
         node.parent = parent;
         Classify(node);
         if (index != rootIndex) {
-            if (const auto* nested = object.GetComponent<Canvas>();
-                nested != nullptr && nested != &canvas) {
+            if (node.canvas != nullptr && node.canvas != &canvas) {
                 // A layer of its own (or hidden).
                 nodes_.pop_back();
                 uiDrawables_.resize(drawablesBefore);
@@ -298,65 +322,97 @@ void UISystem::CollectHidden(const GameObject& object) {
     }
 }
 
+const UISystem::ComponentKind& UISystem::KindOf(Component& component) {
+    auto [it, inserted] = kinds_.try_emplace(&component);
+    ComponentKind& kind = it->second;
+    if (inserted || kind.instance != component.GetInstanceID()) {
+        kind = {};
+        kind.instance = component.GetInstanceID();
+        if (const auto* ui = dynamic_cast<const UIBehaviour*>(&component)) {
+            kind.sort = ComponentKind::Sort::UI;
+            kind.ui = ui->uiKind();
+        } else if (typeid(component) == typeid(Text)) {
+            kind.sort = ComponentKind::Sort::Text;
+        } else if (typeid(component) == typeid(SpriteRenderer)) {
+            kind.sort = ComponentKind::Sort::Sprite;
+        } else {
+            kind.handlesPointer = IsPointerHandler(&component);
+            kind.drawable = dynamic_cast<const Drawable*>(&component) != nullptr;
+        }
+    }
+    kind.used = true;
+    return kind;
+}
+
 void UISystem::Classify(Node& node) {
     for (const auto& owned : node.object->components()) {
         Component* component = owned.get();
-        if (!component->enabled() || !component->IsAlive()) {
+        if (!component->IsAlive()) {
             continue;
         }
-        if (auto* ui = dynamic_cast<UIBehaviour*>(component)) {
-            switch (ui->uiKind()) {
-                case UIKind::Canvas:
-                    break;
-                case UIKind::Rect:
-                    node.rect = static_cast<UIRect*>(ui);
-                    break;
-                case UIKind::Image:
-                    node.image = static_cast<UIImage*>(ui);
-                    uiDrawables_.push_back(component);
-                    break;
-                case UIKind::Group:
-                    node.group = static_cast<CanvasGroup*>(ui);
-                    break;
-                case UIKind::Mask:
-                    node.mask = static_cast<RectMask*>(ui);
-                    break;
-                case UIKind::LayoutGroup:
-                    node.layout = static_cast<LayoutGroup*>(ui);
-                    break;
-                case UIKind::LayoutElement:
-                    node.element = static_cast<LayoutElement*>(ui);
-                    break;
-                case UIKind::SizeFitter:
-                    node.fitter = static_cast<ContentSizeFitter*>(ui);
-                    break;
-                case UIKind::SafeArea:
-                    node.safeArea = static_cast<SafeArea*>(ui);
-                    break;
-                case UIKind::ScrollView:
-                    node.scroll = static_cast<ScrollView*>(ui);
-                    node.selectable = node.scroll;
-                    break;
-                case UIKind::Selectable:
-                case UIKind::Scrollbar:
-                    node.selectable = static_cast<Selectable*>(ui);
-                    break;
-            }
+        const ComponentKind& kind = KindOf(*component);
+        if (kind.sort == ComponentKind::Sort::UI && kind.ui == UIKind::Canvas) {
+            node.canvas = static_cast<Canvas*>(component);  // enabled or not
             continue;
         }
-        const std::type_info& type = typeid(*component);
-        if (type == typeid(Text)) {
-            node.text = static_cast<Text*>(component);
-            uiDrawables_.push_back(component);
-        } else if (type == typeid(SpriteRenderer)) {
-            node.sprite = static_cast<SpriteRenderer*>(component);
-            uiDrawables_.push_back(component);
-        } else {
-            node.handlesPointer = node.handlesPointer || IsPointerHandler(component);
-            // Nothing else draws in canvas space; keep it out of the world's camera.
-            if (dynamic_cast<const Drawable*>(component) != nullptr) {
+        if (!component->enabled()) {
+            continue;
+        }
+        switch (kind.sort) {
+            case ComponentKind::Sort::Text:
+                node.text = static_cast<Text*>(component);
                 uiDrawables_.push_back(component);
-            }
+                continue;
+            case ComponentKind::Sort::Sprite:
+                node.sprite = static_cast<SpriteRenderer*>(component);
+                uiDrawables_.push_back(component);
+                continue;
+            case ComponentKind::Sort::Other:
+                node.handlesPointer = node.handlesPointer || kind.handlesPointer;
+                // Nothing else draws in canvas space; keep it out of the world's camera.
+                if (kind.drawable) {
+                    uiDrawables_.push_back(component);
+                }
+                continue;
+            case ComponentKind::Sort::UI:
+                break;
+        }
+        switch (kind.ui) {
+            case UIKind::Canvas:
+                break;
+            case UIKind::Rect:
+                node.rect = static_cast<UIRect*>(component);
+                break;
+            case UIKind::Image:
+                node.image = static_cast<UIImage*>(component);
+                uiDrawables_.push_back(component);
+                break;
+            case UIKind::Group:
+                node.group = static_cast<CanvasGroup*>(component);
+                break;
+            case UIKind::Mask:
+                node.mask = static_cast<RectMask*>(component);
+                break;
+            case UIKind::LayoutGroup:
+                node.layout = static_cast<LayoutGroup*>(component);
+                break;
+            case UIKind::LayoutElement:
+                node.element = static_cast<LayoutElement*>(component);
+                break;
+            case UIKind::SizeFitter:
+                node.fitter = static_cast<ContentSizeFitter*>(component);
+                break;
+            case UIKind::SafeArea:
+                node.safeArea = static_cast<SafeArea*>(component);
+                break;
+            case UIKind::ScrollView:
+                node.scroll = static_cast<ScrollView*>(component);
+                node.selectable = node.scroll;
+                break;
+            case UIKind::Selectable:
+            case UIKind::Scrollbar:
+                node.selectable = static_cast<Selectable*>(component);
+                break;
         }
     }
 }
@@ -730,9 +786,7 @@ void UISystem::Finish(int layerIndex) {
             node.clipped = false;
         } else {
             const Node& parent = nodes_[static_cast<size_t>(node.parent)];
-            node.world =
-                parent.world * Matrix4x4::TRS(transform.localPosition(), transform.localRotation(),
-                                              transform.localScale());
+            node.world = Compose(parent.world, transform);
             alpha = parent.alpha;
             interactable = parent.interactable;
             raycast = parent.raycast;

@@ -97,6 +97,7 @@ class UISystem {
         SafeArea* safeArea = nullptr;
         ScrollView* scroll = nullptr;
         Selectable* selectable = nullptr;
+        Canvas* canvas = nullptr;  // on the node's object, enabled or not
         bool handlesPointer = false;
         bool hasBox = false;  // laid out as a rectangle (a UIRect, or the canvas itself)
 
@@ -170,6 +171,18 @@ class UISystem {
     static ScreenText TextItemOf(const Node& node, const Text& text);
 
   private:
+    // What a component is for the pass, found out once per component (the instance id tells
+    // a new component from one that took a destroyed one's place).
+    struct ComponentKind {
+        enum class Sort : uint8_t { UI, Text, Sprite, Other };
+        int instance = 0;
+        Sort sort = Sort::Other;
+        UIKind ui = UIKind::Rect;
+        bool handlesPointer = false;
+        bool drawable = false;
+        bool used = false;
+    };
+    const ComponentKind& KindOf(Component& component);
     void Collect(Canvas& canvas, GameObject& root);
     void CollectHidden(const GameObject& object);
     void Classify(Node& node);
@@ -192,6 +205,7 @@ class UISystem {
     std::vector<const Component*> uiDrawables_;     // sorted
     std::vector<const Selectable*> uiSelectables_;  // sorted
     TextMeasureCache measures_;
+    std::unordered_map<const Component*, ComponentKind> kinds_;
     int sweepCountdown_ = 0;
 };
 
