@@ -325,6 +325,14 @@ void InputState::PointerMove(Vector2 position) {
             return;
         }
         dragging_ = true;
+        // A control pressed inside what is dragged (a button in a scroll view) is let go
+        // now, so it does not look pressed while the view moves; with nothing to drag the
+        // press holds, and sliding back onto the control shows it pressed again.
+        if (dragTarget_.object && upTarget_.ui && upTarget_.object != dragTarget_.object) {
+            PointerEventData release = MakeData(position);
+            SendTo<IPointerUpHandler>(upTarget_, release, [&](auto& h) { h.OnPointerUp(release); });
+            upTarget_ = {};
+        }
         // The drag starts where the press was, so the dragged object follows the whole way.
         lastPointer_ = pressPosition_;
         PointerEventData begin = MakeData(position);

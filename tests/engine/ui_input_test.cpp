@@ -353,9 +353,18 @@ TEST_F(UIInputTest, DraggingScrollsInsteadOfClickingAndTheBarFollowsTheHandle) {
     }
     harness.Frames(1);
     const Rect viewport = Bounds(parts.viewport.gameObject());
-    // Pressed on item 1 and pulled up by 100 pixels: the content follows, nothing clicks.
+    // Pressed on item 1 and pulled up by 100 pixels: the content follows, nothing clicks,
+    // and the button lets go of its pressed look once the drag begins.
     const Vector2 start(viewport.center().x, viewport.yMax() - 90);
-    harness.DragScreen(start, start + Vector2(0, 100), 5);
+    const Button& item =
+        *harness.Get("ui/area/list/Viewport/Content/item 1").GetComponent<Button>();
+    Inject(InputEvent::Type::PointerDown, start);
+    EXPECT_TRUE(item.pressed());
+    for (int step = 1; step <= 5; ++step) {
+        Inject(InputEvent::Type::PointerMove, start + Vector2(0, 20.0f * static_cast<float>(step)));
+        EXPECT_FALSE(item.pressed());
+    }
+    Inject(InputEvent::Type::PointerUp, start + Vector2(0, 100));
     EXPECT_NEAR(parts.view.scrollPosition().y, 100, 1e-3);
     EXPECT_TRUE(clicks.empty());
     harness.Frames(1);
