@@ -217,6 +217,7 @@ void UISystem::Unregister(Canvas& canvas) {
     nodes_.clear();
     uiDrawables_.clear();
     uiSelectables_.clear();
+    index_.clear();
 }
 
 // The pass ------------------------------------------------------------------------------------
@@ -226,6 +227,7 @@ void UISystem::Refresh(Engine& engine) {
     layers_.clear();
     uiDrawables_.clear();
     uiSelectables_.clear();
+    index_.clear();
     if (canvases_.empty()) {
         return;
     }
@@ -262,6 +264,11 @@ void UISystem::Refresh(Engine& engine) {
     }
     std::sort(uiDrawables_.begin(), uiDrawables_.end());
     std::sort(uiSelectables_.begin(), uiSelectables_.end());
+    index_.clear();
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        index_.emplace_back(nodes_[i].object, static_cast<int>(i));
+    }
+    std::sort(index_.begin(), index_.end());
     if (--sweepCountdown_ <= 0) {
         measures_.Sweep();
         std::erase_if(kinds_, [](const auto& entry) { return !entry.second.used; });
@@ -860,13 +867,18 @@ bool UISystem::HitTest(Vector2 screen, std::vector<UIHit>& out) const {
 }
 
 UISystem::Placement UISystem::Locate(const GameObject& object) const {
+    const auto byObject = [](const std::pair<const GameObject*, int>& entry,
+                             const GameObject* key) { return entry.first < key; };
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
         const GameObject* candidate = &t->gameObject();
+        const auto found = std::lower_bound(index_.begin(), index_.end(), candidate, byObject);
+        if (found == index_.end() || found->first != candidate) {
+            continue;
+        }
+        const int node = found->second;
         for (size_t layer = 0; layer < layers_.size(); ++layer) {
-            for (int i = layers_[layer].begin; i < layers_[layer].end; ++i) {
-                if (nodes_[static_cast<size_t>(i)].object == candidate) {
-                    return {static_cast<int>(layer), i};
-                }
+            if (node >= layers_[layer].begin && node < layers_[layer].end) {
+                return {static_cast<int>(layer), node};
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/backend.h"
@@ -201,9 +202,10 @@ class UISystem {
     std::vector<Canvas*> sorted_;
     std::vector<Layer> layers_;
     std::vector<Node> nodes_;
-    std::vector<int> children_;                     // scratch for layout groups
-    std::vector<const Component*> uiDrawables_;     // sorted
-    std::vector<const Selectable*> uiSelectables_;  // sorted
+    std::vector<int> children_;                             // scratch for layout groups
+    std::vector<const Component*> uiDrawables_;             // sorted
+    std::vector<const Selectable*> uiSelectables_;          // sorted
+    std::vector<std::pair<const GameObject*, int>> index_;  // node of each object, sorted
     TextMeasureCache measures_;
     std::unordered_map<const Component*, ComponentKind> kinds_;
     int sweepCountdown_ = 0;
