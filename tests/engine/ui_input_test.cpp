@@ -15,6 +15,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
+#include "platform/engine/time.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/scroll_view.h"
@@ -345,6 +346,7 @@ TEST_F(UIInputTest, ScrolledOutItemsAreNeitherDrawnNorHit) {
 TEST_F(UIInputTest, DraggingScrollsInsteadOfClickingAndTheBarFollowsTheHandle) {
     GameObject& area = Cover("area", canvas->transform(), {300, 200});
     auto parts = ui.CreateScrollView("list", area.transform());
+    parts.view.inertia = false;
     Log clicks;
     for (int i = 0; i < 10; ++i) {
         const std::string name = "item " + std::to_string(i);
@@ -605,6 +607,39 @@ TEST_F(FocusTest, KeyHandlersComeBeforeTheFocusOfTheirLayerAndTheWorldComesLast)
     harness.engine().input().ClearFocus();
     harness.PressKey(KeyCode::Space);  // no focus: on to the world
     EXPECT_EQ(log, (Log{"screen " + space, "table " + space}));
+}
+
+TEST_F(UIInputTest, AFlickGlidesOnSlowsDownAndLetsTheFrameRateGo) {
+    GameObject& area = Cover("area", canvas->transform(), {300, 170});
+    auto parts = ui.CreateScrollView("list", area.transform());
+    for (int i = 0; i < 30; ++i) {
+        ui.CreateButton("item " + std::to_string(i), parts.content.transform(), "item");
+    }
+    harness.Frames(1);
+    const TimeState& time = harness.engine().time();
+    const Rect viewport = Bounds(parts.viewport.gameObject());
+    // Pulled up 20 pixels a frame (1200 a second) and let go.
+    const Vector2 start(viewport.center().x, viewport.yMin() + 20);
+    harness.DragScreen(start, start + Vector2(0, 100), 5);
+    const float released = parts.view.scrollPosition().y;
+    EXPECT_NEAR(released, 100, 1e-3);
+    EXPECT_TRUE(parts.view.gliding());
+    EXPECT_EQ(time.highFrameRateRequests, 1);
+    harness.Frames(10);
+    const float early = parts.view.scrollPosition().y;
+    harness.Frames(10);
+    const float later = parts.view.scrollPosition().y;
+    EXPECT_GT(early, released + 100);
+    EXPECT_LT(later - early, early - released);  // slowing down
+    ASSERT_TRUE(harness.FramesUntil([&] { return !parts.view.gliding(); }, 600));
+    EXPECT_GT(parts.view.scrollPosition().y, released + 400);
+    EXPECT_EQ(time.highFrameRateRequests, 0);
+
+    // A harder flick towards the top stops there.
+    harness.DragScreen(start + Vector2(0, 120), start - Vector2(0, 80), 5);
+    ASSERT_TRUE(harness.FramesUntil([&] { return !parts.view.gliding(); }, 600));
+    EXPECT_EQ(parts.view.scrollPosition().y, 0);
+    EXPECT_EQ(time.highFrameRateRequests, 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/ui_rect.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 // A handle never gets too small to grab.
 constexpr float MIN_HANDLE = 0.08f;
+// Canvas units per second below which a released drag stops at once.
+constexpr float MIN_GLIDE_SPEED = 20;
 
 struct Span {
     float low;
@@ -190,7 +194,14 @@ void ScrollView::Reveal(const Transform& target) {
     ScrollBy(delta);
 }
 
+void ScrollView::StopGliding() {
+    glide_.Stop();
+    glide_ = {};
+}
+
 void ScrollView::OnBeginDrag(PointerEventData& data) {
+    StopGliding();
+    velocity_ = {};
     data.Use();
 }
 
@@ -199,18 +210,48 @@ void ScrollView::OnDrag(PointerEventData& data) {
         return;
     }
     const Vector2 delta = data.delta / canvasScale_;
-    ScrollBy({horizontal ? -delta.x : 0.0f, vertical ? delta.y : 0.0f});
+    const Vector2 step(horizontal ? -delta.x : 0.0f, vertical ? delta.y : 0.0f);
+    ScrollBy(step);
+    // The speed of the last moves, smoothed so that one uneven frame does not decide a flick.
+    const float seconds = engine().time().unscaledDeltaTime;
+    if (seconds > 0) {
+        velocity_ = velocity_ * 0.5f + step * (0.5f / seconds);
+    }
     data.Use();
 }
 
 void ScrollView::OnEndDrag(PointerEventData& data) {
+    if (inertia && velocity_.magnitude() > MIN_GLIDE_SPEED && isActiveAndEnabled()) {
+        glide_ = StartCoroutine(Glide());
+    }
     data.Use();
+}
+
+Routine ScrollView::Glide() {
+    const HighFrameRateRequest fast;
+    co_await NextFrame();
+    while (velocity_.magnitude() > MIN_GLIDE_SPEED) {
+        const float seconds = engine().time().unscaledDeltaTime;
+        const Vector2 before = position_;
+        ScrollBy(velocity_ * seconds);
+        // Against an end there is nothing left to glide on that axis.
+        if (position_.x == before.x) {
+            velocity_.x = 0;
+        }
+        if (position_.y == before.y) {
+            velocity_.y = 0;
+        }
+        velocity_ = velocity_ * std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), seconds);
+        co_await NextFrame();
+    }
+    velocity_ = {};
 }
 
 void ScrollView::OnScroll(PointerEventData& data) {
     if (!IsInteractable()) {
         return;
     }
+    StopGliding();
     Vector2 step = data.scrollDelta * scrollSensitivity;
     if (!vertical && horizontal && step.x == 0) {
         step.x = -step.y;  // a plain wheel scrolls a row sideways

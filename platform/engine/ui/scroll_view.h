@@ -4,6 +4,7 @@
 #include "platform/engine/math/vector.h"
 #include "platform/engine/object.h"
 #include "platform/engine/pointer_events.h"
+#include "platform/engine/routine.h"
 #include "platform/engine/widgets.h"
 
 namespace vorra::engine {
@@ -48,13 +49,13 @@ class Scrollbar final : public Selectable, public IBeginDragHandler, public IDra
     float grab_ = 0;  // from the handle's leading edge to the pointer, in pixels
 };
 
-// Content larger than its viewport, moved by the mouse wheel, by dragging anywhere on it, by
-// its scroll bars and, with the focus, by the arrow keys; the position is clamped at both
-// ends. The content is a UIRect (usually a column with a ContentSizeFitter, anchored to the
-// viewport's top); the viewport (the scroll view's own rectangle when not given) should carry
-// a RectMask, so what is scrolled out is neither drawn nor hit. Positions are canvas units
-// from the top-left: (0, 0) shows the top of the content. A control inside the content that
-// takes the focus is scrolled into view.
+// Content larger than its viewport, moved by the mouse wheel, by dragging anywhere on it (a
+// flick glides on and slows down, holding the high frame rate while it moves), by its scroll
+// bars and, with the focus, by the arrow keys; the position is clamped at both ends. The content is
+// a UIRect (usually a column with a ContentSizeFitter, anchored to the viewport's top); the
+// viewport (the scroll view's own rectangle when not given) should carry a RectMask, so what is
+// scrolled out is neither drawn nor hit. Positions are canvas units from the top-left: (0, 0) shows
+// the top of the content. A control inside the content that takes the focus is scrolled into view.
 class ScrollView final : public Selectable,
                          public IBeginDragHandler,
                          public IDragHandler,
@@ -73,6 +74,13 @@ class ScrollView final : public Selectable,
     Ref<Scrollbar> verticalScrollbar;
     Ref<Scrollbar> horizontalScrollbar;
     Event<Vector2> onValueChanged;
+    // A released drag keeps its speed, losing all but this share of it each second.
+    bool inertia = true;
+    float decelerationRate = 0.135f;
+
+    // The speed of the drag or glide, canvas units per second (as the position grows).
+    Vector2 velocity() const { return velocity_; }
+    bool gliding() const { return glide_.IsRunning(); }
 
     Vector2 scrollPosition() const { return position_; }
     void SetScrollPosition(Vector2 position);
@@ -100,6 +108,8 @@ class ScrollView final : public Selectable,
   private:
     Vector2 Clamp(Vector2 position) const;
     void Link();
+    void StopGliding();
+    Routine Glide();
 
     Vector2 position_;
     Vector2 max_;
@@ -109,6 +119,8 @@ class ScrollView final : public Selectable,
     Ref<Scrollbar> linkedHorizontal_;
     int verticalListener_ = 0;
     int horizontalListener_ = 0;
+    Vector2 velocity_;
+    RoutineHandle glide_;
 };
 
 }  // namespace vorra::engine
