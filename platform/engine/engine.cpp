@@ -239,8 +239,7 @@ void Engine::Step(double realDelta) {
 }
 
 void Engine::Render() {
-    renderPass_->Draw(tree_->activeScene().roots(), tree_->persistentScene().roots(), mainCamera(),
-                      backend_->renderer());
+    renderPass_->Draw(*this, backend_->renderer());
 }
 
 int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {

@@ -89,7 +89,16 @@ const std::vector<Interface*>& ObjectTree::Active() {
     return registry.items();
 }
 
+template <class Interface>
+const std::vector<Component*>& ObjectTree::ActiveOwners() {
+    Active<Interface>();  // the same compaction, so the two lists stay index for index
+    return RegistryFor<Interface>().owners();
+}
+
 template const std::vector<Drawable*>& ObjectTree::Active<Drawable>();
+template const std::vector<Component*>& ObjectTree::ActiveOwners<Drawable>();
+template const std::vector<Component*>& ObjectTree::ActiveOwners<IKeyHandler>();
+template const std::vector<Component*>& ObjectTree::ActiveOwners<IBackKeyHandler>();
 template const std::vector<IKeyHandler*>& ObjectTree::Active<IKeyHandler>();
 template const std::vector<IBackKeyHandler*>& ObjectTree::Active<IBackKeyHandler>();
 

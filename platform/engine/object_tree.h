@@ -129,6 +129,9 @@ class ObjectTree {
     // null entries.
     template <class Interface>
     const std::vector<Interface*>& Active();
+    // The components behind Active<Interface>(), index for index.
+    template <class Interface>
+    const std::vector<Component*>& ActiveOwners();
     // Whether `a` comes before `b` in a depth-first walk of the live scenes (active scene
     // first): the order that breaks ties in drawing.
     bool TreeOrderLess(const GameObject& a, const GameObject& b);

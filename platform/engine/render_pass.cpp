@@ -24,14 +24,14 @@ RenderPass::~RenderPass() = default;
 
 void RenderPass::CollectWorld(Engine& engine) {
     ObjectTree& tree = engine.tree();
-    for (Drawable* drawable : engine.Active<Drawable>()) {
-        if (drawable == nullptr) {
-            continue;
-        }
+    const std::vector<Drawable*>& drawables = tree.Active<Drawable>();
+    const std::vector<Component*>& owners = tree.ActiveOwners<Drawable>();
+    for (size_t i = 0; i < drawables.size(); ++i) {
+        Drawable* drawable = drawables[i];
+        const Component* source = owners[i];
         // The canvases' own drawables are skipped before anything asks for their depth,
         // which walks the whole chain of parents.
-        const auto* source = dynamic_cast<const Component*>(drawable);
-        if (source == nullptr || ui_->DrawsComponent(source) ||
+        if (drawable == nullptr || ui_->DrawsComponent(source) ||
             source->gameObject().IsDestroyRequested() || !drawable->IsVisible()) {
             continue;
         }
@@ -40,22 +40,12 @@ void RenderPass::CollectWorld(Engine& engine) {
     }
 }
 
-void RenderPass::Draw(const std::vector<Transform*>& sceneRoots,
-                      const std::vector<Transform*>& persistentRoots, const Camera* camera,
-                      Renderer& renderer) {
-    Engine* engine = camera != nullptr          ? &camera->engine()
-                     : !sceneRoots.empty()      ? &sceneRoots.front()->gameObject().engine()
-                     : !persistentRoots.empty() ? &persistentRoots.front()->gameObject().engine()
-                                                : Engine::CurrentOrNull();
-    if (engine != nullptr) {
-        Draw(*engine, renderer);
-    }
-}
-
 void RenderPass::Draw(Engine& engine, Renderer& renderer) {
     const Camera* camera = engine.mainCamera();
     items_.clear();
     drawn_.clear();
+    unmeasured_.clear();
+    drawnCamera_ = camera;
     frame_.Clear(camera != nullptr ? camera->backgroundColor : Color::black());
     ui_->Refresh(engine);
     InputState& input = engine.input();
@@ -69,7 +59,8 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
         });
         for (const Item& item : items_) {
             item.drawable->AppendDrawItems(frame_, *camera);
-            drawn_.push_back({item.source, WorldScreenRect(*item.source, *camera)});
+            unmeasured_.push_back(drawn_.size());
+            drawn_.push_back({item.source, Rect()});
         }
         DrawWorldFocus(engine, *camera);
     }
@@ -83,6 +74,16 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
     }
     frame_.DrawTo(renderer);
     std::swap(frame_, shown_);
+}
+
+const std::vector<DrawnItem>& RenderPass::drawnItems() const {
+    if (drawnCamera_ != nullptr) {
+        for (const size_t index : unmeasured_) {
+            drawn_[index].screenRect = WorldScreenRect(*drawn_[index].source, *drawnCamera_);
+        }
+    }
+    unmeasured_.clear();
+    return drawn_;
 }
 
 void RenderPass::DrawWorldFocus(Engine& engine, const Camera&) {

@@ -43,15 +43,13 @@ class RenderPass {
     RenderPass& operator=(const RenderPass&) = delete;
 
     void Draw(Engine& engine, Renderer& renderer);
-    // The engine's former call; it finds the engine from the camera or a root.
-    void Draw(const std::vector<Transform*>& sceneRoots,
-              const std::vector<Transform*>& persistentRoots, const Camera* camera,
-              Renderer& renderer);
 
     // What the last frame showed, whether it was drawn anew or left on screen.
     int spriteCount() const { return spriteCount_; }
     int textCount() const { return textCount_; }
-    const std::vector<DrawnItem>& drawnItems() const { return drawn_; }
+    // The world items' rectangles are worked out when first asked for: most frames nobody
+    // reads them.
+    const std::vector<DrawnItem>& drawnItems() const;
 
     // The screen-space layer stack.
     UISystem& ui() { return *ui_; }
@@ -73,7 +71,11 @@ class RenderPass {
     std::vector<Item> items_;
     DrawList frame_;  // this frame's picture
     DrawList shown_;  // the picture the renderer drew last
-    std::vector<DrawnItem> drawn_;
+    mutable std::vector<DrawnItem> drawn_;
+    // Indices into drawn_ of world items whose rectangle is still to be worked out, through
+    // the camera of the frame that drew them.
+    mutable std::vector<size_t> unmeasured_;
+    const Camera* drawnCamera_ = nullptr;
     int spriteCount_ = 0;
     int textCount_ = 0;
 };

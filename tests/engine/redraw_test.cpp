@@ -73,7 +73,7 @@ TEST(Redraw, EveryVisibleChangeIsDrawnOnceThenTheScreenRestsAgain) {
         return [n](const RecordingRenderer& r) { return r.quads().size() == n; };
     };
     const std::vector<Case> cases = {
-        {"text", [](Table& t) { t.label->text = "8"; },
+        {"text", [](Table& t) { t.label->text.assign(1, '8'); },
          [](const RecordingRenderer& r) { return r.texts().at(0).text == "8"; }},
         {"text colour", [](Table& t) { t.label->color = Color::black(); },
          [](const RecordingRenderer& r) { return r.texts().at(0).color == Color::black(); }},
@@ -125,8 +125,8 @@ TEST(Redraw, ChangesThatShowNothingNewDrawNothing) {
     Table table(harness);
     harness.Frames(1);
     // Undone within the frame.
-    table.label->text = "9";
-    table.label->text = "7";
+    table.label->text.assign(1, '9');
+    table.label->text.assign(1, '7');
     // On an object that is not shown.
     table.badge->GetComponent<SpriteRenderer>()->color = Color(0, 1, 0);
     table.badge->transform().SetLocalPosition({3, 3, 0});

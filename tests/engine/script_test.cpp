@@ -94,14 +94,21 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     struct Case {
         const char* line;
         Kind kind;
-        ScriptTarget target;
-        ScriptTarget to;
-        std::string text;
+        // Plain pointers rather than strings keep the table free of GCC 12's false warnings
+        // about copies of strings at -O3.
+        struct Target {
+            ScriptTarget::Kind kind;
+            const char* value;
+            ScriptTarget Made() const { return {kind, value}; }
+        };
+        Target target;
+        Target to;
+        const char* text;
         double seconds;
         int frames;
         KeyCode key;
     };
-    const ScriptTarget none;
+    const Case::Target none{ScriptTarget::Kind::Path, ""};
     const ScriptTarget::Kind path = ScriptTarget::Kind::Path;
     const ScriptTarget::Kind words = ScriptTarget::Kind::Text;
     const std::vector<Case> cases = {
@@ -153,8 +160,8 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
         ASSERT_TRUE(command.has_value());
         EXPECT_EQ(command->line, 7);
         EXPECT_EQ(command->kind, c.kind);
-        EXPECT_EQ(command->target, c.target);
-        EXPECT_EQ(command->to, c.to);
+        EXPECT_EQ(command->target, c.target.Made());
+        EXPECT_EQ(command->to, c.to.Made());
         EXPECT_EQ(command->text, c.text);
         EXPECT_DOUBLE_EQ(command->seconds, c.seconds);
         EXPECT_EQ(command->frames, c.frames);

@@ -133,8 +133,11 @@ struct Line {
         const auto [ptr, error] = std::from_chars(written.data(), end, value);
         if (error != std::errc() || ptr != end || !std::isfinite(value) || value < 0 ||
             value > ScriptParser::MAX_SECONDS) {
-            Fail("'" + std::string(written) + "' is not a number of seconds from 0 to " +
-                 std::to_string(static_cast<int>(ScriptParser::MAX_SECONDS)));
+            std::string message = "'";
+            message.append(written);
+            message.append("' is not a number of seconds from 0 to ");
+            message.append(std::to_string(static_cast<int>(ScriptParser::MAX_SECONDS)));
+            Fail(std::move(message));
         }
         return value;
     }
@@ -144,8 +147,11 @@ struct Line {
         const char* end = written.data() + written.size();
         const auto [ptr, error] = std::from_chars(written.data(), end, value);
         if (error != std::errc() || ptr != end || value < 1 || value > ScriptParser::MAX_FRAMES) {
-            Fail("'" + std::string(written) + "' is not a number of frames from 1 to " +
-                 std::to_string(ScriptParser::MAX_FRAMES));
+            std::string message = "'";
+            message.append(written);
+            message.append("' is not a number of frames from 1 to ");
+            message.append(std::to_string(ScriptParser::MAX_FRAMES));
+            Fail(std::move(message));
         }
         return value;
     }

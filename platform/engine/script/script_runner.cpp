@@ -27,7 +27,10 @@ struct Failure {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + ScriptRunner::Escaped(text) + "\"";
+    std::string quoted = "\"";
+    quoted.append(ScriptRunner::Escaped(text));
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string Seconds(double seconds) {
