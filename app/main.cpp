@@ -22,6 +22,7 @@
 #include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/prefs/data_folder.h"
 #include "platform/engine/prefs/preferences_store.h"
@@ -157,10 +158,13 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         // Scripts and frame counts run as fast as the machine allows; the game itself keeps
         // to the frame rate, as in a window.
         const bool virtualTime = script != nullptr || options.frames > 0;
-        backend = std::make_unique<vorra::engine::HeadlessBackend>(
+        auto headless = std::make_unique<vorra::engine::HeadlessBackend>(
             1280, 720,
             virtualTime ? vorra::engine::HeadlessClock::Virtual
                         : vorra::engine::HeadlessClock::Real);
+        // Texts are measured as the window would measure them, so scripts see the same lines.
+        headless->recorder().SetFontMetrics(vorra::engine::fonts::DefaultFonts());
+        backend = std::move(headless);
     } else {
         try {
             auto sdl = std::make_unique<vorra::engine::SdlBackend>();

@@ -1,12 +1,15 @@
 #include "platform/engine/testing/harness.h"
-#include "platform/engine/link_opener.h"
 
 #include "platform/engine/camera.h"
+#include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/link_opener.h"
 
 namespace vorra::engine::testing {
 
 Harness::Harness(int width, int height) {
     auto backend = std::make_unique<HeadlessBackend>(width, height);
+    // Texts are measured with the window's fonts, so layouts match what a player sees.
+    backend->recorder().SetFontMetrics(fonts::DefaultFonts());
     backend_ = backend.get();
     engine_ = std::make_unique<Engine>(std::move(backend));
     gestures_ = std::make_unique<Gestures>(*engine_);
