@@ -69,7 +69,33 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> scene;
     std::optional<int32_t> seed;
+    int width = 1280;
+    int height = 720;
 };
+
+// "WxH" with both sides from 160 to 8192 pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    const char* end = text.data() + text.size();
+    auto [afterWidth, widthError] = std::from_chars(text.data(), end, w);
+    if (widthError != std::errc() || afterWidth == end ||
+        (*afterWidth != 'x' && *afterWidth != 'X')) {
+        return false;
+    }
+    auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, end, h);
+    if (heightError != std::errc() || afterHeight != end) {
+        return false;
+    }
+    constexpr int MIN_SIDE = 160;
+    constexpr int MAX_SIDE = 8192;
+    if (w < MIN_SIDE || h < MIN_SIDE || w > MAX_SIDE || h > MAX_SIDE) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
 
 // CLI11's range check lets NaN through (every comparison with it is false).
 CLI::Validator SpeedFactor() {
@@ -159,7 +185,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         // to the frame rate, as in a window.
         const bool virtualTime = script != nullptr || options.frames > 0;
         auto headless = std::make_unique<vorra::engine::HeadlessBackend>(
-            1280, 720,
+            options.width, options.height,
             virtualTime ? vorra::engine::HeadlessClock::Virtual
                         : vorra::engine::HeadlessClock::Real);
         // Texts are measured as the window would measure them, so scripts see the same lines.
@@ -167,7 +193,10 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         backend = std::move(headless);
     } else {
         try {
-            auto sdl = std::make_unique<vorra::engine::SdlBackend>();
+            vorra::engine::SdlOptions windowOptions;
+            windowOptions.width = options.width;
+            windowOptions.height = options.height;
+            auto sdl = std::make_unique<vorra::engine::SdlBackend>(windowOptions);
             window = sdl.get();
             backend = std::move(sdl);
         } catch (const std::exception& e) {
@@ -260,6 +289,8 @@ int main(int argc, char** argv) {
         ->excludes(screenshot)
         ->excludes(frames);
     app.add_option("--scene", options.scene, "Start on the screen with this scene name");
+    std::optional<std::string> size;
+    app.add_option("--size", size, "Window (or headless screen) size WxH, default 1280x720");
     app.add_option("--seed", options.seed,
                    "Seed S: the random source gets S, the first new game's stock S + 1000003");
     try {
@@ -275,6 +306,10 @@ int main(int argc, char** argv) {
     }
     if (options.screenshot && options.headless) {
         std::cerr << "vorra: --screenshot needs the window; leave out --headless\n";
+        return EXIT_USAGE;
+    }
+    if (size && !ParseSize(*size, options.width, options.height)) {
+        std::cerr << "vorra: --size needs WIDTHxHEIGHT, each from 160 to 8192 pixels\n";
         return EXIT_USAGE;
     }
     if (options.dataDir && options.dataDir->empty()) {

@@ -78,6 +78,10 @@ TEST_F(CommandLine, EveryUsageErrorExitsWithTwo) {
         {{"--scene", "no-such-screen"}, "unknown scene no-such-screen; the scenes are: start"},
         {{"--script", "/no/such/script"}, "cannot read the script /no/such/script"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "12x5"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "720x1280x3"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "9000x720"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         std::string line;

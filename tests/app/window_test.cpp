@@ -101,3 +101,20 @@ TEST_F(WindowTest, AScriptTakesAScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheWindowTakesTheAskedSize) {
+    const std::string shot = (folder_ / "portrait.png").string();
+    const Outcome outcome = RunVorra({"--data-dir", folder_.string(), "--size", "720x1280",
+                                      "--screenshot", shot, "--frames", "5"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    Image image;
+    ASSERT_TRUE(vorra::engine::ReadPng(shot, image));
+    EXPECT_EQ(image.width, 720);
+    EXPECT_EQ(image.height, 1280);
+    // The title is still drawn, in the upper part of the portrait window.
+    EXPECT_GT(LightPixels(image, 0, 0, 720, 640), 200);
+}
+
+}  // namespace
