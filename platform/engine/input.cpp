@@ -50,8 +50,10 @@ GameObject* HandlerObject(GameObject* object) {
     return nullptr;
 }
 
+// The first handler of this kind on the object, or with `all` every one (hover is for all
+// that watch it).
 template <class Handler, class Call>
-void Send(Engine& engine, GameObject* object, Call call) {
+void Deliver(Engine& engine, GameObject* object, bool all, Call call) {
     if (object == nullptr || !object->IsAlive()) {
         return;
     }
@@ -59,23 +61,21 @@ void Send(Engine& engine, GameObject* object, Call call) {
         if (auto* handler = dynamic_cast<Handler*>(component.get());
             handler != nullptr && component->isActiveAndEnabled()) {
             engine.Guard("pointer event", object, [&] { call(*handler); });
-            return;
+            if (!all) {
+                return;
+            }
         }
     }
 }
 
-// Every handler of this kind on the object (hover is for all that watch it).
+template <class Handler, class Call>
+void Send(Engine& engine, GameObject* object, Call call) {
+    Deliver<Handler>(engine, object, false, call);
+}
+
 template <class Handler, class Call>
 void SendAll(Engine& engine, GameObject* object, Call call) {
-    if (object == nullptr || !object->IsAlive()) {
-        return;
-    }
-    for (const auto& component : object->components()) {
-        if (auto* handler = dynamic_cast<Handler*>(component.get());
-            handler != nullptr && component->isActiveAndEnabled()) {
-            engine.Guard("pointer event", object, [&] { call(*handler); });
-        }
-    }
+    Deliver<Handler>(engine, object, true, call);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {

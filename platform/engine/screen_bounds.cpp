@@ -18,21 +18,6 @@
 namespace vorra::engine {
 namespace {
 
-template <class Points>
-Rect Around(const Points& points) {
-    float xMin = points[0].x;
-    float yMin = points[0].y;
-    float xMax = xMin;
-    float yMax = yMin;
-    for (const auto& p : points) {
-        xMin = std::min(xMin, p.x);
-        yMin = std::min(yMin, p.y);
-        xMax = std::max(xMax, p.x);
-        yMax = std::max(yMax, p.y);
-    }
-    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-}
-
 bool UnderCanvas(const GameObject& object) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
         if (t->gameObject().GetComponent<Canvas>() != nullptr) {
@@ -58,7 +43,7 @@ Rect WorldRectOfCorners(const std::array<Vector3, 4>& corners, const Camera& cam
     for (size_t i = 0; i < 4; ++i) {
         screen[i] = camera.WorldToScreenPoint(corners[i]).xy();
     }
-    return Around(screen);
+    return RectAround(screen);
 }
 
 }  // namespace
@@ -66,7 +51,7 @@ Rect WorldRectOfCorners(const std::array<Vector3, 4>& corners, const Camera& cam
 Rect WorldScreenRect(const Component& component, const Camera& camera) {
     if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&component);
         sprite != nullptr && sprite->sprite) {
-        return Around(SpriteQuad(*sprite, camera).corners);
+        return RectAround(SpriteQuad(*sprite, camera).corners);
     }
     if (const auto* text = dynamic_cast<const Text*>(&component)) {
         if (text->transform().hasRect()) {
@@ -84,7 +69,7 @@ std::optional<Rect> ScreenBoundsOf(const GameObject& object) {
         if (transform.hasRect()) {
             // World space under a canvas is the screen.
             const auto corners = transform.GetWorldCorners();
-            return Around(corners);
+            return RectAround(corners);
         }
         if (const Text* text = object.GetComponent<Text>()) {
             ScreenText item;

@@ -51,4 +51,20 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The smallest rectangle holding every point of a non-empty sequence of 2D points.
+template <class Points>
+constexpr Rect RectAround(const Points& points) {
+    float xMin = points[0].x;
+    float yMin = points[0].y;
+    float xMax = xMin;
+    float yMax = yMin;
+    for (const auto& p : points) {
+        xMin = std::min(xMin, p.x);
+        yMin = std::min(yMin, p.y);
+        xMax = std::max(xMax, p.x);
+        yMax = std::max(yMax, p.y);
+    }
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
 }  // namespace vorra::engine

@@ -65,19 +65,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
-Rect BoundsOf(const std::array<Vector2, 4>& corners) {
-    float xMin = corners[0].x;
-    float yMin = corners[0].y;
-    float xMax = xMin;
-    float yMax = yMin;
-    for (const Vector2& c : corners) {
-        xMin = std::min(xMin, c.x);
-        yMin = std::min(yMin, c.y);
-        xMax = std::max(xMax, c.x);
-        yMax = std::max(yMax, c.y);
-    }
-    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-}
 // Inside a convex quadrilateral, whichever way round its corners go (a mirrored control
 // turns them).
 bool InsideQuad(const std::array<Vector2, 4>& c, Vector2 p) {
@@ -824,7 +811,7 @@ void UISystem::Finish(int layerIndex) {
         } else {
             node.corners.fill(node.world.MultiplyPoint({0, 0, 0}).xy());
         }
-        node.bounds = BoundsOf(node.corners);
+        node.bounds = RectAround(node.corners);
         node.visible =
             node.alpha > 0.002f && (!node.clipped || (node.clip.width > 0 && node.clip.height > 0));
         MouseFilter filter = node.rect != nullptr ? node.rect->mouseFilter : MouseFilter::Auto;
@@ -991,7 +978,7 @@ void UISystem::Draw(DrawList& list, std::vector<DrawnItem>& drawn, const Selecta
                                 node.world.MultiplyPoint({-half.x, half.y, 0}).xy(),
                                 node.world.MultiplyPoint({half.x, half.y, 0}).xy(),
                                 node.world.MultiplyPoint({half.x, -half.y, 0}).xy()};
-                const Rect bounds = BoundsOf(quad.corners);
+                const Rect bounds = RectAround(quad.corners);
                 if (!node.clipped || Overlaps(bounds, node.clip)) {
                     quad.color = Faded(sprite->color, node.alpha);
                     quad.shape = sprite->sprite->shape;
