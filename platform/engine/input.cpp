@@ -78,13 +78,6 @@ void SendAll(Engine& engine, GameObject* object, Call call) {
     Deliver<Handler>(engine, object, true, call);
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    const float xMin = std::max(a.xMin(), b.xMin());
-    const float yMin = std::max(a.yMin(), b.yMin());
-    return Rect::MinMaxRect(xMin, yMin, std::max(xMin, std::min(a.xMax(), b.xMax())),
-                            std::max(yMin, std::min(a.yMax(), b.yMax())));
-}
-
 bool IsPointerEvent(InputEvent::Type type) {
     return type == InputEvent::Type::PointerDown || type == InputEvent::Type::PointerMove ||
            type == InputEvent::Type::PointerUp || type == InputEvent::Type::Scroll ||
@@ -512,7 +505,7 @@ void InputState::CollectFocusable(int layer) {
                 !widget->isActiveAndEnabled()) {
                 continue;
             }
-            const Rect shown = node.clipped ? Intersect(node.bounds, node.clip) : node.bounds;
+            const Rect shown = node.clipped ? Intersection(node.bounds, node.clip) : node.bounds;
             if (shown.width > 0 && shown.height > 0) {
                 candidates_.push_back({widget, shown});
             }

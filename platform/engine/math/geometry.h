@@ -51,6 +51,16 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The overlap of two rectangles; where they do not overlap, an empty rectangle at the corner
+// nearest both.
+constexpr Rect Intersection(const Rect& a, const Rect& b) {
+    const float xMin = std::max(a.xMin(), b.xMin());
+    const float yMin = std::max(a.yMin(), b.yMin());
+    const float xMax = std::max(xMin, std::min(a.xMax(), b.xMax()));
+    const float yMax = std::max(yMin, std::min(a.yMax(), b.yMax()));
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
 // The smallest rectangle holding every point of a non-empty sequence of 2D points.
 template <class Points>
 constexpr Rect RectAround(const Points& points) {

@@ -55,13 +55,6 @@ Color Faded(Color color, float alpha) {
     return color;
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    const float xMin = std::max(a.xMin(), b.xMin());
-    const float yMin = std::max(a.yMin(), b.yMin());
-    const float xMax = std::max(xMin, std::min(a.xMax(), b.xMax()));
-    const float yMax = std::max(yMin, std::min(a.yMax(), b.yMax()));
-    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-}
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
@@ -786,7 +779,8 @@ void UISystem::Finish(int layerIndex) {
             raycast = parent.raycast;
             node.clipped = parent.clipped || parent.mask != nullptr;
             if (parent.mask != nullptr) {
-                node.clip = parent.clipped ? Intersect(parent.clip, parent.bounds) : parent.bounds;
+                node.clip =
+                    parent.clipped ? Intersection(parent.clip, parent.bounds) : parent.bounds;
             } else {
                 node.clip = parent.clip;
             }
@@ -942,7 +936,7 @@ void UISystem::Draw(DrawList& list, std::vector<DrawnItem>& drawn, const Selecta
             }
             const ScreenClip clip{node.clip, node.clipped};
             const bool culled = node.clipped && node.hasBox && !Overlaps(node.bounds, node.clip);
-            const Rect shown = node.clipped ? Intersect(node.bounds, node.clip) : node.bounds;
+            const Rect shown = node.clipped ? Intersection(node.bounds, node.clip) : node.bounds;
             const float pixels = std::min(AxisScale(node.world, 0), AxisScale(node.world, 1));
             if (node.object == focusObject && node.hasBox && !culled) {
                 ring = &node;
@@ -992,7 +986,8 @@ void UISystem::Draw(DrawList& list, std::vector<DrawnItem>& drawn, const Selecta
                     }
                     quad.clip = clip;
                     list.AddQuad(quad);
-                    drawn.push_back({sprite, node.clipped ? Intersect(bounds, node.clip) : bounds});
+                    drawn.push_back(
+                        {sprite, node.clipped ? Intersection(bounds, node.clip) : bounds});
                 }
             }
             if (const Text* text = node.text;
