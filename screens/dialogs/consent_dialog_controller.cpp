@@ -1,0 +1,144 @@
+#include "screens/dialogs/consent_dialog_controller.h"
+
+#include <string>
+
+#include "platform/core/device.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/link_opener.h"
+#include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/text.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/layout.h"
+#include "platform/engine/ui/ui_builder.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/widgets.h"
+#include "screens/dialogs/transform_scaler.h"
+#include "screens/texts/i18n_text.h"
+
+namespace kiv {
+
+using namespace ::vorra::engine;
+
+bool ConsentDialogController::IsAccepted() {
+    return ::vorra::PreferencesStore::Shared().GetInt(USER_CONSENT_KEY, 0) != 0;
+}
+
+void ConsentDialogController::Start() {
+    if (debugMode || (showOnStart && !IsAccepted())) {
+        ShowDialog();
+    }
+}
+
+void ConsentDialogController::ShowDialog() {
+    if (auto* scaler = gameObject().GetComponent<engine::TransformScaler>()) {
+        scaler->Maximize();
+    }
+    Block(true);
+}
+
+void ConsentDialogController::ShowDetails() {
+    engine().links().Open(detailsLink);
+}
+
+void ConsentDialogController::OnAccept() {
+    ::vorra::PreferencesStore::Shared().SetInt(USER_CONSENT_KEY, 1);
+    if (auto* scaler = gameObject().GetComponent<engine::TransformScaler>()) {
+        scaler->Minimize();
+    }
+    Block(false);
+}
+
+void ConsentDialogController::Block(bool block) {
+    if (blocker) {
+        blocker->modal = block;
+        blocker->blocksRaycasts = block;
+    }
+}
+
+namespace {
+
+struct ConsentTexts {
+    const char* title;
+    const char* body;
+    const char* details;
+};
+
+// Kept short and plain: what is stored and sent, and where to read more.
+ConsentTexts TextsFor(::vorra::SystemLanguage language) {
+    switch (language) {
+        case ::vorra::SystemLanguage::German:
+            return {"Datenschutz",
+                    "Vorra speichert Spielstand und Statistik auf diesem Gerät. Für die "
+                    "Weltrangliste und die Werbung werden eine zufällige Kennung und Nutzungsdaten "
+                    "an unsere Partner gesendet.",
+                    "Datenschutzerklärung"};
+        case ::vorra::SystemLanguage::French:
+            return {"Confidentialité",
+                    "Vorra enregistre la partie et les statistiques sur cet appareil. Pour le "
+                    "classement mondial et la publicité, un identifiant aléatoire et des données "
+                    "d'utilisation sont envoyés à nos partenaires.",
+                    "Politique de confidentialité"};
+        case ::vorra::SystemLanguage::Russian:
+            return {"Конфиденциальность",
+                    "Vorra хранит игру и статистику на этом устройстве. Для мирового рейтинга и "
+                    "рекламы нашим партнёрам передаются случайный идентификатор и данные об "
+                    "использовании.",
+                    "Политика конфиденциальности"};
+        default:
+            return {"Privacy",
+                    "Vorra keeps your game and statistics on this device. For the world rank and "
+                    "the ads, a random id and usage data are sent to our partners.",
+                    "Privacy policy"};
+    }
+}
+
+}  // namespace
+
+ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, int sortOrder) {
+    UIBuilder ui(engine);
+    const UIStyle& style = ui.style();
+    if (parent == nullptr) {
+        parent = &ui.CreateCanvas("ConsentCanvas", sortOrder).transform();
+    }
+    const ConsentTexts texts = TextsFor(::vorra::Device::Language());
+
+    GameObject& root = ui.CreateElement("Consent", *parent);
+    CanvasGroup& group = root.AddComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+
+    GameObject& panel = ui.CreatePanel("ConsentPanel", root.transform());
+    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {640, 340});
+    panel.transform().SetLocalScale({0, 0, 1});
+    VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
+    column.padding = Padding::All(style.padding);
+    column.spacing = style.spacing;
+
+    Text& title = ui.CreateLabel("Title", column.transform(), texts.title, style.heading);
+    title.bold = true;
+    UIBuilder::Size(title.gameObject(), -1, 44);
+    Text& body = ui.CreateLabel("Message", column.transform(), texts.body, style.body);
+    body.overflow = TextOverflow::Wrap;
+    UIBuilder::Size(body.gameObject(), -1, -1);
+    body.gameObject().GetComponent<LayoutElement>()->flexibleHeight = 1;
+
+    ConsentDialogController& controller = panel.AddComponent<ConsentDialogController>();
+    HorizontalLayoutGroup& buttons = ui.CreateRow("Buttons", column.transform());
+    UIBuilder::Size(buttons.gameObject(), -1, style.buttonHeight);
+    buttons.childAlignment = ChildAlignment::MiddleCenter;
+    buttons.spacing = style.spacing * 2;
+    Button& details = ui.CreateButton("Details", buttons.transform(), texts.details,
+                                      [&controller] { controller.ShowDetails(); });
+    UIBuilder::Size(details.gameObject(), 300, style.buttonHeight);
+    Button& accept = ui.CreateButton(
+        "Accept", buttons.transform(), std::string(I18nText::GetI18nString("ok")),
+        [&controller] { controller.OnAccept(); }, true);
+    UIBuilder::Size(accept.gameObject(), 200, style.buttonHeight);
+
+    panel.AddComponent<engine::TransformScaler>();
+    controller.blocker = &group;
+    return controller;
+}
+
+}  // namespace kiv
