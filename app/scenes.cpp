@@ -2,17 +2,23 @@
 
 #include <string>
 
-#include "app/start_screen.h"
 #include "platform/engine/scene.h"
+#include "screens/scene_names.h"
+#include "screens/screen_builders.h"
 
 namespace vorra::app {
 
 std::string_view FirstScene() {
-    return START_SCENE;
+    return vorra::screens::MAIN_MENU_SCENE;
 }
 
 void RegisterScenes(vorra::engine::SceneRegistry& registry) {
-    registry.Register(std::string(START_SCENE), BuildStartScreen);
+    using namespace vorra::screens;
+    registry.Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
+    registry.Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
+    registry.Register(std::string(GAME_SCENE), BuildGamePlaceholder);
+    registry.Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
+    registry.Register(std::string(STATS_SCENE), BuildPlayerStatistics);
 }
 
 }  // namespace vorra::app

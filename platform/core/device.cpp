@@ -60,6 +60,7 @@ struct DeviceSettings {
     std::mutex mutex;
     std::optional<SystemLanguage> language;
     std::optional<PlatformKind> platform;
+    std::optional<std::string> manufacturer;
 };
 
 DeviceSettings& Settings() {
@@ -149,6 +150,18 @@ void Device::OverridePlatform(std::optional<PlatformKind> platform) {
     DeviceSettings& settings = Settings();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.platform = platform;
+}
+
+std::optional<std::string> Device::Manufacturer() {
+    DeviceSettings& settings = Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    return settings.manufacturer;
+}
+
+void Device::OverrideManufacturer(std::optional<std::string> manufacturer) {
+    DeviceSettings& settings = Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    settings.manufacturer = std::move(manufacturer);
 }
 
 std::optional<PlatformKind> Device::ParsePlatform(std::string_view text) {

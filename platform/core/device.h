@@ -52,6 +52,11 @@ class Device {
     static PlatformKind Platform();
     static void OverridePlatform(std::optional<PlatformKind> platform);
 
+    // The maker the phone reports (Android's build information); absent on other platforms and
+    // until a setting simulates one.
+    static std::optional<std::string> Manufacturer();
+    static void OverrideManufacturer(std::optional<std::string> manufacturer);
+
     static std::string_view AppVersion();
     static std::string_view PackageId() { return PACKAGE_ID; }
 

@@ -40,7 +40,8 @@ class CommandLine : public ::testing::Test {
     ~CommandLine() override { fs::remove_all(folder_); }
 
     std::vector<std::string> With(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"--data-dir", folder_.string()});
+        // In Russian, so that the menu's line under the title is Cyrillic.
+        arguments.insert(arguments.begin(), {"--data-dir", folder_.string(), "--lang", "ru"});
         return arguments;
     }
     fs::path WriteScript(const std::string& text) const {
@@ -75,7 +76,9 @@ TEST_F(CommandLine, EveryUsageErrorExitsWithTwo) {
         {{"--script", "-", "--frames", "2"}, "--script"},
         {{"--seed", "seven"}, "--seed"},
         {{"--seed", "99999999999"}, "--seed"},
-        {{"--scene", "no-such-screen"}, "unknown scene no-such-screen; the scenes are: start"},
+        {{"--scene", "no-such-screen"},
+         "unknown scene no-such-screen; the scenes are: PlayerStatistics game-config "
+         "game-scene-v2 game-summary main-menu"},
         {{"--script", "/no/such/script"}, "cannot read the script /no/such/script"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
         {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
@@ -106,10 +109,10 @@ TEST_F(CommandLine, HelpAndVersionSucceed) {
     EXPECT_TRUE(version.out.starts_with("Vorra ")) << version.out;
 }
 
-TEST_F(CommandLine, AHeadlessScriptReadsTheStartScreen) {
+TEST_F(CommandLine, AHeadlessScriptReadsTheMainMenu) {
     const fs::path script = WriteScript(
-        "# the start screen\n"
-        "expect-scene start\n"
+        "# the main menu\n"
+        "expect-scene main-menu\n"
         "expect-text Title Vorra\n"
         "print Title\n"
         "expect-text Greeting " +
@@ -118,7 +121,7 @@ TEST_F(CommandLine, AHeadlessScriptReadsTheStartScreen) {
         "wait 0.5\n"
         "print Greeting\n");
     const Outcome outcome = RunVorra(
-        With({"--headless", "--scene", "start", "--seed", "42", "--script", script.string()}));
+        With({"--headless", "--scene", "main-menu", "--seed", "42", "--script", script.string()}));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "Vorra\n" + GREETING + "\n");
     // The game quit cleanly and closed its log.
@@ -143,8 +146,9 @@ TEST_F(CommandLine, ScriptFailuresNameTheirLine) {
         {"print Title\nexpect-text Title Vorra!\nprint Title\n", 3,
          "script line 2: Title shows \"Vorra\", expected \"Vorra!\"", "Vorra\n"},
         {"print Title\n\ntap Menu/Play\n", 3, "script line 3: no object Menu/Play", "Vorra\n"},
-        {"expect-scene main-menu 0.25\n", 3,
-         "script line 1: expected the scene main-menu within 0.25 s, the active scene is start",
+        {"expect-scene game-config 0.25\n", 3,
+         "script line 1: expected the scene game-config within 0.25 s, the active scene is "
+         "main-menu",
          ""},
         {"print Title\nwait soon\n", 2, "script line 2: 'soon' is not a number of seconds", ""},
         {"screenshot start.png\n", 3, "script line 1: screenshot needs the window", ""},

@@ -31,8 +31,9 @@ int LightPixels(const Image& image, int x0, int y0, int x1, int y1) {
     return count;
 }
 
-// The start screen's texts are where they belong, and the table around them is empty.
-void ExpectStartScreen(const std::string& shot) {
+// The main menu's title and button labels are where they belong, and the felt beside them is
+// empty.
+void ExpectMainMenu(const std::string& shot) {
     Image image;
     ASSERT_TRUE(vorra::engine::ReadPng(shot, image));
     ASSERT_EQ(image.width, 1280);
@@ -44,11 +45,10 @@ void ExpectStartScreen(const std::string& shot) {
         bool hasText;
     };
     const std::vector<Region> regions = {
-        {"title", 500, 50, 780, 150, true},
-        {"Cyrillic line", 380, 500, 900, 560, true},
-        {"version", 450, 660, 830, 700, true},
-        {"empty table left of the title", 20, 50, 300, 150, false},
-        {"empty table right of the card", 900, 200, 1260, 460, false},
+        {"title", 500, 40, 780, 120, true},
+        {"button labels", 450, 220, 830, 580, true},
+        {"empty felt left of the buttons", 20, 160, 400, 600, false},
+        {"empty felt right of the buttons", 880, 160, 1260, 600, false},
     };
     for (const Region& r : regions) {
         SCOPED_TRACE(r.what);
@@ -76,28 +76,30 @@ class WindowTest : public ::testing::Test {
     fs::path folder_;
 };
 
-TEST_F(WindowTest, ScreenshotShowsTheStartScreen) {
-    const std::string shot = (folder_ / "start.png").string();
-    const Outcome outcome =
-        RunVorra({"--data-dir", folder_.string(), "--screenshot", shot, "--frames", "5"});
+// Enough frames for the curtain to have uncovered the first screen.
+TEST_F(WindowTest, ScreenshotShowsTheMainMenu) {
+    const std::string shot = (folder_ / "menu.png").string();
+    const Outcome outcome = RunVorra(
+        {"--data-dir", folder_.string(), "--lang", "en", "--screenshot", shot, "--frames", "40"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    ExpectStartScreen(shot);
+    ExpectMainMenu(shot);
     EXPECT_TRUE(fs::exists(folder_ / "vorra.log"));
 }
 
 TEST_F(WindowTest, AScriptTakesAScreenshot) {
-    const std::string shot = (folder_ / "scripted start.png").string();
-    const Outcome outcome = RunVorra({"--data-dir", folder_.string(), "--script", "-"},
-                                     "expect-scene start\n"
-                                     "expect-text Title Vorra\n"
-                                     "wait 0.1\n"
-                                     "screenshot " +
-                                         shot +
-                                         "\n"
-                                         "print Title\n");
+    const std::string shot = (folder_ / "scripted menu.png").string();
+    const Outcome outcome =
+        RunVorra({"--data-dir", folder_.string(), "--lang", "en", "--script", "-"},
+                 "expect-scene main-menu\n"
+                 "expect-text Title Vorra\n"
+                 "wait 0.5\n"
+                 "screenshot " +
+                     shot +
+                     "\n"
+                     "print Title\n");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "Vorra\n");
-    ExpectStartScreen(shot);
+    ExpectMainMenu(shot);
 }
 
 }  // namespace
@@ -107,7 +109,7 @@ namespace {
 TEST_F(WindowTest, TheWindowTakesTheAskedSize) {
     const std::string shot = (folder_ / "portrait.png").string();
     const Outcome outcome = RunVorra({"--data-dir", folder_.string(), "--size", "720x1280",
-                                      "--screenshot", shot, "--frames", "5"});
+                                      "--screenshot", shot, "--frames", "40"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     Image image;
     ASSERT_TRUE(vorra::engine::ReadPng(shot, image));

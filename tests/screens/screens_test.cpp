@@ -1,0 +1,461 @@
+// The screens end to end on the headless engine: the flows between them by buttons and the back
+// key, the one transition per loader, the choices and settings kept in the preferences, the
+// resume button, the platform answers, and the layout at several window shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_state/application_state.h"
+#include "model/game_settings.h"
+#include "model/game_state.h"
+#include "model/player_state.h"
+#include "platform/core/device.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/math/geometry.h"
+#include "platform/engine/prefs/data_folder.h"
+#include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/screen_bounds.h"
+#include "platform/engine/testing/harness.h"
+#include "platform/engine/text.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/scroll_view.h"
+#include "platform/engine/widgets.h"
+#include "screens/app_settings_controller.h"
+#include "screens/main_menu_controller.h"
+#include "screens/scene_loader.h"
+#include "screens/scene_names.h"
+#include "screens/screen_builders.h"
+#include "screens/screen_components.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorra::PreferencesStore;
+using vorra::engine::Button;
+using vorra::engine::GameObject;
+using vorra::engine::Rect;
+using vorra::engine::Slider;
+using vorra::engine::Toggle;
+using vorra::engine::testing::Harness;
+
+// The shared store lives in a folder of this test program for the whole run.
+class DataFolderEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("vorra-screens-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        vorra::SetDataFolder(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+  private:
+    fs::path folder_;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+
+class ScreenRig {
+  public:
+    ScreenRig() : ScreenRig(1280, 720) {}
+    ScreenRig(int width, int height) : language_(vorra::SystemLanguage::English) {
+        PreferencesStore::Shared().DeleteAll();
+        Marlix::ApplicationState::Instance.gameState.reset();
+        AppSettingsController::gameSpeed = 0;
+        harness_ = std::make_unique<Harness>(width, height);
+        using namespace vorra::screens;
+        harness_->Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
+        harness_->Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
+        harness_->Register(std::string(GAME_SCENE), BuildGamePlaceholder);
+        harness_->Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
+        harness_->Register(std::string(STATS_SCENE), BuildPlayerStatistics);
+    }
+    ~ScreenRig() {
+        harness_.reset();
+        vorra::Device::OverridePlatform(std::nullopt);
+        vorra::Device::OverrideManufacturer(std::nullopt);
+    }
+
+    Harness& h() { return *harness_; }
+    std::string Scene() { return h().engine().activeScene().name(); }
+
+    // Opens a screen and lets its curtain uncover it.
+    void Open(std::string_view scene) {
+        h().LoadScene(scene);
+        h().Seconds(0.5);
+    }
+    void Tap(std::string_view name) {
+        const std::optional<Rect> bounds = vorra::engine::ScreenBoundsOf(h().Get(name));
+        ASSERT_TRUE(bounds) << name;
+        h().TapScreen(bounds->center());
+    }
+    // Waits for a screen change to finish, curtain included.
+    void Settle() { h().Seconds(1.0); }
+
+    vorra::ScopedLanguage language_;
+    std::unique_ptr<Harness> harness_;
+};
+
+class Screens : public ::testing::Test, public ScreenRig {};
+
+// A saved game of `players`, won by seat 0 when asked.
+void SaveGame(int players, bool won) {
+    auto settings = std::make_shared<Marlix::GameSettings>();
+    settings->Players = players;
+    Marlix::ApplicationState::Instance.StartNewGame(settings);
+    if (won) {
+        auto& game = *Marlix::ApplicationState::Instance.gameState;
+        game.PlayerStates[0]->currentPhaseNumber = static_cast<int>(game.Phases.size()) - 1;
+        game.PlayerStates[0]->PhaseCompleted = true;
+        ASSERT_NE(game.GameWinner(), nullptr);
+    }
+    Marlix::ApplicationState::Instance.SaveState();
+    Marlix::ApplicationState::Instance.gameState.reset();
+}
+
+TEST_F(Screens, EveryFlowGoesWhereTheFlowTableSays) {
+    struct Flow {
+        const char* from;
+        const char* action;  // an object to tap, or "back"
+        const char* to;      // empty: the app ends
+        bool savedGame = false;
+    };
+    const std::vector<Flow> flows = {
+        {"main-menu", "NewGame", "game-config"},
+        {"main-menu", "ResumeGame", "game-scene-v2", true},
+        {"main-menu", "Stats", "PlayerStatistics"},
+        {"main-menu", "back", ""},
+        {"main-menu", "Exit", ""},
+        {"game-config", "back", "main-menu"},
+        {"game-config", "Back", "main-menu"},
+        {"game-config", "Play", "game-scene-v2"},
+        {"PlayerStatistics", "back", "main-menu"},
+        {"PlayerStatistics", "Back", "main-menu"},
+        {"game-scene-v2", "back", "main-menu"},
+        {"game-scene-v2", "MainMenu", "main-menu"},
+        {"game-summary", "Play", "game-scene-v2", true},
+        {"game-summary", "back", "main-menu"},
+    };
+    for (const Flow& flow : flows) {
+        SCOPED_TRACE(std::string(flow.from) + " " + flow.action);
+        harness_.reset();
+        ScreenRig fresh;
+        if (flow.savedGame) {
+            SaveGame(2, false);
+            Marlix::ApplicationState::Instance.LoadState();
+        }
+        fresh.Open(flow.from);
+        if (std::string(flow.action) == "back") {
+            fresh.h().PressBack();
+        } else {
+            fresh.Tap(flow.action);
+        }
+        fresh.Settle();
+        if (*flow.to == '\0') {
+            EXPECT_TRUE(fresh.h().engine().quitRequested());
+        } else {
+            EXPECT_FALSE(fresh.h().engine().quitRequested());
+            EXPECT_EQ(fresh.Scene(), flow.to);
+        }
+    }
+}
+
+TEST_F(Screens, ScreenChangesWaitForTheCurtainAndBlockInputMeanwhile) {
+    Open("main-menu");
+    Tap("NewGame");
+    // Still covering: the menu is there, and a second tap on it reaches nothing.
+    EXPECT_EQ(Scene(), "main-menu");
+    SceneLoader* found = h().engine().FindObjectOfType<SceneLoader>();
+    ASSERT_NE(found, nullptr);
+    SceneLoader& loader = *found;
+    const auto first = loader.asyncOp;
+    ASSERT_NE(first, nullptr);
+    Tap("Stats");
+    EXPECT_EQ(loader.asyncOp, first);
+    Settle();
+    EXPECT_EQ(Scene(), "game-config");
+}
+
+TEST_F(Screens, ALoaderServesOneTransitionAndDoLoadWithoutALoadDoesNothing) {
+    Open("game-config");
+    SceneLoader& loader = *h().engine().FindObjectOfType<SceneLoader>();
+    loader.doLoad();
+    Settle();
+    EXPECT_EQ(Scene(), "game-config");
+    EXPECT_FALSE(loader.isLoading());
+
+    loader.LoadGameSummaryScene(true);
+    const auto first = loader.asyncOp;
+    loader.LoadMainMenuScene(false);
+    loader.LoadStatsScene();
+    EXPECT_EQ(loader.asyncOp, first);
+    EXPECT_TRUE(loader.allowInterstitial);
+    Settle();
+    EXPECT_EQ(Scene(), "game-summary");
+    // The transition's sounds played: closing over the old screen, opening over the new one.
+    const auto sounds = h().PlayedSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "transition-close"), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "transition-open"), sounds.end());
+}
+
+TEST_F(Screens, TheConfigurationShowsTheDefaultsAndThenTheLastChoices) {
+    Open("game-config");
+    EXPECT_EQ(h().Get<Slider>("Players").value(), 4);
+    EXPECT_EQ(h().Get<Slider>("Difficulty").value(), 0);
+    EXPECT_FALSE(h().Get<Toggle>("RandomPhases").isOn());
+    EXPECT_FALSE(h().Get<Toggle>("QuickPlay").isOn());
+    EXPECT_EQ(h().Get<vorra::engine::Text>("PlayersText").text, "Number of players: 4");
+
+    h().Get<Slider>("Players").SetValue(3);
+    h().Get<Slider>("Difficulty").SetValue(60);
+    Tap("QuickPlay");
+    h().Frames(2);
+    EXPECT_EQ(h().Get<vorra::engine::Text>("PlayersText").text, "Number of players: 3");
+    Tap("Play");
+    Settle();
+    ASSERT_EQ(Scene(), "game-scene-v2");
+
+    const PreferencesStore& store = PreferencesStore::Shared();
+    EXPECT_EQ(store.GetInt("players", -1), 3);
+    EXPECT_EQ(store.GetFloat("difficulty", -1), 60);
+    EXPECT_EQ(store.GetInt("random_phases", -1), 0);
+    EXPECT_EQ(store.GetInt("quick_play", -1), 1);
+    EXPECT_EQ(store.GetInt("games_started", 0), 1);
+    const auto& game = Marlix::ApplicationState::Instance.gameState;
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->PlayerStates.size(), 3u);
+    EXPECT_TRUE(game->gameSettings->QuickPlay);
+
+    Open("game-config");
+    EXPECT_EQ(h().Get<Slider>("Players").value(), 3);
+    EXPECT_EQ(h().Get<Slider>("Difficulty").value(), 60);
+    EXPECT_TRUE(h().Get<Toggle>("QuickPlay").isOn());
+}
+
+TEST_F(Screens, TheBackKeyOnTheConfigurationStoresNothing) {
+    Open("game-config");
+    h().Get<Slider>("Players").SetValue(2);
+    Tap("RandomPhases");
+    h().PressBack();
+    Settle();
+    EXPECT_EQ(Scene(), "main-menu");
+    for (const char* key : {"players", "difficulty", "random_phases", "quick_play"}) {
+        EXPECT_FALSE(PreferencesStore::Shared().HasKey(key)) << key;
+    }
+    EXPECT_EQ(Marlix::ApplicationState::Instance.gameState, nullptr);
+}
+
+TEST_F(Screens, TheSettingsPanelKeepsVolumeAndSpeedAndTheSoundSwitchApart) {
+    Open("main-menu");
+    EXPECT_FLOAT_EQ(AppSettingsController::gameSpeed, 0.25f);
+    EXPECT_FALSE(h().Find("Close"));
+    Tap("SettingsButton");
+    h().Seconds(0.5);
+    EXPECT_FLOAT_EQ(h().Get<Slider>("Volume").value(), 0.5f);
+    EXPECT_FLOAT_EQ(h().Get<Slider>("Speed").value(), 0.25f);
+    EXPECT_TRUE(h().Get<Toggle>("Sound").isOn());
+    EXPECT_FLOAT_EQ(vorra::engine::AudioListener::volume(), 0.5f);
+
+    h().Get<Slider>("Speed").SetValue(1);
+    h().Get<Slider>("Volume").SetValue(0.8f);
+    EXPECT_FLOAT_EQ(AppSettingsController::gameSpeed, 1);
+    Tap("Sound");
+    h().Frames(2);
+    const PreferencesStore& store = PreferencesStore::Shared();
+    EXPECT_EQ(store.GetInt("sound", -1), 0);
+    EXPECT_FLOAT_EQ(store.GetFloat("sound", -1), 0.8f);
+    EXPECT_FLOAT_EQ(store.GetFloat("speed", -1), 1);
+    EXPECT_FLOAT_EQ(vorra::engine::AudioListener::volume(), 0);
+    Tap("Sound");
+    h().Frames(2);
+    EXPECT_FLOAT_EQ(vorra::engine::AudioListener::volume(), 0.8f);
+
+    // The back key closes the panel first; the menu stays.
+    h().PressBack();
+    h().Seconds(0.5);
+    EXPECT_FALSE(h().Find("Close"));
+    EXPECT_FALSE(h().engine().quitRequested());
+
+    AppSettingsController::gameSpeed = 0;
+    Open("main-menu");
+    EXPECT_FLOAT_EQ(AppSettingsController::gameSpeed, 1);
+}
+
+TEST_F(Screens, TheRulesPageOpensAndTheBackKeyClosesIt) {
+    Open("main-menu");
+    Tap("Rules");
+    h().Frames(2);
+    const std::string rules = h().Get<vorra::engine::Text>("RulesText").text;
+    EXPECT_NE(rules, "game_rules");
+    EXPECT_GT(rules.size(), 1000u);
+    h().PressBack();
+    h().Frames(2);
+    EXPECT_FALSE(h().Find("RulesText"));
+    EXPECT_FALSE(h().engine().quitRequested());
+}
+
+TEST_F(Screens, ResumeIsOfferedOnlyForASavedGameWithoutWinner) {
+    struct Case {
+        const char* what;
+        bool saved;
+        bool won;
+        bool offered;
+    };
+    for (const Case& c :
+         {Case{"no saved game", false, false, false}, Case{"a won game", true, true, false},
+          Case{"a game under way", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        harness_.reset();
+        ScreenRig fresh;
+        if (c.saved) {
+            SaveGame(3, c.won);
+        }
+        fresh.Open("main-menu");
+        EXPECT_EQ(fresh.h().Find("ResumeGame") != nullptr, c.offered);
+        EXPECT_NE(fresh.h().Find("NewGame"), nullptr);
+    }
+}
+
+TEST_F(Screens, TheMenuShowsVersionsAndTheStatisticsTheCounts) {
+    Open("main-menu");
+    EXPECT_EQ(h().Get<vorra::engine::Text>("Version").text, vorra::screens::VersionText());
+    EXPECT_NE(vorra::screens::VersionText().find(" ["), std::string::npos);
+    EXPECT_EQ(h().engine().targetFrameRate(), MainMenuController::FRAME_RATE);
+    for (const char* label : {"New Game", "Game stats"}) {
+        EXPECT_TRUE(h().IsShown(label)) << label;
+    }
+
+    PreferencesStore::Shared().SetInt("games_started", 7);
+    PreferencesStore::Shared().SetInt("games_won", 3);
+    PreferencesStore::Shared().SetInt("games_lost", 2);
+    Open("PlayerStatistics");
+    EXPECT_EQ(h().Get<vorra::engine::Text>("GamesStartedValue").text, "7");
+    EXPECT_EQ(h().Get<vorra::engine::Text>("GamesWonValue").text, "3");
+    EXPECT_EQ(h().Get<vorra::engine::Text>("GamesLostValue").text, "2");
+    EXPECT_EQ(h().Get<vorra::engine::Text>("WorldRankValue").text, "–");
+}
+
+TEST(Platform, RunninOnAmazonFireOnlyOnAndroidWithAnAmazonMaker) {
+    struct Case {
+        vorra::PlatformKind platform;
+        std::optional<std::string> maker;
+        bool amazon;
+    };
+    const std::vector<Case> cases = {
+        {vorra::PlatformKind::Android, "Amazon", true},
+        {vorra::PlatformKind::Android, "AMAZON.com", true},
+        {vorra::PlatformKind::Android, "samsung", false},
+        {vorra::PlatformKind::Android, "", false},
+        {vorra::PlatformKind::Android, std::nullopt, false},
+        {vorra::PlatformKind::IOS, "Amazon", false},
+        {vorra::PlatformKind::Desktop, "Amazon", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maker.value_or("(absent)"));
+        vorra::Device::OverridePlatform(c.platform);
+        vorra::Device::OverrideManufacturer(c.maker);
+        EXPECT_EQ(MainMenuController::RunninOnAmazonFire(), c.amazon);
+    }
+    vorra::Device::OverridePlatform(std::nullopt);
+    vorra::Device::OverrideManufacturer(std::nullopt);
+}
+
+TEST(Platform, PlatformDependendEnablerShowsItsObjectOnlyWhereAsked) {
+    struct Case {
+        vorra::PlatformKind platform;
+        bool enableIOS;
+        bool enableAndroid;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {vorra::PlatformKind::Desktop, true, true, false},
+        {vorra::PlatformKind::Android, true, true, true},
+        {vorra::PlatformKind::Android, true, false, false},
+        {vorra::PlatformKind::IOS, true, false, true},
+        {vorra::PlatformKind::IOS, false, true, false},
+    };
+    for (const Case& c : cases) {
+        vorra::Device::OverridePlatform(c.platform);
+        Harness harness;
+        harness.Register("scene", [&c](vorra::engine::Engine& engine) {
+            auto& enabler =
+                engine.CreateObject("Store").AddComponent<kiv::engine::PlatformDependendEnabler>();
+            enabler.enableIOS = c.enableIOS;
+            enabler.enableAndroid = c.enableAndroid;
+        });
+        harness.LoadScene("scene");
+        EXPECT_EQ(harness.Find("Store") != nullptr, c.shown);
+    }
+    vorra::Device::OverridePlatform(std::nullopt);
+}
+
+// Every control of every screen lies on the screen and no two overlap, landscape, portrait and
+// at 4:3, with the settings panel and the rules page open as well.
+TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
+    struct Shape {
+        int width, height;
+    };
+    struct View {
+        const char* scene;
+        const char* open;  // a button to tap first, or none
+    };
+    const std::vector<View> views = {
+        {"main-menu", nullptr},        {"main-menu", "SettingsButton"}, {"main-menu", "Rules"},
+        {"game-config", nullptr},      {"game-scene-v2", nullptr},      {"game-summary", nullptr},
+        {"PlayerStatistics", nullptr},
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{720, 1280}, Shape{960, 720}}) {
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
+                         view.scene + (view.open ? std::string(" ") + view.open : ""));
+            ScreenRig screen(shape.width, shape.height);
+            SaveGame(2, false);
+            screen.Open(view.scene);
+            if (view.open != nullptr) {
+                screen.Tap(view.open);
+                screen.h().Seconds(0.5);
+            }
+            std::vector<std::pair<std::string, Rect>> controls;
+            for (vorra::engine::Transform* root : screen.h().engine().LiveRoots()) {
+                for (auto* widget :
+                     root->gameObject().GetComponentsInChildren<vorra::engine::Selectable>()) {
+                    if (!widget->IsInteractable() ||
+                        dynamic_cast<vorra::engine::Scrollbar*>(widget)) {
+                        continue;
+                    }
+                    const std::optional<Rect> bounds =
+                        vorra::engine::ScreenBoundsOf(widget->gameObject());
+                    ASSERT_TRUE(bounds) << widget->gameObject().name();
+                    controls.emplace_back(widget->gameObject().name(), *bounds);
+                }
+            }
+            ASSERT_FALSE(controls.empty());
+            // Controls under an open page are covered by it, and only the page's count.
+            for (const auto& [name, bounds] : controls) {
+                EXPECT_GE(bounds.xMin(), 0) << name;
+                EXPECT_GE(bounds.yMin(), 0) << name;
+                EXPECT_LE(bounds.xMax(), static_cast<float>(shape.width)) << name;
+                EXPECT_LE(bounds.yMax(), static_cast<float>(shape.height)) << name;
+            }
+            if (view.open == nullptr) {
+                for (size_t i = 0; i < controls.size(); ++i) {
+                    for (size_t j = i + 1; j < controls.size(); ++j) {
+                        const Rect both =
+                            vorra::engine::Intersection(controls[i].second, controls[j].second);
+                        EXPECT_FALSE(both.width > 0.5f && both.height > 0.5f)
+                            << controls[i].first << " and " << controls[j].first;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
