@@ -120,8 +120,11 @@ UnitLayout TextLayouter::SetLines(std::string_view text, FontFace face, TextOver
         if (paragraphEnd == std::string_view::npos) {
             paragraphEnd = text.size();
         }
-        const std::string_view paragraph =
-            text.substr(paragraphStart, paragraphEnd - paragraphStart);
+        std::string_view paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
+        // CR LF ends a line as LF does (the help pages are written so); a CR is never drawn.
+        if (!paragraph.empty() && paragraph.back() == '\r') {
+            paragraph.remove_suffix(1);
+        }
         if (wrap <= 0) {
             sink.Add(std::string(paragraph), paragraphStart, width(paragraph));
         } else {
@@ -201,6 +204,7 @@ UnitLayout TextLayouter::SetLines(std::string_view text, FontFace face, TextOver
         } else if (layout.lines.size() > maxLines) {
             // The last line holds as much of the rest of the text as fits before the "…".
             std::string rest(text.substr(starts[maxLines - 1]));
+            std::erase(rest, '\r');
             std::replace(rest.begin(), rest.end(), '\n', ' ');
             layout.lines.resize(maxLines);
             const auto withEllipsis = [&](size_t bytes) {

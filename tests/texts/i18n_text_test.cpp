@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -12,9 +13,11 @@
 #include "platform/core/log.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
+#include "platform/engine/text_layout.h"
 #include "tests/engine/allocation_count.h"
 
 namespace {
@@ -184,6 +187,35 @@ TEST(I18nTextRules, EachLanguageHasAHelpPageWithItsLineEndings) {
             }
         }
         EXPECT_GE(breaks, 2u);
+    }
+}
+
+TEST(I18nTextRules, HelpPagesLayOutWithoutDrawingTheirCarriageReturns) {
+    vorra::engine::TextLayouter layouter(vorra::engine::fonts::DefaultFonts());
+    for (SystemLanguage language : FOUR) {
+        SCOPED_TRACE(vorra::Device::LanguageName(language));
+        const std::string_view rules = I18nText::GetI18nString(language, "game_rules");
+        const size_t breaks = static_cast<size_t>(std::count(rules.begin(), rules.end(), '\n'));
+        for (const vorra::engine::TextOverflow overflow :
+             {vorra::engine::TextOverflow::Wrap, vorra::engine::TextOverflow::Ellipsis}) {
+            vorra::engine::ScreenText text;
+            text.text = rules;
+            text.pixelHeight = 20;
+            text.wrapWidth = 560;
+            text.overflow = overflow;
+            text.boxHeight = overflow == vorra::engine::TextOverflow::Ellipsis ? 90.0f : 0.0f;
+            const vorra::engine::TextLayout& layout = layouter.Layout(text);
+            if (overflow == vorra::engine::TextOverflow::Wrap) {
+                EXPECT_GT(layout.lines.size(), breaks);
+                EXPECT_TRUE(layout.fits);
+            } else {
+                EXPECT_TRUE(layout.truncated);
+            }
+            for (const vorra::engine::TextLine& line : layout.lines) {
+                EXPECT_EQ(line.text.find('\r'), std::string::npos) << line.text;
+                EXPECT_LE(line.width, 560.0f) << line.text;
+            }
+        }
     }
 }
 
