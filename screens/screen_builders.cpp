@@ -207,7 +207,7 @@ void BuildGameConfig(Engine& engine) {
     LabelKey(AddTitle(shell, "new_game"));
 
     GameObject& panel = ui.CreatePanel("Panel", shell.area);
-    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 4}, {660, 430});
+    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 4}, {660, 360});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
     column.padding = Padding::All(style.padding);
     column.spacing = 10;
