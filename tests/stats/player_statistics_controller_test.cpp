@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/device.h"
@@ -16,6 +17,36 @@ namespace {
 
 using vorra::PreferencesStore;
 using vorra::SystemLanguage;
+
+// The shape of the platform's text of a number in [0, 1): "0", "0.ddd" with at most 15
+// significant digits, or "d.dddE-dd" for the smallest ones.
+bool IsNumberText(const std::string& text, char separator) {
+    const auto digits = [](std::string_view part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const size_t exponent = text.find("E-");
+    const std::string_view mantissa = std::string_view(text).substr(0, exponent);
+    if (exponent != std::string::npos && !digits(std::string_view(text).substr(exponent + 2))) {
+        return false;
+    }
+    const size_t point = mantissa.find(separator);
+    const std::string_view whole = mantissa.substr(0, point);
+    if (!digits(whole) || whole.size() != 1 || (exponent == std::string::npos && whole != "0")) {
+        return false;
+    }
+    if (point == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view fraction = mantissa.substr(point + 1);
+    if (!digits(fraction) || fraction.back() == '0') {
+        return false;
+    }
+    // Leading zeros after "0." are no significant digits.
+    const size_t significant =
+        whole == "0" ? fraction.size() - fraction.find_first_not_of('0') : fraction.size() + 1;
+    return significant <= 15;
+}
 
 // Each test counts in a store of its own in a temporary folder.
 class PlayerStatistics : public ::testing::Test {
@@ -86,8 +117,7 @@ TEST_F(PlayerStatistics, IncValueStartsFromTheStoredCountAndNeverWraps) {
 TEST_F(PlayerStatistics, ClientIdIsMadeOnceAndNeverChanges) {
     const vorra::ScopedLanguage english(SystemLanguage::English);
     const std::string id = PlayerStatisticsController::ClientId();
-    EXPECT_TRUE(std::regex_match(id, std::regex(R"(0(\.\d{1,15})?|[1-9](\.\d{1,14})?E-\d\d)")))
-        << id;
+    EXPECT_TRUE(IsNumberText(id, '.')) << id;
     const double value = std::stod(id);
     EXPECT_GE(value, 0.0);
     EXPECT_LT(value, 1.0);
@@ -121,7 +151,7 @@ TEST_F(PlayerStatistics, ClientIdsOfTwoInstallationsDiffer) {
 TEST_F(PlayerStatistics, ClientIdIsWrittenInTheDeviceCulture) {
     const vorra::ScopedLanguage german(SystemLanguage::German);
     const std::string id = PlayerStatisticsController::ClientId();
-    EXPECT_EQ(id.find('.'), std::string::npos) << id;
+    EXPECT_TRUE(IsNumberText(id, ',')) << id;
     EXPECT_NE(id.find(','), std::string::npos) << id;
 }
 
