@@ -108,7 +108,10 @@ ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, i
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
 
-    GameObject& panel = ui.CreatePanel("ConsentPanel", root.transform());
+    // Opaque, so that the screen beneath does not show through the text.
+    Color card = style.panel;
+    card.a = 1;
+    GameObject& panel = ui.CreatePanel("ConsentPanel", root.transform(), card, style.panelRadius);
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {640, 340});
     panel.transform().SetLocalScale({0, 0, 1});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());

@@ -74,6 +74,12 @@ void OkDialogControlller::ShowDialog(const std::string& message, const std::stri
     }
     SetText(message);
     gameObject().SetActive(true);
+    // The keyboard answers the dialog too: Return presses the first button it shows.
+    if (btOk && btOk->gameObject().activeSelf()) {
+        btOk->Focus();
+    } else if (btCancel && btCancel->gameObject().activeSelf()) {
+        btCancel->Focus();
+    }
 }
 
 void OkDialogControlller::CloseDialog() {
@@ -193,7 +199,10 @@ OkDialogControlller& BuildOkDialog(Engine& engine, Transform* parent, int sortOr
     UIBuilder::Rect(dim).Stretch();
     UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
 
-    GameObject& panel = ui.CreatePanel("Panel", root.transform());
+    // Opaque, so that the screen beneath does not show through the text.
+    Color card = style.panel;
+    card.a = 1;
+    GameObject& panel = ui.CreatePanel("Panel", root.transform(), card, style.panelRadius);
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {620, 300});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
     column.padding = Padding::All(style.padding);

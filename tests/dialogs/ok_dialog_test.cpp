@@ -157,6 +157,21 @@ TEST_F(OkDialogTest, CancelClosesThenRunsItsHandler) {
     EXPECT_EQ(log, Log{"cancel closed"});
 }
 
+TEST_F(OkDialogTest, ReturnPressesTheFirstButtonShown) {
+    ShowQuestion(true);
+    Settle();
+    harness.PressKey(KeyCode::Return);
+    harness.Frames(1);
+    EXPECT_EQ(log, Log{"ok closed"});
+    dialog->ShowDialog(
+        "?", "", nullptr, "Cancel", [this] { log.push_back("cancel"); }, false);
+    Settle();
+    harness.PressKey(KeyCode::Return);
+    harness.Frames(1);
+    EXPECT_EQ(log, (Log{"ok closed", "cancel"}));
+    EXPECT_FALSE(dialog->IsShown());
+}
+
 TEST_F(OkDialogTest, OnlyTheLatestShowingsHandlersRun) {
     dialog->ShowDialog(
         "first", "Ok", [this] { log.push_back("first"); }, "", nullptr, true);
