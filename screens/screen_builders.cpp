@@ -25,6 +25,9 @@
 #include "screens/scene_loader.h"
 #include "screens/screen_components.h"
 #include "screens/statistics_view.h"
+#ifdef HAVE_VORRA_SCREENS_DIALOGS
+#include "screens/dialogs/consent_dialog_controller.h"
+#endif
 
 using namespace vorra::engine;
 
@@ -38,6 +41,14 @@ void ModalPage::Close() {
 
 bool ModalPage::OnBackKey() {
     Close();
+    return true;
+}
+
+bool LeaveOnBackWhileModal::OnBackKey() {
+    if (!group || !group->modal || !sceneLoader) {
+        return false;
+    }
+    sceneLoader->QuitApplication();
     return true;
 }
 
@@ -193,6 +204,14 @@ void BuildMainMenu(Engine& engine) {
     version.color = style.mutedText;
     UIBuilder::Rect(version.gameObject()).StretchWidth(0, 28, 14, 24, 24);
     version.gameObject().transform().SetSiblingIndex(2);
+
+#ifdef HAVE_VORRA_SCREENS_DIALOGS
+    // The privacy notice, until it is accepted, above the menu and below the curtain.
+    kiv::ConsentDialogController& consent = kiv::BuildConsentDialog(engine, nullptr, 90);
+    auto& leave = consent.gameObject().AddComponent<LeaveOnBackWhileModal>();
+    leave.group = consent.blocker;
+    leave.sceneLoader = &loader;
+#endif
 
     menu.buttonResumeGame = &resume.gameObject();
     menu.sceneLoader = &loader;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,11 +74,18 @@ class WindowTest : public ::testing::Test {
 
     void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; }
 
+    // The privacy notice of the first start has been answered, so the menu shows on its own.
+    void AcceptPrivacyNotice() const {
+        std::ofstream(folder_ / "preferences.json")
+            << R"({"float": {}, "int": {"kiv.user_consent": 1}, "text": {}})";
+    }
+
     fs::path folder_;
 };
 
 // Enough frames for the curtain to have uncovered the first screen.
 TEST_F(WindowTest, ScreenshotShowsTheMainMenu) {
+    AcceptPrivacyNotice();
     const std::string shot = (folder_ / "menu.png").string();
     const Outcome outcome = RunVorra(
         {"--data-dir", folder_.string(), "--lang", "en", "--screenshot", shot, "--frames", "40"});
@@ -87,6 +95,7 @@ TEST_F(WindowTest, ScreenshotShowsTheMainMenu) {
 }
 
 TEST_F(WindowTest, AScriptTakesAScreenshot) {
+    AcceptPrivacyNotice();
     const std::string shot = (folder_ / "scripted menu.png").string();
     const Outcome outcome =
         RunVorra({"--data-dir", folder_.string(), "--lang", "en", "--script", "-"},

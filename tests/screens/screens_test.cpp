@@ -67,6 +67,8 @@ class ScreenRig {
     ScreenRig() : ScreenRig(1280, 720) {}
     ScreenRig(int width, int height) : language_(vorra::SystemLanguage::English) {
         PreferencesStore::Shared().DeleteAll();
+        // The privacy notice has been answered, unless a test wants it.
+        PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
         Marlix::ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
@@ -286,6 +288,34 @@ TEST_F(Screens, TheSettingsPanelKeepsVolumeAndSpeedAndTheSoundSwitchApart) {
     AppSettingsController::gameSpeed = 0;
     Open("main-menu");
     EXPECT_FLOAT_EQ(AppSettingsController::gameSpeed, 1);
+}
+
+TEST_F(Screens, ThePrivacyNoticeHoldsTheFirstMenuUntilItIsAccepted) {
+    PreferencesStore::Shared().DeleteKey("kiv.user_consent");
+    Open("main-menu");
+    ASSERT_NE(h().Find("Accept"), nullptr);
+    Tap("NewGame");
+    Settle();
+    EXPECT_EQ(Scene(), "main-menu");
+    Tap("Accept");
+    Settle();
+    EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 1);
+    Tap("NewGame");
+    Settle();
+    EXPECT_EQ(Scene(), "game-config");
+
+    // Once accepted, the next menu leaves the app on the back key at once.
+    Open("main-menu");
+    h().PressBack();
+    EXPECT_TRUE(h().engine().quitRequested());
+}
+
+TEST_F(Screens, TheBackKeyLeavesTheAppWhileThePrivacyNoticeIsUp) {
+    PreferencesStore::Shared().DeleteKey("kiv.user_consent");
+    Open("main-menu");
+    h().PressBack();
+    EXPECT_TRUE(h().engine().quitRequested());
+    EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 0);
 }
 
 TEST_F(Screens, TheRulesPageOpensAndTheBackKeyClosesIt) {
