@@ -17,8 +17,9 @@ constexpr std::string_view TEXT =
     "du zuerst eine Karte: vom verdeckten Stapel oder die oberste Karte des "
     "Ablagestapels. Hast du alle Karten für deine Phase beisammen, legst du sie aus. "
     "Danach kannst du übrige Handkarten loswerden, indem du sie in deinem Zug an "
-    "eigene oder fremde ausgelegte Phasen anlegst. Zum Schluss legst du eine "
-    "Zahlenkarte auf den Ablagestapel.\r\n"
+    "eigene oder fremde ausgelegte Phasen anlegst. Anlegen darfst du erst, wenn deine "
+    "eigene Phase ausliegt. Zum Schluss legst du eine Zahlenkarte auf den "
+    "Ablagestapel.\r\n"
     "\r\n"
     "Rundenende\r\n"
     "Die Runde endet, sobald ein Spieler keine Karten mehr auf der Hand hat. Wer in "
@@ -55,8 +56,8 @@ constexpr std::string_view TEXT =
     "\r\n"
     "Sonderregeln\r\n"
     "• Eine Folge geht nicht über die 12 hinaus zur 1 weiter.\r\n"
-    "• Sechs oder acht gleiche Karten dürfen zwei Drillinge oder zwei Vierlinge "
-    "bilden.\r\n"
+    "• Sechs gleiche Karten dürfen zwei Drillinge bilden, acht gleiche Karten zwei "
+    "Vierlinge.\r\n"
     "• Ein Joker passt in jede Phase.";
 // clang-format on
 
