@@ -150,8 +150,11 @@ AppSettingsController& BuildSettingsPanel(Engine& engine, Transform& parent) {
     dim.GetComponent<UIImage>()->outlineWidth = 0;
     UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
 
-    GameObject& card = ui.CreatePanel("Panel", content.transform());
-    UIBuilder::Rect(card).Place(UIRect::CENTER, {0, 0}, {580, 470});
+    // Opaque, so that the screen beneath does not show through the controls.
+    Color opaque = style.panel;
+    opaque.a = 1;
+    GameObject& card = ui.CreatePanel("Panel", content.transform(), opaque, style.panelRadius);
+    UIBuilder::Rect(card).Place(UIRect::CENTER, {0, 0}, {580, 440});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", card.transform());
     column.padding = Padding::All(style.padding);
     column.spacing = 10;

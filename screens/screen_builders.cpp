@@ -135,7 +135,10 @@ ModalPage& BuildRulesPage(Shell& shell) {
     GameObject& dim = ui.CreatePanel("Dim", root.transform(), Color::Rgb(0, 0, 0, 150), 0);
     dim.GetComponent<UIImage>()->outlineWidth = 0;
     UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
-    GameObject& panel = ui.CreatePanel("Panel", root.transform());
+    // Opaque, so that the menu beneath does not show through the text.
+    Color opaque = style.panel;
+    opaque.a = 1;
+    GameObject& panel = ui.CreatePanel("Panel", root.transform(), opaque, style.panelRadius);
     UIBuilder::Rect(panel).Stretch(40, 30, 40, 30);
 
     Text& title = ui.CreateLabel("Title", panel.transform(), "Rules", style.heading);
