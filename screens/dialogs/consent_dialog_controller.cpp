@@ -14,6 +14,7 @@
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
+#include "screens/dialogs/panel_width.h"
 #include "screens/dialogs/transform_scaler.h"
 #include "screens/texts/i18n_text.h"
 
@@ -113,6 +114,7 @@ ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, i
     card.a = 1;
     GameObject& panel = ui.CreatePanel("ConsentPanel", root.transform(), card, style.panelRadius);
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {640, 340});
+    panel.AddComponent<PanelWidth>().preferredWidth = 640;
     panel.transform().SetLocalScale({0, 0, 1});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
     column.padding = Padding::All(style.padding);

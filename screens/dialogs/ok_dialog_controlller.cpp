@@ -19,6 +19,7 @@
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
+#include "screens/dialogs/panel_width.h"
 
 using namespace vorra::engine;
 
@@ -203,16 +204,21 @@ OkDialogControlller& BuildOkDialog(Engine& engine, Transform* parent, int sortOr
     Color card = style.panel;
     card.a = 1;
     GameObject& panel = ui.CreatePanel("Panel", root.transform(), card, style.panelRadius);
-    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {620, 300});
-    VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
-    column.padding = Padding::All(style.padding);
-    column.spacing = style.spacing;
+    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {620, 260});
+    panel.AddComponent<PanelWidth>().preferredWidth = 620;
+    // The panel grows with the message; short ones keep a calm, even size.
+    VerticalLayoutGroup& column = panel.AddComponent<VerticalLayoutGroup>();
+    column.padding = Padding::Symmetric(style.padding * 1.5f, style.padding * 1.5f);
+    column.spacing = style.padding;
+    column.childAlignment = ChildAlignment::MiddleCenter;
+    panel.AddComponent<ContentSizeFitter>(ContentSizeFitter::Fit::Unconstrained,
+                                          ContentSizeFitter::Fit::PreferredSize);
 
-    vorra::engine::Text& message = ui.CreateLabel("Message", column.transform(), "", style.body);
+    vorra::engine::Text& message = ui.CreateLabel("Message", panel.transform(), "", style.body);
     message.overflow = TextOverflow::Wrap;
-    message.gameObject().AddComponent<LayoutElement>().flexibleHeight = 1;
+    message.gameObject().AddComponent<LayoutElement>().minHeight = 110;
 
-    HorizontalLayoutGroup& buttons = ui.CreateRow("Buttons", column.transform());
+    HorizontalLayoutGroup& buttons = ui.CreateRow("Buttons", panel.transform());
     UIBuilder::Size(buttons.gameObject(), -1, style.buttonHeight);
     buttons.childAlignment = ChildAlignment::MiddleCenter;
     Button& cancel = ui.CreateButton("Cancel", buttons.transform(), "Cancel");

@@ -251,3 +251,40 @@ TEST_F(OkDialogTest, TheBackKeyGoesToTheDialogFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OkDialogLayoutTest, ThePanelFitsNarrowScreensAndGrowsWithItsMessage) {
+    struct Case {
+        std::string name;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"landscape", 1280, 720}, {"narrow portrait", 200, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness(c.width, c.height);
+        OkDialogControlller& dialog = BuildOkDialog(harness.engine());
+        const auto panelBounds = [&](const std::string& message) {
+            dialog.ShowDialog(
+                message, "Ok", [] {}, "", nullptr, false);
+            harness.Seconds(0.5);
+            return *ScreenBoundsOf(dialog.transform().Find("Panel")->gameObject());
+        };
+        const Rect shortOne = panelBounds("Leave the game?");
+        EXPECT_GT(shortOne.xMin(), 0);
+        EXPECT_LT(shortOne.xMax(), static_cast<float>(c.width));
+        const Rect longOne = panelBounds(
+            "Round over!\nAnna wins the round.\n\nYou: 35\nBen: 20\nCarla: 80\nAnna: 0");
+        EXPECT_GT(longOne.height, shortOne.height);
+        EXPECT_GT(longOne.yMin(), 0);
+        EXPECT_LT(longOne.yMax(), static_cast<float>(c.height));
+        // The OK button stays inside the panel.
+        const Rect ok = *ScreenBoundsOf(dialog.btOk->gameObject());
+        EXPECT_GE(ok.xMin(), longOne.xMin());
+        EXPECT_LE(ok.xMax(), longOne.xMax());
+        EXPECT_GE(ok.yMin(), longOne.yMin());
+    }
+}
+
+}  // namespace
