@@ -318,6 +318,27 @@ TEST_F(Screens, TheBackKeyLeavesTheAppWhileThePrivacyNoticeIsUp) {
     EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 0);
 }
 
+// Tab walks the controls in their order on screen, the arrows move a focused slider, Return
+// presses: a game can be configured and started without the pointer.
+TEST_F(Screens, TheKeyboardAloneConfiguresAndStartsAGame) {
+    using vorra::engine::KeyCode;
+    Open("main-menu");
+    h().PressKey(KeyCode::Tab);
+    h().PressKey(KeyCode::Return);
+    Settle();
+    ASSERT_EQ(Scene(), "game-config");
+    h().PressKey(KeyCode::Tab);
+    h().PressKey(KeyCode::Left);
+    EXPECT_EQ(h().Get<vorra::engine::Text>("PlayersText").text, "Number of players: 3");
+    for (int i = 0; i < 5; ++i) {
+        h().PressKey(KeyCode::Tab);
+    }
+    h().PressKey(KeyCode::Return);
+    Settle();
+    EXPECT_EQ(Scene(), "game-scene-v2");
+    EXPECT_EQ(PreferencesStore::Shared().GetInt("players", -1), 3);
+}
+
 TEST_F(Screens, TheRulesPageOpensAndTheBackKeyClosesIt) {
     Open("main-menu");
     Tap("Rules");
