@@ -447,8 +447,45 @@ TEST(Platform, PlatformDependendEnablerShowsItsObjectOnlyWhereAsked) {
     vorra::Device::OverridePlatform(std::nullopt);
 }
 
-// Every control of every screen lies on the screen and no two overlap, landscape, portrait and
-// at 4:3, with the settings panel and the rules page open as well.
+// The usable controls under `root` (all live ones without it) lie on a screen of this size, and
+// no two of them overlap.
+void ExpectControlsFit(Harness& harness, int width, int height, GameObject* root) {
+    std::vector<GameObject*> tops;
+    if (root != nullptr) {
+        tops.push_back(root);
+    } else {
+        for (vorra::engine::Transform* live : harness.engine().LiveRoots()) {
+            tops.push_back(&live->gameObject());
+        }
+    }
+    std::vector<std::pair<std::string, Rect>> controls;
+    for (GameObject* top : tops) {
+        for (auto* widget : top->GetComponentsInChildren<vorra::engine::Selectable>()) {
+            if (!widget->IsInteractable() || dynamic_cast<vorra::engine::Scrollbar*>(widget)) {
+                continue;
+            }
+            const std::optional<Rect> bounds = vorra::engine::ScreenBoundsOf(widget->gameObject());
+            ASSERT_TRUE(bounds) << widget->gameObject().name();
+            controls.emplace_back(widget->gameObject().name(), *bounds);
+        }
+    }
+    ASSERT_FALSE(controls.empty());
+    for (const auto& [name, bounds] : controls) {
+        EXPECT_GE(bounds.xMin(), 0) << name;
+        EXPECT_GE(bounds.yMin(), 0) << name;
+        EXPECT_LE(bounds.xMax(), static_cast<float>(width)) << name;
+        EXPECT_LE(bounds.yMax(), static_cast<float>(height)) << name;
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Rect both = vorra::engine::Intersection(controls[i].second, controls[j].second);
+            EXPECT_FALSE(both.width > 0.5f && both.height > 0.5f)
+                << controls[i].first << " and " << controls[j].first;
+        }
+    }
+}
+
+// Every screen, and the pages over the menu, at 16:9, 9:16 and 4:3.
 TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
     struct Shape {
         int width, height;
@@ -456,11 +493,13 @@ TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
     struct View {
         const char* scene;
         const char* open;  // a button to tap first, or none
+        const char* page;  // the page it opens, whose controls then count
     };
     const std::vector<View> views = {
-        {"main-menu", nullptr},        {"main-menu", "SettingsButton"}, {"main-menu", "Rules"},
-        {"game-config", nullptr},      {"game-scene-v2", nullptr},      {"game-summary", nullptr},
-        {"PlayerStatistics", nullptr},
+        {"main-menu", nullptr, nullptr},        {"main-menu", "SettingsButton", "Settings"},
+        {"main-menu", "Rules", "RulesPage"},    {"game-config", nullptr, nullptr},
+        {"game-scene-v2", nullptr, nullptr},    {"game-summary", nullptr, nullptr},
+        {"PlayerStatistics", nullptr, nullptr},
     };
     for (const Shape shape : {Shape{1280, 720}, Shape{720, 1280}, Shape{960, 720}}) {
         for (const View& view : views) {
@@ -469,44 +508,28 @@ TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
             ScreenRig screen(shape.width, shape.height);
             SaveGame(2, false);
             screen.Open(view.scene);
+            GameObject* page = nullptr;
             if (view.open != nullptr) {
                 screen.Tap(view.open);
                 screen.h().Seconds(0.5);
+                page = &screen.h().Get(view.page);
             }
-            std::vector<std::pair<std::string, Rect>> controls;
-            for (vorra::engine::Transform* root : screen.h().engine().LiveRoots()) {
-                for (auto* widget :
-                     root->gameObject().GetComponentsInChildren<vorra::engine::Selectable>()) {
-                    if (!widget->IsInteractable() ||
-                        dynamic_cast<vorra::engine::Scrollbar*>(widget)) {
-                        continue;
-                    }
-                    const std::optional<Rect> bounds =
-                        vorra::engine::ScreenBoundsOf(widget->gameObject());
-                    ASSERT_TRUE(bounds) << widget->gameObject().name();
-                    controls.emplace_back(widget->gameObject().name(), *bounds);
-                }
-            }
-            ASSERT_FALSE(controls.empty());
-            // Controls under an open page are covered by it, and only the page's count.
-            for (const auto& [name, bounds] : controls) {
-                EXPECT_GE(bounds.xMin(), 0) << name;
-                EXPECT_GE(bounds.yMin(), 0) << name;
-                EXPECT_LE(bounds.xMax(), static_cast<float>(shape.width)) << name;
-                EXPECT_LE(bounds.yMax(), static_cast<float>(shape.height)) << name;
-            }
-            if (view.open == nullptr) {
-                for (size_t i = 0; i < controls.size(); ++i) {
-                    for (size_t j = i + 1; j < controls.size(); ++j) {
-                        const Rect both =
-                            vorra::engine::Intersection(controls[i].second, controls[j].second);
-                        EXPECT_FALSE(both.width > 0.5f && both.height > 0.5f)
-                            << controls[i].first << " and " << controls[j].first;
-                    }
-                }
-            }
+            ExpectControlsFit(screen.h(), shape.width, shape.height, page);
         }
     }
+}
+
+// A window turned from landscape to portrait is laid out anew in the next frame.
+TEST(Fitting, AResizedWindowIsLaidOutInTheNextFrame) {
+    ScreenRig screen(1280, 720);
+    SaveGame(2, false);
+    screen.Open("main-menu");
+    screen.h().backend().Resize(720, 1280);
+    screen.h().Frames(1);
+    ExpectControlsFit(screen.h(), 720, 1280, nullptr);
+    screen.h().backend().Resize(1280, 720);
+    screen.h().Frames(1);
+    ExpectControlsFit(screen.h(), 1280, 720, nullptr);
 }
 
 }  // namespace
