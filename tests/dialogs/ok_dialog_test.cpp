@@ -193,6 +193,7 @@ TEST_F(OkDialogTest, AShownDialogBlocksTheScreenUntilItHasGone) {
     Settle();
     harness.TapScreen({40, 40});
     EXPECT_EQ(log, Log{});
+    EXPECT_TRUE(harness.IsShown("Leave the game?"));
     const CanvasGroup& group = *dialog->inputGroup;
     EXPECT_FLOAT_EQ(group.alpha, 1);
     EXPECT_FLOAT_EQ(dialog->transform().Find("Panel")->localScale().x, 1);
@@ -205,6 +206,7 @@ TEST_F(OkDialogTest, AShownDialogBlocksTheScreenUntilItHasGone) {
     EXPECT_TRUE(dialog->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(group.alpha, 0);
     EXPECT_FALSE(group.modal);
+    EXPECT_FALSE(harness.IsShown("Leave the game?"));
     harness.TapScreen({40, 40});
     EXPECT_EQ(log, Log{"below"});
 }
