@@ -16,6 +16,7 @@
 #include "model/game_state.h"
 #include "model/player_state.h"
 #include "platform/core/device.h"
+#include "platform/engine/application.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -445,6 +446,26 @@ TEST(Platform, PlatformDependendEnablerShowsItsObjectOnlyWhereAsked) {
         EXPECT_EQ(harness.Find("Store") != nullptr, c.shown);
     }
     vorra::Device::OverridePlatform(std::nullopt);
+}
+
+TEST(Platform, TheVersionLabelAndTheBackKeyEventOfAnyScreen) {
+    Harness harness;
+    int escapes = 0;
+    harness.Register("scene", [&escapes](vorra::engine::Engine& engine) {
+        GameObject& label = engine.CreateObject("Version");
+        label.AddComponent<vorra::engine::Text>("0");
+        label.AddComponent<kiv::engine::VersionLabelController>();
+        auto& keys = label.AddComponent<kiv::engine::GlobalKeyInputHandler>();
+        keys.onEscape.AddListener([&escapes] { ++escapes; });
+    });
+    harness.LoadScene("scene");
+    EXPECT_EQ(harness.Get<vorra::engine::Text>("Version").text,
+              std::string(vorra::Device::AppVersion()) + " [" +
+                  vorra::engine::Application::engineVersion() + "]");
+    harness.Frames(3);
+    EXPECT_EQ(escapes, 0);
+    harness.PressBack();
+    EXPECT_EQ(escapes, 1);
 }
 
 // The usable controls under `root` (all live ones without it) lie on a screen of this size, and
