@@ -7,7 +7,7 @@ namespace vorra::engine {
 class Text;
 }
 
-// The screens' ties to the texts, the statistics and the dialogs, in one place.
+// The screens' ties to the localised texts and the statistics, in one place.
 namespace vorra::screens {
 
 // The localised text for a key (the key itself when the language has none).

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
 #include "screens/app_settings_controller.h"
+#include "screens/dialogs/consent_dialog_controller.h"
 #include "screens/game_settings_controller.h"
 #include "screens/localisation.h"
 #include "screens/main_menu_controller.h"
@@ -25,9 +26,6 @@
 #include "screens/scene_loader.h"
 #include "screens/screen_components.h"
 #include "screens/statistics_view.h"
-#ifdef HAVE_VORRA_SCREENS_DIALOGS
-#include "screens/dialogs/consent_dialog_controller.h"
-#endif
 
 using namespace vorra::engine;
 
@@ -208,13 +206,11 @@ void BuildMainMenu(Engine& engine) {
     UIBuilder::Rect(version.gameObject()).StretchWidth(0, 28, 14, 24, 24);
     version.gameObject().transform().SetSiblingIndex(2);
 
-#ifdef HAVE_VORRA_SCREENS_DIALOGS
     // The privacy notice, until it is accepted, above the menu and below the curtain.
     kiv::ConsentDialogController& consent = kiv::BuildConsentDialog(engine, nullptr, 90);
     auto& leave = consent.gameObject().AddComponent<LeaveOnBackWhileModal>();
     leave.group = consent.blocker;
     leave.sceneLoader = &loader;
-#endif
 
     menu.buttonResumeGame = &resume.gameObject();
     menu.sceneLoader = &loader;
