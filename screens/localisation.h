@@ -14,7 +14,8 @@ namespace vorra::screens {
 std::string Tr(std::string_view key);
 // The label's text is a key: it shows the localised text whenever it is enabled.
 void LabelKey(vorra::engine::Text& label);
-// The label shows `german` or `russian` on such a device, else the English text it has.
+// The label shows `german` or `russian` on such a device, its French on a French one, else the
+// English text it has.
 void LabelVariants(vorra::engine::Text& label, std::string german, std::string russian);
 // Counts a started game in the player's statistics.
 void CountGameStarted();

@@ -394,6 +394,31 @@ TEST_F(Screens, TheMenuShowsVersionsAndTheStatisticsTheCounts) {
     EXPECT_EQ(h().Get<vorra::engine::Text>("WorldRankValue").text, "–");
 }
 
+// Keyed labels come from the shared table, the screens' own words in each of the four
+// languages, and any other language reads English.
+TEST_F(Screens, TheMenuSpeaksTheDevicesLanguage) {
+    struct Case {
+        vorra::SystemLanguage language;
+        const char* newGame;
+        const char* rules;
+        const char* exit;
+    };
+    const std::vector<Case> cases = {
+        {vorra::SystemLanguage::German, "Neues Spiel", "Spielregeln", "Beenden"},
+        {vorra::SystemLanguage::Russian, "Новая игра", "Правила", "Выход"},
+        {vorra::SystemLanguage::French, "Nouveau jeu", "Règles", "Quitter"},
+        {vorra::SystemLanguage::Italian, "New Game", "Rules", "Exit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(vorra::Device::LanguageName(c.language)));
+        vorra::ScopedLanguage language(c.language);
+        Open("main-menu");
+        for (const char* text : {c.newGame, c.rules, c.exit}) {
+            EXPECT_TRUE(h().IsShown(text)) << text;
+        }
+    }
+}
+
 TEST(Platform, RunninOnAmazonFireOnlyOnAndroidWithAnAmazonMaker) {
     struct Case {
         vorra::PlatformKind platform;
