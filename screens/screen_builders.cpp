@@ -25,6 +25,7 @@
 #include "screens/modal_page.h"
 #include "screens/scene_loader.h"
 #include "screens/screen_components.h"
+#include "screens/sound_settings.h"
 #include "screens/statistics_view.h"
 
 using namespace vorra::engine;
@@ -84,6 +85,8 @@ Shell BuildShell(Engine& engine, const std::string& name) {
     GameObject& area = ui.CreateElement("Area", canvas.transform());
     area.AddComponent<SafeArea>();
     SceneLoader& loader = BuildTransitionOverlay(engine);
+    // The stored sound applies from the first screen on, whichever that is.
+    SoundSettings::Apply();
     return {ui, canvas, area.transform(), loader};
 }
 

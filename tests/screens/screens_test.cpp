@@ -289,6 +289,13 @@ TEST_F(Screens, TheSettingsPanelKeepsVolumeAndSpeedAndTheSoundSwitchApart) {
     AppSettingsController::gameSpeed = 0;
     Open("main-menu");
     EXPECT_FLOAT_EQ(AppSettingsController::gameSpeed, 1);
+
+    // A screen without the panel still plays at the stored volume, or not at all when off.
+    Open("game-config");
+    EXPECT_FLOAT_EQ(vorra::engine::AudioListener::volume(), 0.8f);
+    PreferencesStore::Shared().SetInt("sound", 0);
+    Open("PlayerStatistics");
+    EXPECT_FLOAT_EQ(vorra::engine::AudioListener::volume(), 0);
 }
 
 TEST_F(Screens, ThePrivacyNoticeHoldsTheFirstMenuUntilItIsAccepted) {
