@@ -347,6 +347,25 @@ TEST_F(Screens, TheKeyboardAloneConfiguresAndStartsAGame) {
     EXPECT_EQ(PreferencesStore::Shared().GetInt("players", -1), 3);
 }
 
+TEST_F(Screens, TheSettingsPanelByKeyboard) {
+    using vorra::engine::KeyCode;
+    Open("main-menu");
+    for (int i = 0; i < 4; ++i) {
+        h().PressKey(KeyCode::Tab);
+    }
+    h().PressKey(KeyCode::Return);
+    h().Seconds(0.5);
+    ASSERT_NE(h().Find("Close"), nullptr);
+    // The focus goes into the open panel, and stays there.
+    h().PressKey(KeyCode::Tab);
+    h().PressKey(KeyCode::Right);
+    EXPECT_FLOAT_EQ(h().Get<Slider>("Volume").value(), 0.6f);
+    h().PressBack();
+    h().Seconds(0.5);
+    EXPECT_EQ(h().Find("Close"), nullptr);
+    EXPECT_EQ(Scene(), "main-menu");
+}
+
 TEST_F(Screens, TheRulesPageOpensAndTheBackKeyClosesIt) {
     Open("main-menu");
     Tap("Rules");
