@@ -6,7 +6,8 @@
 
 namespace vorra::engine {
 class CanvasGroup;
-}
+class GameObject;
+}  // namespace vorra::engine
 class SceneLoader;
 
 // A page laid over a screen (the rules): shown by activating its object, closed by its button
@@ -18,13 +19,14 @@ class ModalPage final : public vorra::engine::Component, public vorra::engine::I
     bool OnBackKey() override;
 };
 
-// While a notice holds the screen (its group is modal), the back key leaves the app, as it does
-// on the main menu beneath, rather than doing nothing.
-class LeaveOnBackWhileModal final : public vorra::engine::Component,
-                                    public vorra::engine::IBackKeyHandler {
+// While a notice holds the screen (its group is modal), the screen beneath is dimmed and the
+// back key leaves the app, as it does on the main menu beneath, rather than doing nothing.
+class NoticeGuard final : public vorra::engine::Component, public vorra::engine::IBackKeyHandler {
   public:
     vorra::engine::Ref<vorra::engine::CanvasGroup> group;
+    vorra::engine::Ref<vorra::engine::GameObject> dim;
     vorra::engine::Ref<SceneLoader> sceneLoader;
 
+    void Update() override;
     bool OnBackKey() override;
 };

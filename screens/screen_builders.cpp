@@ -43,7 +43,14 @@ bool ModalPage::OnBackKey() {
     return true;
 }
 
-bool LeaveOnBackWhileModal::OnBackKey() {
+void NoticeGuard::Update() {
+    const bool holding = group && group->modal;
+    if (dim && dim->activeSelf() != holding) {
+        dim->SetActive(holding);
+    }
+}
+
+bool NoticeGuard::OnBackKey() {
     if (!group || !group->modal || !sceneLoader) {
         return false;
     }
@@ -211,9 +218,16 @@ void BuildMainMenu(Engine& engine) {
 
     // The privacy notice, until it is accepted, above the menu and below the curtain.
     kiv::ConsentDialogController& consent = kiv::BuildConsentDialog(engine, nullptr, 90);
-    auto& leave = consent.gameObject().AddComponent<LeaveOnBackWhileModal>();
-    leave.group = consent.blocker;
-    leave.sceneLoader = &loader;
+    Transform& notice = *consent.transform().parent();
+    GameObject& dim = ui.CreatePanel("ConsentDim", notice, Color::Rgb(0, 0, 0, 150), 0);
+    dim.GetComponent<UIImage>()->outlineWidth = 0;
+    UIBuilder::Rect(dim).mouseFilter = MouseFilter::Ignore;
+    dim.transform().SetAsFirstSibling();
+    dim.SetActive(false);
+    auto& guard = notice.gameObject().AddComponent<NoticeGuard>();
+    guard.group = consent.blocker;
+    guard.dim = &dim;
+    guard.sceneLoader = &loader;
 
     menu.buttonResumeGame = &resume.gameObject();
     menu.sceneLoader = &loader;

@@ -302,12 +302,14 @@ TEST_F(Screens, ThePrivacyNoticeHoldsTheFirstMenuUntilItIsAccepted) {
     PreferencesStore::Shared().DeleteKey("kiv.user_consent");
     Open("main-menu");
     ASSERT_NE(h().Find("Accept"), nullptr);
+    EXPECT_NE(h().Find("ConsentDim"), nullptr);
     Tap("NewGame");
     Settle();
     EXPECT_EQ(Scene(), "main-menu");
     Tap("Accept");
     Settle();
     EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 1);
+    EXPECT_EQ(h().Find("ConsentDim"), nullptr);
     Tap("NewGame");
     Settle();
     EXPECT_EQ(Scene(), "game-config");
