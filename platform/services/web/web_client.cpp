@@ -1,0 +1,390 @@
+#include "platform/services/web/web_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/device.h"
+#include "platform/core/log.h"
+
+namespace vorra::services {
+
+namespace {
+
+constexpr const char* ALLOWED_PROTOCOLS = "http,https";
+// How long the worker sleeps in curl_multi_poll when nothing wakes it; wake-ups make new
+// requests, cancellations and shutdown immediate, so this only bounds a lost wake-up.
+constexpr int POLL_MILLISECONDS = 1000;
+
+long Milliseconds(double seconds) {
+    if (!(seconds > 0)) {
+        return 1;  // curl reads 0 as "no timeout"; a non-positive value means "at once"
+    }
+    return static_cast<long>(std::min(std::ceil(seconds * 1000.0), 86'400'000.0));
+}
+
+std::string TooLargeText(size_t limit) {
+    return "reply larger than " + std::to_string(limit) + " bytes";
+}
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+namespace detail {
+
+// One transfer on the worker: the easy handle and what its callbacks collect.
+struct Transfer {
+    std::shared_ptr<WebRequest> request;
+    WebOptions options;
+    std::string url;
+    std::optional<std::string> form;  // a POST body when set
+    CURL* easy = nullptr;
+    WebResponse response;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// The worker's side of a client: a single thread driving one curl multi handle. One thread
+// multiplexes every transfer of the game (there are only ever a few, and they spend their time
+// waiting on the network), so there is no pool to size and no thread per request;
+// curl_multi_wakeup interrupts the poll, so a new request, a cancellation or the shutdown is
+// acted on at once rather than at the next timeout.
+class WebCore {
+  public:
+    explicit WebCore(WebClient::Post post) : post_(std::move(post)) {
+        InitCurlOnce();
+        multi_ = curl_multi_init();
+        userAgent_ = "Vorra/" + std::string(Device::AppVersion());
+    }
+    ~WebCore() {
+        if (multi_ != nullptr) {
+            curl_multi_cleanup(multi_);
+        }
+    }
+    WebCore(const WebCore&) = delete;
+    WebCore& operator=(const WebCore&) = delete;
+
+    void Start() {
+        worker_ = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (auto& transfer : incoming_) {
+                transfer->request->cancelled_.store(true, std::memory_order_release);
+            }
+        }
+        Wake();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+
+    void Submit(std::unique_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                transfer->request->cancelled_.store(true, std::memory_order_release);
+                return;
+            }
+            incoming_.push_back(std::move(transfer));
+        }
+        Wake();
+    }
+
+    void Wake() {
+        if (multi_ != nullptr) {
+            curl_multi_wakeup(multi_);
+        }
+    }
+
+  private:
+    static size_t OnData(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        if (transfer->request->isCancelled()) {
+            return 0;  // aborts the transfer
+        }
+        const size_t limit = transfer->options.maxReplyBytes;
+        const size_t room = limit - std::min(limit, transfer->response.body.size());
+        if (bytes > room) {
+            transfer->response.body.append(data, room);
+            transfer->tooLarge = true;
+            return 0;
+        }
+        transfer->response.body.append(data, bytes);
+        return bytes;
+    }
+
+    void Run() {
+        if (multi_ == nullptr) {
+            FailAllIncoming("the network library could not start");
+            return;
+        }
+        while (true) {
+            std::vector<std::unique_ptr<Transfer>> arrived;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) {
+                    break;
+                }
+                arrived.swap(incoming_);
+            }
+            for (auto& transfer : arrived) {
+                Begin(std::move(transfer));
+            }
+            DropCancelled();
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            CollectFinished();
+
+            int ready = 0;
+            curl_multi_poll(multi_, nullptr, 0, POLL_MILLISECONDS, &ready);
+        }
+        for (auto& transfer : active_) {
+            transfer->request->cancelled_.store(true, std::memory_order_release);
+            curl_multi_remove_handle(multi_, transfer->easy);
+            curl_easy_cleanup(transfer->easy);
+        }
+        active_.clear();
+    }
+
+    void FailAllIncoming(const std::string& error) {
+        std::lock_guard lock(mutex_);
+        for (auto& transfer : incoming_) {
+            transfer->response.error = error;
+            Finish(*transfer);
+        }
+        incoming_.clear();
+    }
+
+    void Begin(std::unique_ptr<Transfer> transfer) {
+        if (transfer->request->isCancelled()) {
+            return;
+        }
+        CURL* easy = curl_easy_init();
+        if (easy == nullptr) {
+            transfer->response.error = "the network library could not start a transfer";
+            Finish(*transfer);
+            return;
+        }
+        transfer->easy = easy;
+        const WebOptions& o = transfer->options;
+        curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(o.connectTimeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(o.totalTimeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent_.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebCore::OnData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        // An announced length over the limit is refused before any of it is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<size_t>(o.maxReplyBytes, INT64_MAX)));
+        if (o.maxRedirects > 0) {
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
+        } else {
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        }
+        if (transfer->form) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(transfer->form->size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, transfer->form->c_str());
+        }
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            transfer->easy = nullptr;
+            transfer->response.error = "the network library refused the transfer";
+            Finish(*transfer);
+            return;
+        }
+        active_.push_back(std::move(transfer));
+    }
+
+    void DropCancelled() {
+        std::erase_if(active_, [this](const std::unique_ptr<Transfer>& transfer) {
+            if (!transfer->request->isCancelled()) {
+                return false;
+            }
+            curl_multi_remove_handle(multi_, transfer->easy);
+            curl_easy_cleanup(transfer->easy);
+            return true;
+        });
+    }
+
+    void CollectFinished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            auto found = std::find_if(active_.begin(), active_.end(),
+                                      [easy](const auto& t) { return t->easy == easy; });
+            if (found == active_.end()) {
+                continue;
+            }
+            std::unique_ptr<Transfer> transfer = std::move(*found);
+            active_.erase(found);
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            transfer->response.status = status;
+            if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                transfer->response.error = TooLargeText(transfer->options.maxReplyBytes);
+            } else if (result != CURLE_OK) {
+                transfer->response.error = transfer->errorBuffer[0] != '\0'
+                                               ? std::string(transfer->errorBuffer)
+                                               : std::string(curl_easy_strerror(result));
+            }
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
+            transfer->easy = nullptr;
+            if (!transfer->request->isCancelled()) {
+                Finish(*transfer);
+            }
+        }
+    }
+
+    // Hands the result to the main thread; the request decides there whether it still wants it.
+    void Finish(Transfer& transfer) {
+        if (!post_) {
+            return;
+        }
+        std::shared_ptr<WebRequest> request = transfer.request;
+        try {
+            post_([request, response = std::move(transfer.response)]() mutable {
+                request->Deliver(std::move(response));
+            });
+        } catch (const std::exception& e) {
+            Log::Error(std::string("web request: the result could not be posted: ") + e.what());
+        }
+    }
+
+    WebClient::Post post_;
+    CURLM* multi_ = nullptr;
+    std::string userAgent_;
+    std::thread worker_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<Transfer>> incoming_;  // guarded by mutex_
+    std::vector<std::unique_ptr<Transfer>> active_;    // worker only
+};
+
+}  // namespace detail
+
+void WebRequest::Cancel() {
+    if (cancelled_.exchange(true, std::memory_order_acq_rel)) {
+        return;
+    }
+    if (auto core = core_.lock()) {
+        core->Wake();
+    }
+}
+
+void WebRequest::Deliver(WebResponse response) {
+    // A client that is gone has cancelled everything it ran, even completions already posted.
+    if (core_.expired()) {
+        cancelled_.store(true, std::memory_order_release);
+    }
+    if (isCancelled() || done_) {
+        return;
+    }
+    response_ = std::move(response);
+    done_ = true;
+}
+
+WebClient::WebClient(Post postToMainThread, WebOptions defaults)
+    : defaults_(defaults), core_(std::make_shared<detail::WebCore>(std::move(postToMainThread))) {
+    core_->Start();
+}
+
+WebClient::~WebClient() {
+    core_->Stop();
+}
+
+std::shared_ptr<WebRequest> WebClient::Get(std::string url, std::optional<WebOptions> options) {
+    std::shared_ptr<WebRequest> request(new WebRequest(core_));
+    auto transfer = std::make_unique<detail::Transfer>();
+    transfer->request = request;
+    transfer->options = options.value_or(defaults_);
+    transfer->url = std::move(url);
+    core_->Submit(std::move(transfer));
+    return request;
+}
+
+std::shared_ptr<WebRequest> WebClient::PostForm(
+    std::string url, std::vector<std::pair<std::string, std::string>> fields,
+    std::optional<WebOptions> options) {
+    std::shared_ptr<WebRequest> request(new WebRequest(core_));
+    auto transfer = std::make_unique<detail::Transfer>();
+    transfer->request = request;
+    transfer->options = options.value_or(defaults_);
+    transfer->url = std::move(url);
+    transfer->form = EncodeForm(fields);
+    core_->Submit(std::move(transfer));
+    return request;
+}
+
+std::string WebClient::EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+    InitCurlOnce();
+    auto escape = [](const std::string& text) {
+        // curl_easy_escape needs no handle; it only reads the text.
+        if (text.size() > static_cast<size_t>(INT_MAX)) {
+            return std::string();
+        }
+        char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+        if (escaped == nullptr) {
+            return std::string();
+        }
+        std::string result(escaped);
+        curl_free(escaped);
+        return result;
+    };
+    std::string body;
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+        if (!first) {
+            body += '&';
+        }
+        first = false;
+        body += escape(name);
+        body += '=';
+        body += escape(value);
+    }
+    return body;
+}
+
+WebRequestGuard& WebRequestGuard::operator=(WebRequestGuard&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        request_ = std::move(other.request_);
+    }
+    return *this;
+}
+
+void WebRequestGuard::Reset() {
+    if (request_ != nullptr && !request_->isDone()) {
+        request_->Cancel();
+    }
+    request_.reset();
+}
+
+}  // namespace vorra::services
