@@ -133,6 +133,9 @@ class LoopbackServer {
             changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
             reply.set_content("late", "text/plain");
         });
+        // One request per connection: idle kept-alive connections would hold the server's few
+        // worker threads and queue the next requests behind them.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int round = 0; round < 10000 && !server_.is_running(); ++round) {

@@ -92,6 +92,11 @@ class WebCore {
     }
 
     void Submit(std::unique_ptr<Transfer> transfer) {
+        if (multi_ == nullptr) {
+            transfer->response.error = "the network library could not start";
+            Finish(*transfer);
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
@@ -129,8 +134,7 @@ class WebCore {
 
     void Run() {
         if (multi_ == nullptr) {
-            FailAllIncoming("the network library could not start");
-            return;
+            return;  // Submit answers every request at once
         }
         while (true) {
             std::vector<std::unique_ptr<Transfer>> arrived;
@@ -159,15 +163,6 @@ class WebCore {
             curl_easy_cleanup(transfer->easy);
         }
         active_.clear();
-    }
-
-    void FailAllIncoming(const std::string& error) {
-        std::lock_guard lock(mutex_);
-        for (auto& transfer : incoming_) {
-            transfer->response.error = error;
-            Finish(*transfer);
-        }
-        incoming_.clear();
     }
 
     void Begin(std::unique_ptr<Transfer> transfer) {

@@ -61,12 +61,13 @@ class WebRequest {
 
 // HTTP GET and form POST for the game, never on the main thread. Requests run on the client's
 // own worker; each completion is handed to the main thread through the Post function given at
-// construction (the game passes the dispatcher's run-on-main-thread), so the frame loop never
-// waits for the network. Destroying the client cancels what is still running and joins the
-// worker; completions already posted then deliver nothing.
+// construction, so the frame loop never waits for the network. Destroying the client cancels what
+// is still running and joins the worker; completions already posted then deliver nothing.
 class WebClient {
   public:
-    using Post = std::function<void(std::function<void()>)>;  // runs an action on the main thread
+    // Runs an action on the main thread; called from the worker, so it must be thread-safe
+    // (the game passes kiv::engine::Dispatcher::RunOnMainThread).
+    using Post = std::function<void(std::function<void()>)>;
 
     explicit WebClient(Post postToMainThread, WebOptions defaults = {});
     ~WebClient();
