@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vorra::services {
+
+class RankStore;
+
+struct ServicesLimits {
+    // A rank report is two short fields; anything larger is refused before it is read.
+    std::size_t maxRequestBytes = 4 * 1024;
+    // Well below what the game accepts as a reply.
+    std::size_t maxNoticeBytes = 64 * 1024;
+    // A client that stalls mid-request gives up its worker after this long.
+    int readTimeoutSeconds = 5;
+};
+
+// The reference server of the game's web services, over HTTP:
+// - POST /rank with the form fields "cid" and "score" stores the client's games won (its latest
+//   report replaces the earlier one) and answers its rank as decimal text: 1 + the number of
+//   clients with more games won, so ties share a rank. Bad fields are 400, a body over the
+//   limit 413, a failing store 503.
+// - GET /NAME.json answers the update-notice document NAME.json of the notice folder as
+//   application/json; 404 when there is none, 500 when it is too large or not JSON.
+// Error replies are a short line of text/plain that never reads as a number, so a client that
+// parses every reply as a rank cannot mistake one for a rank. Requests run on a pool of worker
+// threads; Stop() may be called from any thread, also before Serve() has begun.
+class ServicesServer {
+  public:
+    ServicesServer(RankStore& store, std::optional<std::filesystem::path> noticeFolder,
+                   ServicesLimits limits = {});
+    ~ServicesServer();
+    ServicesServer(const ServicesServer&) = delete;
+    ServicesServer& operator=(const ServicesServer&) = delete;
+
+    // Binds to host:port and starts listening (port 0 picks a free one); answers the bound
+    // port, or nullopt when the address cannot be used. Connections queue from here on.
+    std::optional<int> Bind(const std::string& host, int port);
+    // Answers requests until Stop(); false when it could not run (not bound, stopped before).
+    bool Serve();
+    void Stop();
+
+    // One line per answered request ("127.0.0.1 POST /rank 200"); none when unset. Called on
+    // the worker threads; set it before Serve().
+    void SetRequestLog(std::function<void(const std::string&)> log);
+    // Problems a host should see (a notice that is too large, a failing store); none when unset.
+    void SetProblemLog(std::function<void(const std::string&)> log);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace vorra::services
