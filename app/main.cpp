@@ -32,6 +32,7 @@
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
+#include "screens/game_services.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> scene;
     std::optional<int32_t> seed;
+    std::optional<std::string> services;
     int width = 1280;
     int height = 720;
 };
@@ -169,6 +171,11 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     vorra::Log::Info("Vorra " + std::string(vorra::Device::AppVersion()) + " starting, data in " +
                      dataFolder.string());
 
+    // Kept for later starts too; the screens read it when they are built.
+    if (options.services && !GameServices::StoreServicesUrl(*options.services)) {
+        vorra::Log::Error("cannot keep the services address " + *options.services);
+    }
+
     if (options.seed) {
         // The same seeds as game 0 of the self-play tool with this seed.
         const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(*options.seed, 0);
@@ -250,6 +257,8 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // The loop may have ended by its frame count; the game hears of the quit either way, once,
     // and writes its preferences then.
     engine.NotifyQuit();
+    // Before the engine: no completion may reach a frame loop that is gone.
+    GameServices::Shutdown();
 
     if (script == nullptr && options.screenshot) {
         vorra::engine::Image image;
@@ -289,6 +298,17 @@ int main(int argc, char** argv) {
         ->excludes(screenshot)
         ->excludes(frames);
     app.add_option("--scene", options.scene, "Start on the screen with this scene name");
+    app.add_option("--services", options.services,
+                   "Base address URL of the game's web services (http or https), kept for later "
+                   "starts; default " +
+                       std::string(GameServices::DEFAULT_SERVICES_URL))
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return GameServices::NormalizeServicesUrl(text)
+                           ? std::string()
+                           : "the services address must be an http or https URL, not " + text;
+            },
+            "URL"));
     std::optional<std::string> size;
     app.add_option("--size", size, "Window (or headless screen) size WxH, default 1280x720");
     app.add_option("--seed", options.seed,

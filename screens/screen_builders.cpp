@@ -19,6 +19,7 @@
 #include "platform/engine/widgets.h"
 #include "screens/app_settings_controller.h"
 #include "screens/dialogs/consent_dialog_controller.h"
+#include "screens/game_services.h"
 #include "screens/game_settings_controller.h"
 #include "screens/localisation.h"
 #include "screens/main_menu_controller.h"
@@ -380,23 +381,39 @@ void BuildPlayerStatistics(Engine& engine) {
     column.padding = Padding::All(style.padding);
     column.spacing = 8;
     StatisticsView& view = panel.AddComponent<StatisticsView>();
+    // Every row ends in a slot as wide as the rank's retry button, so the values line up.
+    constexpr float TRAIL = 52;
     const auto addRow = [&](const std::string& name, const std::string& key) -> Text& {
         HorizontalLayoutGroup& row = ui.CreateRow(name, column.transform());
         UIBuilder::Size(row.gameObject(), -1, 60);
-        row.childForceExpandWidth = true;
+        row.spacing = 12;
         Text& label =
             ui.CreateLabel("Label", row.transform(), key, style.body, TextAlignment::Left);
         LabelKey(label);
+        label.gameObject().AddComponent<LayoutElement>().flexibleWidth = 1;
         Text& value = ui.CreateLabel(name + "Value", row.transform(), "–", style.heading,
                                      TextAlignment::Right);
         value.bold = true;
         value.color = TITLE_GOLD;
+        value.gameObject().AddComponent<LayoutElement>().flexibleWidth = 1;
         return value;
     };
+    const auto addTrail = [&](Text& value) {
+        GameObject& trail = ui.CreateElement("Trail", *value.transform().parent());
+        UIBuilder::Size(trail, TRAIL, TRAIL);
+    };
     view.gamesStarted = &addRow("GamesStarted", "games_started");
+    addTrail(*view.gamesStarted);
     view.gamesWon = &addRow("GamesWon", "games_won");
+    addTrail(*view.gamesWon);
     view.gamesLost = &addRow("GamesLost", "games_lost");
+    addTrail(*view.gamesLost);
     view.worldRank = &addRow("WorldRank", "world_rank");
+    // The rank comes from the network; the circular arrow asks again in any language.
+    Button& retry = ui.CreateButton("RetryRank", *view.worldRank->transform().parent(), "↻",
+                                    [&view] { view.RequestPlayerRankings(); });
+    UIBuilder::Size(retry.gameObject(), TRAIL, TRAIL);
+    view.rankingsServiceUrl = GameServices::RankingsServiceUrl();
     view.sceneLoader = &loader;
 
     GameObject& holder = ui.CreateElement("Actions", shell.area);

@@ -1,15 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 namespace vorra::engine {
 class Text;
 }
 class SceneLoader;
 
-// The statistics screen's view: when it starts it shows the games started, won and lost as
-// counted on this device; the world rank stays as the layout gives it until it is known.
+// The statistics screen's component: when it starts it shows the games started, won and lost
+// as counted on this device and asks the ranking service for the player's world rank, sending
+// the client id and the games won. The rank text keeps what the layout gives it until a reply
+// that is a plain number arrives; a network failure is logged and changes nothing. Each request
+// is a routine of this component, so leaving the screen ends it and cancels its transfer.
 class StatisticsView final : public vorra::engine::Component {
   public:
     vorra::engine::Ref<vorra::engine::Text> gamesStarted;
@@ -17,6 +27,23 @@ class StatisticsView final : public vorra::engine::Component {
     vorra::engine::Ref<vorra::engine::Text> gamesLost;
     vorra::engine::Ref<vorra::engine::Text> worldRank;
     vorra::engine::Ref<SceneLoader> sceneLoader;
+    // Where the rank is asked for; no request is made while it is empty.
+    std::string rankingsServiceUrl;
 
     void Start() override;
+    // Asks for the rank once more (the retry button). A request still running goes on beside
+    // the new one; whichever succeeds last sets the text.
+    void RequestPlayerRankings();
+    // Rank requests started and not yet ended.
+    int runningRankRequests() const { return *running_; }
+
+    // The reply as a rank: a 32-bit signed decimal integer, optionally signed, with white space
+    // around it allowed; nothing for any other text.
+    static std::optional<int32_t> ParseRank(std::string_view body);
+
+  private:
+    vorra::engine::Routine RankRequest();
+
+    // Shared with the running routines, whose frames may outlive this component.
+    std::shared_ptr<int> running_ = std::make_shared<int>(0);
 };

@@ -1,0 +1,433 @@
+// The statistics screen against a ranking service on the loopback interface: the counts, the
+// form it sends, the replies that show a rank and those that change nothing, the network
+// failures it survives, and a request that outlives its screen. Also the services address as a
+// setting.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/engine/dispatcher.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/prefs/data_folder.h"
+#include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/screen_bounds.h"
+#include "platform/engine/testing/harness.h"
+#include "platform/engine/text.h"
+#include "screens/game_services.h"
+#include "screens/scene_names.h"
+#include "screens/screen_builders.h"
+#include "screens/statistics_view.h"
+#include "stats/player_statistics_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorra::PreferencesStore;
+using vorra::engine::testing::Harness;
+
+class DataFolderEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("vorra-stats-screen-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        vorra::SetDataFolder(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+  private:
+    fs::path folder_;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+
+// What the service saw of one request.
+struct Received {
+    std::string contentType;
+    std::string body;
+    std::string cid;
+    std::string score;
+};
+
+// A ranking service on 127.0.0.1 and a free port, in a thread of its own. It answers each
+// POST /rank with the status and body it is given; while held, it keeps each request waiting
+// until it is let go.
+class RankService {
+  public:
+    RankService() {
+        server_.Post("/rank", [this](const httplib::Request& request, httplib::Response& reply) {
+            std::unique_lock lock(mutex_);
+            received_.push_back({request.get_header_value("Content-Type"), request.body,
+                                 request.get_param_value("cid"), request.get_param_value("score")});
+            changed_.notify_all();
+            // Bounded, so that a test that fails early never hangs the server's shutdown.
+            changed_.wait_for(lock, std::chrono::seconds(20), [this] { return !held_; });
+            reply.status = status_;
+            reply.set_content(body_, "text/plain");
+            ++answered_;
+            changed_.notify_all();
+        });
+        // One request a connection: no idle connection holds up the server's shutdown.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Bound and listening already: a request made now waits in the backlog.
+    }
+    ~RankService() {
+        Release();
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    void Answer(int status, std::string body) {
+        const std::lock_guard lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+    }
+    void Hold() {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    std::vector<Received> received() const {
+        const std::lock_guard lock(mutex_);
+        return received_;
+    }
+    size_t answered() const {
+        const std::lock_guard lock(mutex_);
+        return answered_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Received> received_;
+    size_t answered_ = 0;
+    int status_ = 200;
+    std::string body_ = "1";
+    bool held_ = false;
+};
+
+// A loopback port on which nothing listens: bound, never listened on, then closed.
+int RefusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    sockaddr* raw = reinterpret_cast<sockaddr*>(&address);
+    int port = 0;
+    if (::bind(fd, raw, length) == 0 && ::getsockname(fd, raw, &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// The captured lines that contain `text`.
+size_t LinesWith(const vorra::LogCapture& log, const std::string& text) {
+    size_t count = 0;
+    for (const std::string& line : log.Texts()) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+class StatisticsScreen : public ::testing::Test {
+  protected:
+    StatisticsScreen() {
+        PreferencesStore::Shared().DeleteAll();
+        PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
+        harness_.Register(std::string(vorra::screens::STATS_SCENE),
+                          vorra::screens::BuildPlayerStatistics);
+        harness_.Register(std::string(vorra::screens::MAIN_MENU_SCENE),
+                          vorra::screens::BuildMainMenu);
+        harness_.engine().AddStartupHook(
+            [](vorra::engine::Engine&) { kiv::engine::Dispatcher::Initialize(); });
+        harness_.Frames(1);
+    }
+    // The client goes before the engine, as in the game.
+    ~StatisticsScreen() override { GameServices::Shutdown(); }
+
+    void Open(const std::string& services) {
+        ASSERT_TRUE(GameServices::StoreServicesUrl(services)) << services;
+        harness_.LoadScene(vorra::screens::STATS_SCENE);
+    }
+    StatisticsView& View() { return *harness_.Get("Panel").GetComponent<StatisticsView>(); }
+    std::string Shown(const std::string& name) {
+        return harness_.Get<vorra::engine::Text>(name).text;
+    }
+    // Runs frames, with a little real time between them for the network, until `condition`
+    // holds or ten seconds have passed.
+    bool RunUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            harness_.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool RequestsEnded() {
+        return RunUntil([this] { return View().runningRankRequests() == 0; });
+    }
+    void TapRetry() {
+        const auto bounds = vorra::engine::ScreenBoundsOf(harness_.Get("RetryRank"));
+        ASSERT_TRUE(bounds);
+        harness_.TapScreen(bounds->center());
+    }
+
+    Harness harness_;
+};
+
+TEST_F(StatisticsScreen, ShowsTheCountsAndSendsTheClientIdAndTheGamesWon) {
+    RankService service;
+    auto& store = PreferencesStore::Shared();
+    store.SetInt("games_started", 3);
+    store.SetInt("games_won", 2);
+    store.SetInt("games_lost", 1);
+    ASSERT_EQ(store.GetString("client_id"), "");
+    service.Answer(200, "7");
+    Open(service.base());
+    EXPECT_EQ(Shown("GamesStartedValue"), "3");
+    EXPECT_EQ(Shown("GamesWonValue"), "2");
+    EXPECT_EQ(Shown("GamesLostValue"), "1");
+    ASSERT_TRUE(RequestsEnded());
+    EXPECT_EQ(Shown("WorldRankValue"), "7");
+
+    // The retry button asks again with the id made on the first request, not a new one.
+    service.Answer(200, "5");
+    TapRetry();
+    ASSERT_TRUE(RunUntil([&] { return service.answered() == 2; }));
+    ASSERT_TRUE(RequestsEnded());
+    EXPECT_EQ(Shown("WorldRankValue"), "5");
+
+    const std::vector<Received> received = service.received();
+    ASSERT_EQ(received.size(), 2u);
+    const std::string id = store.GetString("client_id");
+    ASSERT_FALSE(id.empty());
+    for (const Received& request : received) {
+        EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(request.cid, id);
+        EXPECT_EQ(request.score, "2");
+        // The fields in their order: the id first, then the score.
+        EXPECT_EQ(request.body.rfind("cid=", 0), 0u) << request.body;
+        EXPECT_NE(request.body.find("&score=2"), std::string::npos) << request.body;
+    }
+}
+
+TEST_F(StatisticsScreen, ShowsANumericReplyWhateverTheStatusAndIgnoresAnyOther) {
+    struct Case {
+        int status;
+        const char* body;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {200, "0042", "42"},      {200, "17\n", "17"},
+        {500, "42", "42"},        {200, "n/a", "–"},
+        {200, "", "–"},           {404, "<html>gone</html>", "–"},
+        {200, "12 13", "–"},      {200, "2147483648", "–"},
+        {200, " \t-3\r\n", "-3"}, {503, "Service unavailable", "–"},
+    };
+    RankService service;
+    vorra::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " \"" + c.body + "\"");
+        const size_t before = service.answered();
+        service.Answer(c.status, c.body);
+        Open(service.base());
+        ASSERT_TRUE(RunUntil([&] { return service.answered() > before; }));
+        ASSERT_TRUE(RequestsEnded());
+        EXPECT_EQ(Shown("WorldRankValue"), c.shown);
+    }
+    // A reply that is no number is no failure of the network: nothing is logged.
+    EXPECT_EQ(LinesWith(log, "world rank"), 0u);
+}
+
+TEST_F(StatisticsScreen, WithoutANetworkShowsTheCountsAndLogsOneLine) {
+    PreferencesStore::Shared().SetInt("games_started", 4);
+    PreferencesStore::Shared().SetInt("games_won", 1);
+    const int port = RefusedPort();
+    ASSERT_NE(port, 0);
+    vorra::LogCapture log;
+    Open("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(RequestsEnded());
+    EXPECT_EQ(Shown("GamesStartedValue"), "4");
+    EXPECT_EQ(Shown("GamesWonValue"), "1");
+    EXPECT_EQ(Shown("GamesLostValue"), "0");
+    EXPECT_EQ(Shown("WorldRankValue"), "–");
+    ASSERT_EQ(LinesWith(log, "world rank"), 1u);
+    // The line carries the network's own words after the prefix.
+    const std::string prefix = "the world rank request failed: ";
+    const std::vector<vorra::LogCapture::Line> lines = log.Lines();
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const auto& l) { return l.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->level, vorra::LogLevel::Warning);
+    EXPECT_GT(line->text.size(), prefix.size());
+    // The screen stays usable: the retry fails the same way, once more.
+    TapRetry();
+    ASSERT_TRUE(RequestsEnded());
+    EXPECT_EQ(LinesWith(log, "world rank"), 2u);
+    EXPECT_EQ(Shown("WorldRankValue"), "–");
+}
+
+TEST_F(StatisticsScreen, ARequestThatOutlivesItsScreenDeliversNothing) {
+    RankService service;
+    service.Hold();
+    service.Answer(200, "3");
+    vorra::LogCapture log;
+    Open(service.base());
+    ASSERT_TRUE(RunUntil([&] { return service.received().size() == 1; }));
+
+    harness_.PressBack();
+    ASSERT_TRUE(RunUntil(
+        [&] { return harness_.engine().activeScene().name() == vorra::screens::MAIN_MENU_SCENE; }));
+    EXPECT_EQ(harness_.Find("WorldRankValue"), nullptr);
+    service.Release();
+    ASSERT_TRUE(RunUntil([&] { return service.answered() == 1; }));
+    // Whatever was on its way has had frames to arrive; it reached nothing and said nothing.
+    harness_.Frames(30);
+    EXPECT_EQ(harness_.engine().activeScene().name(), vorra::screens::MAIN_MENU_SCENE);
+    EXPECT_EQ(LinesWith(log, "world rank"), 0u);
+}
+
+TEST_F(StatisticsScreen, ARetryWhileARequestRunsStartsASecondOne) {
+    RankService service;
+    service.Hold();
+    service.Answer(200, "9");
+    Open(service.base());
+    TapRetry();
+    ASSERT_TRUE(RunUntil([&] { return service.received().size() == 2; }));
+    EXPECT_EQ(View().runningRankRequests(), 2);
+    service.Release();
+    ASSERT_TRUE(RequestsEnded());
+    EXPECT_EQ(service.answered(), 2u);
+    EXPECT_EQ(Shown("WorldRankValue"), "9");
+}
+
+TEST(RankReply, ReadsA32BitDecimalIntegerWithWhiteSpaceAround) {
+    struct Case {
+        const char* body;
+        std::optional<int32_t> rank;
+    };
+    const std::vector<Case> cases = {
+        {"1", 1},
+        {"0042", 42},
+        {"17\n", 17},
+        {"\t\v\f\r\n 8 \n", 8},
+        {"+5", 5},
+        {"-12", -12},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"n/a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"12abc", std::nullopt},
+        {"4.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"--1", std::nullopt},
+        {"+ 1", std::nullopt},
+        {"１２", std::nullopt},  // full-width digits are no decimal digits here
+        {"\xc2\xa0"
+         "5",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.body + "\"");
+        EXPECT_EQ(StatisticsView::ParseRank(c.body), c.rank);
+    }
+    // A NUL inside is text after the number, not its end.
+    EXPECT_EQ(StatisticsView::ParseRank(std::string("5\0", 2)), std::nullopt);
+}
+
+class ServicesAddress : public ::testing::Test {
+  protected:
+    ServicesAddress() { PreferencesStore::Shared().DeleteAll(); }
+};
+
+TEST_F(ServicesAddress, OnlyHttpAndHttpsBaseAddressesAreTaken) {
+    struct Case {
+        std::string url;
+        std::optional<std::string> normal;
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:8787", "http://127.0.0.1:8787"},
+        {"http://127.0.0.1:8787/", "http://127.0.0.1:8787"},
+        {"https://games.example/vorra/", "https://games.example/vorra"},
+        {"HTTPS://games.example", "https://games.example"},
+        {"http://[::1]:8787", "http://[::1]:8787"},
+        {"ftp://games.example", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"gopher://games.example", std::nullopt},
+        {"127.0.0.1:8787", std::nullopt},
+        {"games.example", std::nullopt},
+        {"http://", std::nullopt},
+        {"http://user:secret@games.example", std::nullopt},
+        {"http://games.example/?cid=1", std::nullopt},
+        {"http://games.example/#top", std::nullopt},
+        {"http://games example", std::nullopt},
+        {"http://games.example\n", std::nullopt},
+        {"", std::nullopt},
+        {"http://games.example/" + std::string(3000, 'a'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(GameServices::NormalizeServicesUrl(c.url), c.normal);
+        EXPECT_EQ(GameServices::StoreServicesUrl(c.url), c.normal.has_value());
+        EXPECT_EQ(GameServices::ServicesUrl(),
+                  c.normal.value_or(std::string(GameServices::DEFAULT_SERVICES_URL)));
+        PreferencesStore::Shared().DeleteAll();
+    }
+}
+
+TEST_F(ServicesAddress, TheRankIsAskedUnderTheStoredBaseElseTheBuiltInOne) {
+    EXPECT_EQ(GameServices::RankingsServiceUrl(), "http://127.0.0.1:8787/rank");
+    ASSERT_TRUE(GameServices::StoreServicesUrl("https://games.example/vorra/"));
+    EXPECT_EQ(GameServices::RankingsServiceUrl(), "https://games.example/vorra/rank");
+    EXPECT_EQ(PreferencesStore::Shared().GetString(GameServices::SERVICES_URL_KEY),
+              "https://games.example/vorra");
+
+    // A stored address that is no longer acceptable gives way to the built-in one, with a word.
+    vorra::LogCapture log;
+    PreferencesStore::Shared().SetString(GameServices::SERVICES_URL_KEY, "ftp://games.example");
+    EXPECT_EQ(GameServices::RankingsServiceUrl(), "http://127.0.0.1:8787/rank");
+    EXPECT_EQ(LinesWith(log, "services address"), 1u);
+}
+
+}  // namespace
