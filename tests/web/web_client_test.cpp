@@ -428,16 +428,31 @@ TEST_F(WebClientTest, ACancelledRequestIsNeverDelivered) {
     EXPECT_EQ(after->response().body, "hi");
 }
 
-TEST_F(WebClientTest, AGuardKeepsADeliveredRequest) {
-    std::shared_ptr<WebRequest> kept;
+TEST_F(WebClientTest, AGuardCancelsOnlyWhatItStillHolds) {
+    std::shared_ptr<WebRequest> delivered;
+    std::shared_ptr<WebRequest> replaced;
+    std::shared_ptr<WebRequest> released;
     {
-        WebRequestGuard guard(client_.Get(server_.Url("/hello")));
+        WebRequestGuard guard(client_.Get(server_.Url("/slow")));
+        replaced = guard.get();
+        guard = WebRequestGuard(client_.Get(server_.Url("/hello")));
+        EXPECT_TRUE(replaced->isCancelled());
         ASSERT_TRUE(main_.PumpUntil([&] { return guard->isDone(); }));
-        kept = guard.get();
+        delivered = guard.get();
+
+        WebRequestGuard moved(client_.Get(server_.Url("/slow")));
+        WebRequestGuard target(std::move(moved));
+        released = target.Release();
+        EXPECT_FALSE(target);
     }
-    EXPECT_TRUE(kept->isDone());
-    EXPECT_FALSE(kept->isCancelled());
-    EXPECT_EQ(kept->response().body, "hi");
+    EXPECT_TRUE(delivered->isDone());
+    EXPECT_FALSE(delivered->isCancelled());
+    EXPECT_EQ(delivered->response().body, "hi");
+    EXPECT_FALSE(released->isCancelled());
+    server_.Release();
+    ASSERT_TRUE(main_.PumpUntil([&] { return released->isDone(); }));
+    EXPECT_EQ(released->response().body, "late");
+    EXPECT_FALSE(replaced->isDone());
 }
 
 TEST(WebClientLifetime, DestroyingTheClientCancelsWhatIsRunning) {
