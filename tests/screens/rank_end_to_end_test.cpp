@@ -1,0 +1,176 @@
+// The world rank end to end: the built game, headless, asks the built reference service on a
+// free loopback port and shows the rank it answers; the address given once is kept for the next
+// start. Also the services option's checks on the command line.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_vorra.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorra::testing::Outcome;
+using vorra::testing::RunVorra;
+
+// A folder of this test's own, removed at the end.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                ("vorra-rank-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+#ifdef VORRA_SERVICES_EXECUTABLE
+// The reference service as a child process on a port it picks; its request log goes to a file.
+class ServicesProcess {
+  public:
+    ServicesProcess(const fs::path& database, const fs::path& log) {
+        std::vector<std::string> args = {VORRA_SERVICES_EXECUTABLE, "--listen", "127.0.0.1:0",
+                                         "--db", database.string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        std::array<int, 2> out{};
+        if (pipe(out.data()) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            pid_ = -1;
+            close(out[0]);
+            return;
+        }
+        out_ = out[0];
+    }
+    ~ServicesProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+    }
+
+    // The address from its "listening on" line, read within ten seconds.
+    std::optional<std::string> WaitUntilListening() {
+        constexpr std::string_view MARK = "vorra-services listening on ";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::string seen;
+        std::array<char, 512> buffer{};
+        while (out_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{out_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) {
+                continue;
+            }
+            const ssize_t n = read(out_, buffer.data(), buffer.size());
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            seen.append(buffer.data(), static_cast<size_t>(n));
+            const size_t mark = seen.find(MARK);
+            const size_t end = mark == std::string::npos ? mark : seen.find('\n', mark);
+            if (end != std::string::npos) {
+                return seen.substr(mark + MARK.size(), end - mark - MARK.size());
+            }
+        }
+        return std::nullopt;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+#endif
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RankEndToEnd, TheStatisticsScreenShowsTheRankTheReferenceServiceAnswers) {
+#ifndef VORRA_SERVICES_EXECUTABLE
+    GTEST_SKIP() << "vorra-services is not built";
+#else
+    TemporaryFolder folder;
+    ServicesProcess services(folder.path() / "ranks.db", folder.path() / "services.log");
+    const std::optional<std::string> address = services.WaitUntilListening();
+    ASSERT_TRUE(address) << ReadAll(folder.path() / "services.log");
+    ASSERT_EQ(address->rfind("http://127.0.0.1:", 0), 0u) << *address;
+
+    // The virtual clock runs far ahead of the network: ten minutes of game time give the
+    // request a good fraction of a real second on a busy machine.
+    const std::string script =
+        "expect-scene PlayerStatistics\n"
+        "wait 600\n"
+        "expect-text WorldRankValue 1\n";
+    const std::string data = (folder.path() / "data").string();
+    const Outcome first = RunVorra({"--headless", "--data-dir", data, "--services", *address,
+                                    "--scene", "PlayerStatistics", "--script", "-"},
+                                   script);
+    EXPECT_EQ(first.exitCode, 0) << first.err << ReadAll(folder.path() / "services.log");
+
+    // The address given once is kept: the next start asks the same service by itself.
+    const Outcome second = RunVorra(
+        {"--headless", "--data-dir", data, "--scene", "PlayerStatistics", "--script", "-"}, script);
+    EXPECT_EQ(second.exitCode, 0) << second.err << ReadAll(folder.path() / "services.log");
+    EXPECT_NE(ReadAll(fs::path(data) / "preferences.json").find(*address), std::string::npos);
+#endif
+}
+
+TEST(RankEndToEnd, TheServicesOptionTakesOnlyHttpAndHttpsAddresses) {
+    TemporaryFolder folder;
+    const std::string data = (folder.path() / "data").string();
+    for (const std::string url : {"ftp://127.0.0.1:8787", "127.0.0.1:8787", "http://",
+                                  "file:///etc/passwd", "http://127.0.0.1:8787/?q=1"}) {
+        SCOPED_TRACE(url);
+        const Outcome run =
+            RunVorra({"--headless", "--data-dir", data, "--services", url, "--frames", "1"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("services address"), std::string::npos) << run.err;
+    }
+    // Nothing was started, so nothing was kept.
+    EXPECT_FALSE(fs::exists(fs::path(data) / "preferences.json"));
+
+    const Outcome run = RunVorra({"--headless", "--data-dir", data, "--services",
+                                  "https://games.example/vorra/", "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadAll(fs::path(data) / "preferences.json").find("https://games.example/vorra"),
+              std::string::npos);
+}
+
+}  // namespace
