@@ -389,6 +389,26 @@ TEST_F(WebClientTest, ManyRequestsRunSideBySide) {
     EXPECT_EQ(slow->response().body, "late");
 }
 
+TEST_F(WebClientTest, ABurstQueuesBehindAFewConnectionsAndStillCompletes) {
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 10; ++i) {
+        requests.push_back(client_.Get(server_.Url("/slow")));
+    }
+    // The connections are all held by the first few; the last waits for one and is abandoned.
+    ASSERT_TRUE(server_.WaitForHits("/slow", 6));
+    requests.back()->Cancel();
+    server_.Release();
+    ASSERT_TRUE(main_.PumpUntil([&] {
+        return std::all_of(requests.begin(), requests.end() - 1,
+                           [](const auto& r) { return r->isDone(); });
+    }));
+    for (size_t i = 0; i + 1 < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]->response().body, "late");
+    }
+    EXPECT_FALSE(requests.back()->isDone());
+}
+
 TEST_F(WebClientTest, IsDoneTurnsTrueOnlyWhenTheMainThreadRunsTheDelivery) {
     auto request = client_.Get(server_.Url("/hello"));
     ASSERT_TRUE(main_.WaitForPost());

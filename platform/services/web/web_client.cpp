@@ -20,6 +20,7 @@ constexpr const char* ALLOWED_PROTOCOLS = "http,https";
 // How long the worker sleeps in curl_multi_poll when nothing wakes it; wake-ups make new
 // requests, cancellations and shutdown immediate, so this only bounds a lost wake-up.
 constexpr int POLL_MILLISECONDS = 1000;
+constexpr long MAX_HOST_CONNECTIONS = 6;
 
 long Milliseconds(double seconds) {
     if (!(seconds > 0)) {
@@ -63,6 +64,12 @@ class WebCore {
     explicit WebCore(WebClient::Post post) : post_(std::move(post)) {
         InitCurlOnce();
         multi_ = curl_multi_init();
+        if (multi_ != nullptr) {
+            // A burst of requests queues behind a few connections per host, as a browser's
+            // would, instead of flooding a small service; the queued wait counts towards each
+            // request's total timeout.
+            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+        }
         userAgent_ = "Vorra/" + std::string(Device::AppVersion());
     }
     ~WebCore() {
