@@ -116,16 +116,22 @@ struct ServicesServer::State {
             Refuse(res, 400, "expected an HTML form (application/x-www-form-urlencoded)");
             return;
         }
-        if (req.get_param_value_count("cid") != 1 || req.get_param_value_count("score") != 1) {
+        httplib::Params fields = req.params;
+        // The library decodes the form only under the media type in lower case; the type is
+        // case-insensitive, so the body is decoded here in the other spellings.
+        if (req.get_header_value("Content-Type").rfind(kFormType, 0) != 0) {
+            httplib::detail::parse_query_text(req.body, fields);
+        }
+        if (fields.count("cid") != 1 || fields.count("score") != 1) {
             Refuse(res, 400, "expected the fields cid and score, once each");
             return;
         }
-        const std::string clientId = req.get_param_value("cid");
+        const std::string& clientId = fields.find("cid")->second;
         if (!IsValidClientId(clientId)) {
             Refuse(res, 400, "bad cid: expected 1 to 64 letters, digits or the characters . , - _");
             return;
         }
-        const std::optional<std::int32_t> score = ParseScore(req.get_param_value("score"));
+        const std::optional<std::int32_t> score = ParseScore(fields.find("score")->second);
         if (!score) {
             Refuse(res, 400, "bad score: expected a whole number from 0 to 2147483647");
             return;
@@ -193,6 +199,13 @@ ServicesServer::ServicesServer(RankStore& store, std::optional<std::filesystem::
     : state_(std::make_unique<State>(store, std::move(noticeFolder), limits)) {
     State& state = *state_;
     httplib::Server& server = state.server;
+    // The library's default also sets SO_REUSEPORT, with which a second server on a taken port
+    // binds without a word and takes half the requests. SO_REUSEADDR alone still allows a
+    // restart while the last connections linger.
+    server.set_socket_options([](int sock) {
+        const int on = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    });
     server.set_payload_max_length(limits.maxRequestBytes);
     server.set_read_timeout(limits.readTimeoutSeconds, 0);
     server.set_write_timeout(limits.readTimeoutSeconds, 0);

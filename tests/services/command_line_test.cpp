@@ -1,0 +1,256 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/prefs/temp_folder.h"
+#include "tools/vorra-services/command_line.h"
+
+extern char** environ;
+
+namespace {
+
+using vorra::services::EXIT_CANNOT_START;
+using vorra::services::EXIT_USAGE;
+using vorra::services::ParseListenAddress;
+using vorra::services::RunServicesTool;
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunInProcess(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "vorra-services");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.code = RunServicesTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+TEST(ListenAddress, TakesHostAndPortAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        const char* host;  // nullptr: refused
+        int port = 0;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8787", "127.0.0.1", 8787},
+        {"0.0.0.0:0", "0.0.0.0", 0},
+        {"localhost:65535", "localhost", 65535},
+        {"[::1]:80", "::1", 80},
+        {"[::]:8787", "::", 8787},
+        {"::1:80", nullptr},
+        {"127.0.0.1", nullptr},
+        {"127.0.0.1:", nullptr},
+        {":8787", nullptr},
+        {"[]:8787", nullptr},
+        {"127.0.0.1:65536", nullptr},
+        {"127.0.0.1:-1", nullptr},
+        {"127.0.0.1:+80", nullptr},
+        {"127.0.0.1:80x", nullptr},
+        {"127.0.0.1: 80", nullptr},
+        {"127.0.0.1:000080", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto address = ParseListenAddress(c.text);
+        if (c.host == nullptr) {
+            EXPECT_FALSE(address) << address->host << " " << address->port;
+            continue;
+        }
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->host, c.host);
+        EXPECT_EQ(address->port, c.port);
+    }
+}
+
+TEST(ServicesCommandLine, UsageErrorsExitWithTwoAndTheHelp) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--listen", "127.0.0.1"},
+        {"--listen", "127.0.0.1:99999"},
+        {"--listen"},
+        {"--db"},
+        {"--port", "80"},
+        {"extra"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome outcome = RunInProcess(arguments);
+        EXPECT_EQ(outcome.code, EXIT_USAGE);
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_EQ(outcome.err.rfind("vorra-services: ", 0), 0U) << outcome.err;
+        EXPECT_NE(outcome.err.find("--listen"), std::string::npos);
+    }
+    const Outcome help = RunInProcess({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--listen", "--db", "--notices", "127.0.0.1:8787"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(ServicesCommandLine, AStoreOrAnAddressItCannotUseStopsTheStart) {
+    const vorra::test::TempFolder folder;
+    const Outcome noFolder =
+        RunInProcess({"--listen", "127.0.0.1:0", "--db", (folder.Path() / "no" / "x.db").string()});
+    EXPECT_EQ(noFolder.code, EXIT_CANNOT_START);
+    EXPECT_TRUE(noFolder.out.empty());
+    EXPECT_NE(noFolder.err.find("x.db"), std::string::npos) << noFolder.err;
+
+    // A port that is already taken.
+    httplib::Server holder;
+    const int taken = holder.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(taken, 0);
+    const Outcome busy = RunInProcess({"--listen", "127.0.0.1:" + std::to_string(taken), "--db",
+                                       (folder.Path() / "x.db").string()});
+    EXPECT_EQ(busy.code, EXIT_CANNOT_START);
+    EXPECT_TRUE(busy.out.empty());
+    EXPECT_NE(busy.err.find("cannot listen"), std::string::npos) << busy.err;
+}
+
+// The built binary, as a host starts it: standard output is read line by line, standard error
+// goes to a file.
+class ServicesProcess {
+  public:
+    ServicesProcess(const std::vector<std::string>& arguments, const std::string& errFile) {
+        std::vector<std::string> argv{VORRA_SERVICES_EXECUTABLE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> raw;
+        for (std::string& argument : argv) {
+            raw.push_back(argument.data());
+        }
+        raw.push_back(nullptr);
+        std::array<int, 2> out{};
+        if (pipe(out.data()) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        if (posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        out_ = out[0];
+    }
+    ~ServicesProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+    }
+    ServicesProcess(const ServicesProcess&) = delete;
+    ServicesProcess& operator=(const ServicesProcess&) = delete;
+
+    // The next line of standard output; nullopt when the stream ends first. The poll's bound
+    // only keeps a broken binary from holding the test up for ever.
+    std::optional<std::string> ReadLine() {
+        std::string line;
+        char c = 0;
+        while (true) {
+            pollfd ready{out_, POLLIN, 0};
+            if (poll(&ready, 1, 60'000) <= 0) {
+                return std::nullopt;
+            }
+            const ssize_t n = read(out_, &c, 1);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return std::nullopt;
+            }
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
+    void Signal(int signal) const { kill(pid_, signal); }
+    // The exit code; -1 when it did not exit by itself.
+    int Wait() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0) {
+            if (errno != EINTR) {
+                return -1;
+            }
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
+    const vorra::test::TempFolder folder;
+    const std::string database = (folder.Path() / "ranks.db").string();
+    const std::string log = (folder.Path() / "err.txt").string();
+    std::filesystem::create_directory(folder.Path() / "notices");
+    std::ofstream(folder.Path() / "notices" / "debug.json") << R"({"exitApp":true})";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ServicesProcess process({"--listen", "127.0.0.1:0", "--db", database}, log);
+        const std::optional<std::string> line = process.ReadLine();
+        ASSERT_TRUE(line);
+        std::smatch match;
+        const std::regex listening(R"(vorra-services listening on http://127\.0\.0\.1:(\d+))");
+        ASSERT_TRUE(std::regex_match(*line, match, listening)) << *line;
+        const int port = std::stoi(match[1]);
+        EXPECT_GT(port, 0);
+
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30, 0);
+        const httplib::Result rank =
+            client.Post("/rank", httplib::Params{{"cid", "0,25"}, {"score", "4"}});
+        ASSERT_TRUE(rank) << httplib::to_string(rank.error());
+        EXPECT_EQ(rank->body, "1");
+        // The notice folder defaults to the one beside the database.
+        const httplib::Result notice = client.Get("/debug.json");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->body, R"({"exitApp":true})");
+
+        process.Signal(signal);
+        EXPECT_EQ(process.Wait(), 0);
+        std::ifstream errors(log);
+        const std::string text((std::istreambuf_iterator<char>(errors)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("POST /rank 200"), std::string::npos) << text;
+        EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+    }
+}
+
+}  // namespace

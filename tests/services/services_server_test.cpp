@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/prefs/temp_folder.h"
+#include "tools/vorra-services/rank_store.h"
+#include "tools/vorra-services/services_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorra::services::ServicesLimits;
+using vorra::services::ServicesServer;
+using vorra::services::SqliteRankStore;
+
+constexpr const char* kForm = "application/x-www-form-urlencoded";
+
+// The server on a free loopback port, answering on its own thread for the test's lifetime.
+class RunningServer {
+  public:
+    RunningServer(const fs::path& database, std::optional<fs::path> notices,
+                  ServicesLimits limits = {})
+        : store_(database), server_(store_, std::move(notices), limits) {
+        server_.SetProblemLog([this](const std::string& line) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            problems_.push_back(line);
+        });
+        port_ = server_.Bind("127.0.0.1", 0).value_or(-1);
+        thread_ = std::thread([this] { server_.Serve(); });
+    }
+    ~RunningServer() {
+        server_.Stop();
+        thread_.join();
+    }
+    RunningServer(const RunningServer&) = delete;
+    RunningServer& operator=(const RunningServer&) = delete;
+
+    int port() const { return port_; }
+    SqliteRankStore& store() { return store_; }
+    std::vector<std::string> problems() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return problems_;
+    }
+
+    httplib::Client Client() const {
+        httplib::Client client("127.0.0.1", port_);
+        // Paths are sent exactly as the test writes them, escapes included.
+        client.set_url_encode(false);
+        client.set_read_timeout(30, 0);
+        return client;
+    }
+    httplib::Result Report(const std::string& body, const std::string& type = kForm) const {
+        return Client().Post("/rank", body, type);
+    }
+    // The rank the server answers for a report, or -1 when it refused or did not answer.
+    long Rank(const std::string& clientId, const std::string& score) const {
+        const httplib::Result result =
+            Client().Post("/rank", httplib::Params{{"cid", clientId}, {"score", score}});
+        if (!result || result->status != 200) {
+            return -1;
+        }
+        return std::stol(result->body);
+    }
+
+  private:
+    SqliteRankStore store_;
+    ServicesServer server_;
+    int port_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> problems_;
+};
+
+// What a client that reads every reply as a rank would take for one.
+bool ReadsAsInteger(std::string body) {
+    body.erase(std::remove_if(body.begin(), body.end(), [](char c) { return std::isspace(c); }),
+               body.end());
+    return !body.empty() && std::all_of(body.begin(), body.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+void WriteFile(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+class ServicesServerTest : public ::testing::Test {
+  protected:
+    vorra::test::TempFolder folder_;
+    fs::path database_ = folder_.Path() / "ranks.db";
+    fs::path notices_ = folder_.Path() / "notices";
+};
+
+TEST_F(ServicesServerTest, RanksCountTheClientsWithMoreGamesWon) {
+    RunningServer server(database_, std::nullopt);
+    ASSERT_GT(server.port(), 0);
+    struct Step {
+        const char* cid;
+        const char* score;
+        long rank;
+    };
+    const Step steps[] = {
+        {"0,123456789012345", "5", 1},
+        {"0.98765", "7", 1},
+        {"1.5E-05", "5", 2},               // a tie with the first: both behind 7 only
+        {"0.98765", "1", 3},               // the latest report wins, also when it is lower
+        {"0,123456789012345", "0005", 1},  // leading zeros are the same number
+        {"c", "0", 4},
+        {"c", "2147483647", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.cid) + " " + step.score);
+        EXPECT_EQ(server.Rank(step.cid, step.score), step.rank);
+    }
+    EXPECT_EQ(server.store().CountClients(), 4);
+
+    // The reply is the bare number: 5, 5 and 1 remain, so 3 comes third.
+    const httplib::Result result = server.Report("cid=c&score=3");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body, "3");
+    EXPECT_EQ(result->get_header_value("Content-Type").rfind("text/plain", 0), 0U);
+}
+
+TEST_F(ServicesServerTest, BadReportsAreRefusedWithAMessageAndStoreNothing) {
+    RunningServer server(database_, std::nullopt);
+    struct Case {
+        const char* body;
+        const char* type = kForm;
+    };
+    const std::string longId(65, '1');
+    const std::string longestId(64, '1');
+    const std::string tooLong = "cid=" + longId + "&score=1";
+    const Case cases[] = {
+        {"cid=a&score=-1"},
+        {"cid=a&score=+1"},
+        {"cid=a&score=1.5"},
+        {"cid=a&score=1e3"},
+        {"cid=a&score=%201"},
+        {"cid=a&score=1%20"},
+        {"cid=a&score=2147483648"},
+        {"cid=a&score=99999999999999999999"},
+        {"cid=a&score=000000000000000000000000000000001"},  // 33 characters
+        {"cid=a&score="},
+        {"cid=a&score=0x10"},
+        {"cid=a&score=%EF%BC%91"},  // a full-width digit one
+        {"cid=a"},
+        {"score=1"},
+        {""},
+        {"cid=&score=1"},
+        {"cid=a%20b&score=1"},
+        {"cid=a+b&score=1"},
+        {"cid=a/b&score=1"},
+        {"cid=a%00&score=1"},
+        {"cid=%C3%A9&score=1"},
+        {"cid='%3B--&score=1"},
+        {tooLong.c_str()},
+        {"cid=a&cid=b&score=1"},
+        {"cid=a&score=1&score=2"},
+        {"cid=a&score=1", "text/plain"},
+        {"cid=a&score=1", "application/json"},
+        {"cid=a&score=1", "multipart/form-data; boundary=x"},
+        {"cid=a&score=1", "application/x-www-form-urlencodedx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " as " + c.type);
+        const httplib::Result result = server.Report(c.body, c.type);
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 400);
+        EXPECT_FALSE(result->body.empty());
+        EXPECT_FALSE(ReadsAsInteger(result->body)) << result->body;
+    }
+    EXPECT_EQ(server.store().CountClients(), 0);
+
+    // The edges of what is accepted, for contrast.
+    EXPECT_EQ(server.Rank(longestId, "0"), 1);
+    EXPECT_EQ(server.Rank("aZ09.,-_", "1"), 1);
+    const httplib::Result withCharset =
+        server.Report("cid=b&score=1", "Application/X-WWW-Form-Urlencoded; charset=UTF-8");
+    ASSERT_TRUE(withCharset);
+    EXPECT_EQ(withCharset->status, 200);
+}
+
+TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
+    RunningServer server(database_, std::nullopt);
+    // A valid report, padded past 4 KiB with a field the server would ignore.
+    const std::string padded = "cid=a&score=1&pad=" + std::string(10 * 1024, 'x');
+    const httplib::Result large = server.Report(padded);
+    ASSERT_TRUE(large) << httplib::to_string(large.error());
+    EXPECT_EQ(large->status, 413);
+    EXPECT_FALSE(ReadsAsInteger(large->body));
+
+    // Chunked: its size would be known only once it is in memory.
+    const httplib::Result chunked = server.Client().Post(
+        "/rank",
+        [](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                const std::string part = "cid=b&score=1";
+                sink.write(part.data(), part.size());
+            }
+            sink.done();
+            return true;
+        },
+        kForm);
+    ASSERT_TRUE(chunked) << httplib::to_string(chunked.error());
+    EXPECT_EQ(chunked->status, 411);
+    EXPECT_EQ(server.store().CountClients(), 0);
+
+    // A limit of the caller's own applies as well.
+    const vorra::test::TempFolder other;
+    ServicesLimits tight;
+    tight.maxRequestBytes = 16;
+    RunningServer small(other.Path() / "ranks.db", std::nullopt, tight);
+    EXPECT_EQ(small.Rank("abc", "12"), 1);  // "cid=abc&score=12" is 16 bytes
+    EXPECT_EQ(small.Rank("abcd", "12"), -1);
+}
+
+TEST_F(ServicesServerTest, OtherMethodsAndPathsAreRefused) {
+    RunningServer server(database_, notices_);
+    const httplib::Result get = server.Client().Get("/rank");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+    EXPECT_EQ(get->get_header_value("Allow"), "POST");
+    for (const char* path : {"/", "/rank/", "/ranks", "/rank.json", "/x/rank"}) {
+        SCOPED_TRACE(path);
+        const httplib::Result result = server.Client().Post(path, "cid=a&score=1", kForm);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 404);
+        EXPECT_FALSE(ReadsAsInteger(result->body));
+    }
+    EXPECT_EQ(server.store().CountClients(), 0);
+}
+
+TEST_F(ServicesServerTest, RowsSurviveARestartOnTheSameDatabase) {
+    {
+        RunningServer server(database_, std::nullopt);
+        EXPECT_EQ(server.Rank("a", "5"), 1);
+        EXPECT_EQ(server.Rank("b", "3"), 2);
+    }
+    RunningServer server(database_, std::nullopt);
+    EXPECT_EQ(server.Rank("c", "4"), 2);
+    EXPECT_EQ(server.Rank("b", "3"), 3);
+    EXPECT_EQ(server.store().CountClients(), 3);
+}
+
+TEST_F(ServicesServerTest, ReportsFromManyClientsAtOnceAllCount) {
+    RunningServer server(database_, std::nullopt);
+    constexpr int kThreads = 8;
+    constexpr int kEach = 20;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&server, &answered, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string id = std::to_string(t) + "_" + std::to_string(i);
+                if (server.Rank(id, std::to_string(i)) > 0) {
+                    ++answered;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(answered, kThreads * kEach);
+    EXPECT_EQ(server.store().CountClients(), kThreads * kEach);
+    // Every thread reported 0 to 19 once: 8 clients have each score.
+    EXPECT_EQ(server.Rank("last", "18"), 1 + kThreads);
+}
+
+TEST_F(ServicesServerTest, NoticesAreServedAsJsonAndReadAnewEachTime) {
+    fs::create_directory(notices_);
+    const std::string notice = R"({"androidIdentifier":"torvane.other","exitApp":false})";
+    WriteFile(notices_ / "torvane.vorra.free.json", notice);
+    WriteFile(notices_ / "debug.json", "{}");
+    const std::string longest(64, 'n');
+    WriteFile(notices_ / (longest + ".json"), "[1]");
+    fs::create_symlink("debug.json", notices_ / "alias.json");
+    RunningServer server(database_, notices_);
+
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/torvane.vorra.free.json", notice},
+        {"/debug.json", "{}"},
+        {"/alias.json", "{}"},  // a link inside the folder is followed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const httplib::Result result = server.Client().Get(c.path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, c.body);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    }
+    const httplib::Result longName = server.Client().Get("/" + longest + ".json");
+    ASSERT_TRUE(longName);
+    EXPECT_EQ(longName->status, 200);
+
+    WriteFile(notices_ / "debug.json", R"({"exitApp":true})");
+    const httplib::Result edited = server.Client().Get("/debug.json");
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->body, R"({"exitApp":true})");
+    fs::remove(notices_ / "debug.json");
+    const httplib::Result removed = server.Client().Get("/debug.json");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->status, 404);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(ServicesServerTest, NothingOutsideTheNoticeFolderIsEverServed) {
+    const std::string secret = R"({"secret":true})";
+    WriteFile(folder_.Path() / "secret.json", secret);
+    fs::create_directory(notices_);
+    fs::create_directory(notices_ / "sub");
+    WriteFile(notices_ / "sub" / "secret.json", secret);
+    WriteFile(notices_ / ".hidden.json", secret);
+    WriteFile(notices_ / "a..b.json", secret);
+    WriteFile(notices_ / (std::string(65, 'n') + ".json"), secret);
+    WriteFile(notices_ / "secret.txt", secret);
+    fs::create_symlink("../secret.json", notices_ / "out.json");
+    fs::create_symlink(folder_.Path() / "secret.json", notices_ / "absolute.json");
+    fs::create_symlink("sub", notices_ / "inner");
+    fs::create_symlink("loop.json", notices_ / "loop.json");
+    fs::create_directory(notices_ / "folder.json");
+    ASSERT_EQ(mkfifo((notices_ / "fifo.json").c_str(), 0600), 0);
+    RunningServer server(database_, notices_);
+
+    const std::string paths[] = {
+        "/secret.json",
+        "/..%2Fsecret.json",
+        "/%2E%2E%2Fsecret.json",
+        "/%2e%2e/secret.json",
+        "/../secret.json",
+        "/sub/secret.json",
+        "/sub%2Fsecret.json",
+        "/inner/secret.json",
+        "/notices/../secret.json",
+        "/" + std::string(65, 'n') + ".json",
+        "/.hidden.json",
+        "/a..b.json",
+        "/secret.txt",
+        "/secret.txt%00.json",
+        "/out.json",
+        "/absolute.json",
+        "/loop.json",
+        "/folder.json",
+        "/fifo.json",
+        "/.json",
+        "/%2Fetc%2Fpasswd",
+        "//etc/passwd",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const httplib::Result result = server.Client().Get(path);
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 404);
+        EXPECT_EQ(result->body.find("secret"), std::string::npos);
+    }
+}
+
+TEST_F(ServicesServerTest, ANoticeTooLargeOrNotJsonIsWithheldAndReported) {
+    fs::create_directory(notices_);
+    ServicesLimits limits;
+    limits.maxNoticeBytes = 1024;
+    WriteFile(notices_ / "large.json", "\"" + std::string(1023, 'x') + "\"");
+    WriteFile(notices_ / "edge.json", "\"" + std::string(1022, 'x') + "\"");
+    WriteFile(notices_ / "broken.json", R"({"androidIdentifier":)");
+    RunningServer server(database_, notices_, limits);
+
+    const httplib::Result edge = server.Client().Get("/edge.json");
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->status, 200);
+    EXPECT_EQ(edge->body.size(), 1024U);
+    for (const char* name : {"large.json", "broken.json"}) {
+        SCOPED_TRACE(name);
+        const httplib::Result result = server.Client().Get(std::string("/") + name);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 500);
+        EXPECT_EQ(result->body.find("xxx"), std::string::npos);
+    }
+    const std::vector<std::string> problems = server.problems();
+    ASSERT_EQ(problems.size(), 2U);
+    EXPECT_NE(problems[0].find("large.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("broken.json"), std::string::npos) << problems[1];
+}
+
+TEST_F(ServicesServerTest, WithoutANoticeFolderEveryNoticeIsAbsent) {
+    RunningServer server(database_, std::nullopt);
+    RunningServer missing(folder_.Path() / "other.db", notices_);  // configured, not created
+    for (const RunningServer* s : {&server, &missing}) {
+        const httplib::Result result = s->Client().Get("/debug.json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 404);
+    }
+    // Created later, it is served from then on.
+    fs::create_directory(notices_);
+    WriteFile(notices_ / "debug.json", "{}");
+    const httplib::Result result = missing.Client().Get("/debug.json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+}
+
+TEST_F(ServicesServerTest, StopBeforeServeAndServeUnboundReturnAtOnce) {
+    SqliteRankStore store(database_);
+    {
+        ServicesServer server(store, std::nullopt);
+        EXPECT_FALSE(server.Serve());  // never bound
+    }
+    ServicesServer server(store, std::nullopt);
+    ASSERT_TRUE(server.Bind("127.0.0.1", 0));
+    EXPECT_FALSE(server.Bind("127.0.0.1", 0));  // once only
+    server.Stop();
+    EXPECT_FALSE(server.Serve());
+}
+
+}  // namespace
