@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,10 +225,13 @@ TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
         ServicesProcess process({"--listen", "127.0.0.1:0", "--db", database}, log);
         const std::optional<std::string> line = process.ReadLine();
         ASSERT_TRUE(line);
-        std::smatch match;
-        const std::regex listening(R"(vorra-services listening on http://127\.0\.0\.1:(\d+))");
-        ASSERT_TRUE(std::regex_match(*line, match, listening)) << *line;
-        const int port = std::stoi(match[1]);
+        const std::string prefix = "vorra-services listening on http://127.0.0.1:";
+        ASSERT_EQ(line->rfind(prefix, 0), 0U) << *line;
+        const std::string digits = line->substr(prefix.size());
+        ASSERT_TRUE(!digits.empty() && digits.size() <= 5 &&
+                    digits.find_first_not_of("0123456789") == std::string::npos)
+            << *line;
+        const int port = std::stoi(digits);
         EXPECT_GT(port, 0);
 
         httplib::Client client("127.0.0.1", port);
