@@ -8,7 +8,9 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -410,6 +412,54 @@ TEST_F(ServicesServerTest, WithoutANoticeFolderEveryNoticeIsAbsent) {
     const httplib::Result result = missing.Client().Get("/debug.json");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
+}
+
+// A store that fails as a full disk or a long-held lock would, then with an error of no known
+// kind, then recovers.
+class FailingStore final : public vorra::services::RankStore {
+  public:
+    void Upsert(std::string_view, std::int32_t) override {
+        const int call = calls_++;
+        if (call == 0) {
+            throw vorra::services::RankStoreError("database or disk is full");
+        }
+        if (call == 1) {
+            throw std::logic_error("unexpected");
+        }
+    }
+    std::int64_t CountAbove(std::int32_t) override { return 41; }
+    std::int64_t CountClients() override { return 0; }
+
+  private:
+    std::atomic<int> calls_{0};
+};
+
+TEST_F(ServicesServerTest, AFailingStoreIsReportedAndTheServerGoesOn) {
+    FailingStore store;
+    ServicesServer server(store, std::nullopt);
+    std::mutex mutex;
+    std::vector<std::string> problems;
+    server.SetProblemLog([&](const std::string& line) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        problems.push_back(line);
+    });
+    const std::optional<int> port = server.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(port);
+    std::thread serving([&server] { server.Serve(); });
+    httplib::Client client("127.0.0.1", *port);
+    const int expected[] = {503, 500, 200};
+    for (const int status : expected) {
+        SCOPED_TRACE(status);
+        const httplib::Result result = client.Post("/rank", "cid=a&score=1", kForm);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, status);
+        EXPECT_EQ(ReadsAsInteger(result->body), status == 200) << result->body;
+    }
+    server.Stop();
+    serving.join();
+    ASSERT_EQ(problems.size(), 2U);
+    EXPECT_NE(problems[0].find("disk is full"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("unexpected"), std::string::npos) << problems[1];
 }
 
 TEST_F(ServicesServerTest, StopBeforeServeAndServeUnboundReturnAtOnce) {
