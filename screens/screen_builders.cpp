@@ -413,6 +413,7 @@ void BuildPlayerStatistics(Engine& engine) {
     Button& retry = ui.CreateButton("RetryRank", *view.worldRank->transform().parent(), "↻",
                                     [&view] { view.RequestPlayerRankings(); });
     UIBuilder::Size(retry.gameObject(), TRAIL, TRAIL);
+    retry.gameObject().GetComponentInChildren<Text>(true)->fontSize = style.heading;
     view.rankingsServiceUrl = GameServices::RankingsServiceUrl();
     view.sceneLoader = &loader;
 
