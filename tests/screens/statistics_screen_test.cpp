@@ -82,6 +82,11 @@ class RankService {
             ++answered_;
             changed_.notify_all();
         });
+        // Sends every request back to itself, a redirect loop the client must give up on.
+        server_.Post("/loop/rank", [](const httplib::Request&, httplib::Response& reply) {
+            reply.status = 307;
+            reply.set_header("Location", "/loop/rank");
+        });
         // One request a connection: no idle connection holds up the server's shutdown.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -296,6 +301,44 @@ TEST_F(StatisticsScreen, WithoutANetworkShowsTheCountsAndLogsOneLine) {
     ASSERT_TRUE(RequestsEnded());
     EXPECT_EQ(LinesWith(log, "world rank"), 2u);
     EXPECT_EQ(Shown("WorldRankValue"), "–");
+}
+
+TEST_F(StatisticsScreen, ServiceFaultsLeaveTheCountsAndTheRankTextAsTheyWere) {
+    struct Fault {
+        const char* name;
+        int status;
+        std::string body;
+        const char* path;  // under the service's address
+        size_t logLines;   // a network failure says so once; a wrong reply says nothing
+    };
+    const std::vector<Fault> faults = {
+        {"a reply of 10 MB", 200, std::string(10u << 20, '7'), "", 1},
+        {"a redirect loop", 0, "", "/loop", 1},
+        {"garbage bytes", 200,
+         std::string("\x00\xff\xfe"
+                     "12\x80",
+                     6),
+         "", 0},
+        {"an empty body", 200, "", "", 0},
+        {"an error page", 500, "<html><body>Internal error</body></html>", "", 0},
+    };
+    RankService service;
+    PreferencesStore::Shared().SetInt("games_started", 6);
+    PreferencesStore::Shared().SetInt("games_won", 5);
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        service.Answer(fault.status, fault.body);
+        vorra::LogCapture log;
+        Open(service.base() + fault.path);
+        ASSERT_TRUE(RequestsEnded());
+        EXPECT_EQ(Shown("GamesStartedValue"), "6");
+        EXPECT_EQ(Shown("GamesWonValue"), "5");
+        EXPECT_EQ(Shown("GamesLostValue"), "0");
+        EXPECT_EQ(Shown("WorldRankValue"), "–");
+        EXPECT_EQ(LinesWith(log, "world rank"), fault.logLines);
+    }
+    // The counts are the store's, untouched by any of it.
+    EXPECT_EQ(PlayerStatisticsController::GamesWon(), 5);
 }
 
 TEST_F(StatisticsScreen, ARequestThatOutlivesItsScreenDeliversNothing) {
