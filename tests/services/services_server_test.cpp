@@ -339,6 +339,8 @@ TEST_F(ServicesServerTest, NothingOutsideTheNoticeFolderIsEverServed) {
     ASSERT_EQ(mkfifo((notices_ / "fifo.json").c_str(), 0600), 0);
     RunningServer server(database_, notices_);
 
+    std::string overlongName(1, '/');  // appended: GCC 12 misreads "..." + string at -O3
+    overlongName.append(65, 'n').append(".json");
     const std::string paths[] = {
         "/secret.json",
         "/..%2Fsecret.json",
@@ -349,7 +351,7 @@ TEST_F(ServicesServerTest, NothingOutsideTheNoticeFolderIsEverServed) {
         "/sub%2Fsecret.json",
         "/inner/secret.json",
         "/notices/../secret.json",
-        "/" + std::string(65, 'n') + ".json",
+        overlongName,
         "/.hidden.json",
         "/a..b.json",
         "/secret.txt",
@@ -376,8 +378,15 @@ TEST_F(ServicesServerTest, ANoticeTooLargeOrNotJsonIsWithheldAndReported) {
     fs::create_directory(notices_);
     ServicesLimits limits;
     limits.maxNoticeBytes = 1024;
-    WriteFile(notices_ / "large.json", "\"" + std::string(1023, 'x') + "\"");
-    WriteFile(notices_ / "edge.json", "\"" + std::string(1022, 'x') + "\"");
+    // A JSON string of n letters, built by appending (GCC 12 misreads the "..." + string form).
+    const auto quoted = [](size_t letters) {
+        std::string text(1, '"');
+        text.append(letters, 'x');
+        text.push_back('"');
+        return text;
+    };
+    WriteFile(notices_ / "large.json", quoted(1023));
+    WriteFile(notices_ / "edge.json", quoted(1022));
     WriteFile(notices_ / "broken.json", R"({"androidIdentifier":)");
     RunningServer server(database_, notices_, limits);
 
