@@ -31,6 +31,7 @@
 #include "platform/engine/ui/scroll_view.h"
 #include "platform/engine/widgets.h"
 #include "screens/app_settings_controller.h"
+#include "screens/game_services.h"
 #include "screens/main_menu_controller.h"
 #include "screens/scene_loader.h"
 #include "screens/scene_names.h"
@@ -68,6 +69,8 @@ class ScreenRig {
     ScreenRig() : ScreenRig(1280, 720) {}
     ScreenRig(int width, int height) : language_(vorra::SystemLanguage::English) {
         PreferencesStore::Shared().DeleteAll();
+        // A port nothing listens on, so a service running on this machine never answers here.
+        GameServices::StoreServicesUrl("http://127.0.0.1:1");
         // The privacy notice has been answered, unless a test wants it.
         PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
         Marlix::ApplicationState::Instance.gameState.reset();
