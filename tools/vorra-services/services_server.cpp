@@ -206,6 +206,9 @@ ServicesServer::ServicesServer(RankStore& store, std::optional<std::filesystem::
         const int on = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     });
+    // The reply's header and body go out in separate writes; with Nagle's algorithm the body
+    // would wait for the client's delayed acknowledgement, some 40 ms on every request.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(limits.maxRequestBytes);
     server.set_read_timeout(limits.readTimeoutSeconds, 0);
     server.set_write_timeout(limits.readTimeoutSeconds, 0);
