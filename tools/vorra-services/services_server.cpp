@@ -96,8 +96,8 @@ struct ServicesServer::State {
     }
 
     // Refuses, before anything is read, a body that has no declared length (chunked or until
-    // the connection closes: its size would be known only once it is in memory) or declares
-    // more than the limit.
+    // the connection closes): its size would be known only once it is in memory. One that
+    // declares more than the limit the library itself answers with 413 and skips unstored.
     httplib::Server::HandlerResponse Screen(const httplib::Request& req, httplib::Response& res) {
         if (!HasBody(req)) {
             return httplib::Server::HandlerResponse::Unhandled;
