@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/run_vorra.h"
+#include "tests/support/services_process.h"
 
 namespace {
 
@@ -39,82 +40,6 @@ class TemporaryFolder {
     fs::path path_;
 };
 
-#ifdef VORRA_SERVICES_EXECUTABLE
-// The reference service as a child process on a port it picks; its request log goes to a file.
-class ServicesProcess {
-  public:
-    ServicesProcess(const fs::path& database, const fs::path& log) {
-        std::vector<std::string> args = {VORRA_SERVICES_EXECUTABLE, "--listen", "127.0.0.1:0",
-                                         "--db", database.string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        std::array<int, 2> out{};
-        if (pipe(out.data()) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            pid_ = -1;
-            close(out[0]);
-            return;
-        }
-        out_ = out[0];
-    }
-    ~ServicesProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (out_ >= 0) {
-            close(out_);
-        }
-    }
-
-    // The address from its "listening on" line, read within ten seconds.
-    std::optional<std::string> WaitUntilListening() {
-        constexpr std::string_view MARK = "vorra-services listening on ";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::string seen;
-        std::array<char, 512> buffer{};
-        while (out_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{out_, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) {
-                continue;
-            }
-            const ssize_t n = read(out_, buffer.data(), buffer.size());
-            if (n <= 0) {
-                return std::nullopt;
-            }
-            seen.append(buffer.data(), static_cast<size_t>(n));
-            const size_t mark = seen.find(MARK);
-            const size_t end = mark == std::string::npos ? mark : seen.find('\n', mark);
-            if (end != std::string::npos) {
-                return seen.substr(mark + MARK.size(), end - mark - MARK.size());
-            }
-        }
-        return std::nullopt;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
-#endif
-
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream text;
@@ -127,7 +52,10 @@ TEST(RankEndToEnd, TheStatisticsScreenShowsTheRankTheReferenceServiceAnswers) {
     GTEST_SKIP() << "vorra-services is not built";
 #else
     TemporaryFolder folder;
-    ServicesProcess services(folder.path() / "ranks.db", folder.path() / "services.log");
+    vorra::test::ServicesProcess services(
+        VORRA_SERVICES_EXECUTABLE,
+        {"--listen", "127.0.0.1:0", "--db", (folder.path() / "ranks.db").string()},
+        (folder.path() / "services.log").string());
     const std::optional<std::string> address = services.WaitUntilListening();
     ASSERT_TRUE(address) << ReadAll(folder.path() / "services.log");
     ASSERT_EQ(address->rfind("http://127.0.0.1:", 0), 0u) << *address;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/prefs/temp_folder.h"
+#include "tests/support/services_process.h"
 #include "tools/vorra-services/command_line.h"
 
 extern char** environ;
@@ -130,90 +131,6 @@ TEST(ServicesCommandLine, AStoreOrAnAddressItCannotUseStopsTheStart) {
     EXPECT_NE(busy.err.find("cannot listen"), std::string::npos) << busy.err;
 }
 
-// The built binary, as a host starts it: standard output is read line by line, standard error
-// goes to a file.
-class ServicesProcess {
-  public:
-    ServicesProcess(const std::vector<std::string>& arguments, const std::string& errFile) {
-        std::vector<std::string> argv{VORRA_SERVICES_EXECUTABLE};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> raw;
-        for (std::string& argument : argv) {
-            raw.push_back(argument.data());
-        }
-        raw.push_back(nullptr);
-        std::array<int, 2> out{};
-        if (pipe(out.data()) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
-        if (posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        out_ = out[0];
-    }
-    ~ServicesProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
-        if (out_ >= 0) {
-            close(out_);
-        }
-    }
-    ServicesProcess(const ServicesProcess&) = delete;
-    ServicesProcess& operator=(const ServicesProcess&) = delete;
-
-    // The next line of standard output; nullopt when the stream ends first. The poll's bound
-    // only keeps a broken binary from holding the test up for ever.
-    std::optional<std::string> ReadLine() {
-        std::string line;
-        char c = 0;
-        while (true) {
-            pollfd ready{out_, POLLIN, 0};
-            if (poll(&ready, 1, 60'000) <= 0) {
-                return std::nullopt;
-            }
-            const ssize_t n = read(out_, &c, 1);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return std::nullopt;
-            }
-            if (c == '\n') {
-                return line;
-            }
-            line += c;
-        }
-    }
-    void Signal(int signal) const { kill(pid_, signal); }
-    // The exit code; -1 when it did not exit by itself.
-    int Wait() {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0) {
-            if (errno != EINTR) {
-                return -1;
-            }
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
-
 TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
     const vorra::test::TempFolder folder;
     const std::string database = (folder.Path() / "ranks.db").string();
@@ -222,7 +139,8 @@ TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
     std::ofstream(folder.Path() / "notices" / "debug.json") << R"({"exitApp":true})";
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        ServicesProcess process({"--listen", "127.0.0.1:0", "--db", database}, log);
+        vorra::test::ServicesProcess process(VORRA_SERVICES_EXECUTABLE,
+                                             {"--listen", "127.0.0.1:0", "--db", database}, log);
         const std::optional<std::string> line = process.ReadLine();
         ASSERT_TRUE(line);
         const std::string prefix = "vorra-services listening on http://127.0.0.1:";
