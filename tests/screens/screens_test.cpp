@@ -37,6 +37,7 @@
 #include "screens/scene_names.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_components.h"
+#include "tests/support/data_folder_environment.h"
 
 namespace {
 
@@ -49,20 +50,8 @@ using vorra::engine::Slider;
 using vorra::engine::Toggle;
 using vorra::engine::testing::Harness;
 
-// The shared store lives in a folder of this test program for the whole run.
-class DataFolderEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("vorra-screens-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        vorra::SetDataFolder(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-  private:
-    fs::path folder_;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new vorra::test::DataFolderEnvironment("vorra-screens"));
 
 class ScreenRig {
   public:

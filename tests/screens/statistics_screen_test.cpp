@@ -35,6 +35,7 @@
 #include "screens/screen_builders.h"
 #include "screens/statistics_view.h"
 #include "stats/player_statistics_controller.h"
+#include "tests/support/data_folder_environment.h"
 
 namespace {
 
@@ -42,19 +43,8 @@ namespace fs = std::filesystem;
 using vorra::PreferencesStore;
 using vorra::engine::testing::Harness;
 
-class DataFolderEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("vorra-stats-screen-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        vorra::SetDataFolder(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-  private:
-    fs::path folder_;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new vorra::test::DataFolderEnvironment("vorra-stats-screen"));
 
 // What the service saw of one request.
 struct Received {
