@@ -146,14 +146,8 @@ AppSettingsController& BuildSettingsPanel(Engine& engine, Transform& parent) {
     group.blocksRaycasts = false;
 
     GameObject& content = ui.CreateElement("Dialog", root.transform());
-    GameObject& dim = ui.CreatePanel("Dim", content.transform(), Color::Rgb(0, 0, 0, 150), 0);
-    dim.GetComponent<UIImage>()->outlineWidth = 0;
-    UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
-
-    // Opaque, so that the screen beneath does not show through the controls.
-    Color opaque = style.panel;
-    opaque.a = 1;
-    GameObject& card = ui.CreatePanel("Panel", content.transform(), opaque, style.panelRadius);
+    ui.CreateBackdrop("Dim", content.transform());
+    GameObject& card = ui.CreateOpaquePanel("Panel", content.transform());
     UIBuilder::Rect(card).Place(UIRect::CENTER, {0, 0}, {580, 440});
     VerticalLayoutGroup& column = ui.CreateColumn("Column", card.transform());
     column.padding = Padding::All(style.padding);

@@ -141,13 +141,8 @@ ModalPage& BuildRulesPage(Shell& shell) {
     GameObject& root = ui.CreateElement("RulesPage", shell.area);
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
     group.modal = true;
-    GameObject& dim = ui.CreatePanel("Dim", root.transform(), Color::Rgb(0, 0, 0, 150), 0);
-    dim.GetComponent<UIImage>()->outlineWidth = 0;
-    UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
-    // Opaque, so that the menu beneath does not show through the text.
-    Color opaque = style.panel;
-    opaque.a = 1;
-    GameObject& panel = ui.CreatePanel("Panel", root.transform(), opaque, style.panelRadius);
+    ui.CreateBackdrop("Dim", root.transform());
+    GameObject& panel = ui.CreateOpaquePanel("Panel", root.transform());
     UIBuilder::Rect(panel).Stretch(40, 30, 40, 30);
 
     Text& title = ui.CreateLabel("Title", panel.transform(), "Rules", style.heading);

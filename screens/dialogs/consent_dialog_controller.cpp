@@ -109,10 +109,7 @@ ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, i
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
 
-    // Opaque, so that the screen beneath does not show through the text.
-    Color card = style.panel;
-    card.a = 1;
-    GameObject& panel = ui.CreatePanel("ConsentPanel", root.transform(), card, style.panelRadius);
+    GameObject& panel = ui.CreateOpaquePanel("ConsentPanel", root.transform());
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {640, 340});
     panel.AddComponent<PanelWidth>().preferredWidth = 640;
     panel.transform().SetLocalScale({0, 0, 1});

@@ -195,15 +195,8 @@ OkDialogControlller& BuildOkDialog(Engine& engine, Transform* parent, int sortOr
     group.blocksRaycasts = false;
     group.interactable = false;
 
-    GameObject& dim = ui.CreatePanel("Dim", root.transform(), Color::Rgb(0, 0, 0, 150), 0);
-    dim.GetComponent<UIImage>()->outlineWidth = 0;
-    UIBuilder::Rect(dim).Stretch();
-    UIBuilder::Rect(dim).mouseFilter = MouseFilter::Stop;
-
-    // Opaque, so that the screen beneath does not show through the text.
-    Color card = style.panel;
-    card.a = 1;
-    GameObject& panel = ui.CreatePanel("Panel", root.transform(), card, style.panelRadius);
+    ui.CreateBackdrop("Dim", root.transform());
+    GameObject& panel = ui.CreateOpaquePanel("Panel", root.transform());
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {620, 260});
     panel.AddComponent<PanelWidth>().preferredWidth = 620;
     // The panel grows with the message; short ones keep a calm, even size.

@@ -68,6 +68,19 @@ GameObject& UIBuilder::CreatePanel(const std::string& name, Transform& parent, C
     return object;
 }
 
+GameObject& UIBuilder::CreateOpaquePanel(const std::string& name, Transform& parent) {
+    Color opaque = style_.panel;
+    opaque.a = 1;
+    return CreatePanel(name, parent, opaque, style_.panelRadius);
+}
+
+GameObject& UIBuilder::CreateBackdrop(const std::string& name, Transform& parent) {
+    GameObject& object = CreatePanel(name, parent, style_.backdrop, 0);
+    object.GetComponent<UIImage>()->outlineWidth = 0;
+    Rect(object).mouseFilter = MouseFilter::Stop;
+    return object;
+}
+
 Text& UIBuilder::CreateLabel(const std::string& name, Transform& parent, const std::string& text,
                              float size, TextAlignment alignment) {
     GameObject& object = CreateElement(name, parent);

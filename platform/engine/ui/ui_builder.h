@@ -36,6 +36,7 @@ struct UIStyle {
     Color buttonText = Color::Rgb(242, 240, 232);
     Color primaryText = Color::Rgb(34, 28, 18);
     Color track = Color::Rgb(12, 16, 20, 200);
+    Color backdrop = Color::Rgb(0, 0, 0, 150);
     float panelRadius = 18;
     float buttonRadius = 12;
     float title = 44;
@@ -67,6 +68,11 @@ class UIBuilder {
     GameObject& CreateElement(const std::string& name, Transform& parent);
     GameObject& CreatePanel(const std::string& name, Transform& parent);
     GameObject& CreatePanel(const std::string& name, Transform& parent, Color color, float radius);
+    // A panel in the panel colour without its translucency, for dialogs and pages shown over
+    // another screen, which must not show through them.
+    GameObject& CreateOpaquePanel(const std::string& name, Transform& parent);
+    // A dark veil stretched over its parent that takes the pointer, behind a dialog or page.
+    GameObject& CreateBackdrop(const std::string& name, Transform& parent);
     Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text,
                       float size = 0, TextAlignment alignment = TextAlignment::Center);
     // A button with its label as a child (the label ignores the pointer).
