@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/offscreen.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
@@ -46,11 +47,7 @@ void BuildTable(Engine& engine) {
 }
 
 std::unique_ptr<Backend> Offscreen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SdlOptions options;
-    options.hidden = true;
-    return std::make_unique<SdlBackend>(options);
+    return vorra::bench::OffscreenBackend();
 }
 
 // Frames of the table. With `moving`, one card moves every frame, so every frame is drawn

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/offscreen.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sdl/sdl_backend.h"
@@ -48,13 +49,9 @@ std::vector<Transform*> BuildCards(Engine& engine, bool shapes) {
 // every frame draws each value at a size it has not had for a while. Argument 1 draws the
 // cards' shapes under their values, 0 the values alone.
 void BM_GrowingCardTexts(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<Engine> engine;
     try {
-        SdlOptions options;
-        options.hidden = true;
-        engine = std::make_unique<Engine>(std::make_unique<SdlBackend>(options));
+        engine = std::make_unique<Engine>(vorra::bench::OffscreenBackend());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/engine/offscreen.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -110,11 +111,7 @@ void Run(benchmark::State& state, std::unique_ptr<Backend> backend, Change chang
 }
 
 std::unique_ptr<Backend> Offscreen() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SdlOptions options;
-    options.hidden = true;
-    return std::make_unique<SdlBackend>(options);
+    return vorra::bench::OffscreenBackend();
 }
 
 void Headless(benchmark::State& state, Change change) {
