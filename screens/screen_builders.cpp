@@ -98,6 +98,22 @@ Shell BuildShell(Engine& engine, const std::string& name) {
     return {ui, canvas, area.transform(), loader};
 }
 
+// The screen's card: a panel of `size` at `offset` from the centre of the area, holding a
+// column with the usual padding.
+struct Card {
+    GameObject& panel;
+    VerticalLayoutGroup& column;
+};
+
+Card CreateCard(Shell& shell, Vector2 offset, Vector2 size, float spacing) {
+    GameObject& panel = shell.ui.CreatePanel("Panel", shell.area);
+    UIBuilder::Rect(panel).Place(UIRect::CENTER, offset, size);
+    VerticalLayoutGroup& column = shell.ui.CreateColumn("Column", panel.transform());
+    column.padding = Padding::All(shell.ui.style().padding);
+    column.spacing = spacing;
+    return {panel, column};
+}
+
 // The screen's heading near the top, in the bold face.
 Text& AddTitle(Shell& shell, const std::string& text, float top = 36, float size = 0) {
     const UIStyle& style = shell.ui.style();
@@ -237,11 +253,7 @@ void BuildGameConfig(Engine& engine) {
     SceneLoader& loader = shell.loader;
     LabelKey(AddTitle(shell, "new_game"));
 
-    GameObject& panel = ui.CreatePanel("Panel", shell.area);
-    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 4}, {660, 360});
-    VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
-    column.padding = Padding::All(style.padding);
-    column.spacing = 10;
+    const auto [panel, column] = CreateCard(shell, {0, 4}, {660, 360}, 10);
 
     Text& players =
         ui.CreateLabel("PlayersText", column.transform(), "", style.body, TextAlignment::Left);
@@ -312,11 +324,7 @@ Transform& PlaceholderPanel(Shell& shell, const std::string& english, const std:
                             const std::string& russian) {
     UIBuilder& ui = shell.ui;
     const UIStyle& style = ui.style();
-    GameObject& panel = ui.CreatePanel("Panel", shell.area);
-    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {620, 300});
-    VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
-    column.padding = Padding::All(style.padding);
-    column.spacing = 16;
+    const auto [panel, column] = CreateCard(shell, {0, 0}, {620, 300}, 16);
     Text& text = ui.CreateLabel("Message", column.transform(), english, style.body);
     LabelVariants(text, german, russian);
     text.gameObject().AddComponent<LayoutElement>().flexibleHeight = 1;
@@ -370,11 +378,7 @@ void BuildPlayerStatistics(Engine& engine) {
     SceneLoader& loader = shell.loader;
     LabelKey(AddTitle(shell, "game_stats"));
 
-    GameObject& panel = ui.CreatePanel("Panel", shell.area);
-    UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 10}, {600, 320});
-    VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
-    column.padding = Padding::All(style.padding);
-    column.spacing = 8;
+    const auto [panel, column] = CreateCard(shell, {0, 10}, {600, 320}, 8);
     StatisticsView& view = panel.AddComponent<StatisticsView>();
     // Every row ends in a slot as wide as the rank's retry button, so the values line up.
     constexpr float TRAIL = 52;
