@@ -77,6 +77,13 @@ CardList FakeCards(int32_t& nextId, std::initializer_list<std::pair<int32_t, int
 
 }  // namespace
 
+GameStatePtr ApplicationState::CurrentGame() {
+    if (!gameState) {
+        FakeState();
+    }
+    return gameState;
+}
+
 void ApplicationState::FakeState() {
     auto settings = std::make_shared<GameSettings>();
     settings->Players = 4;

@@ -138,4 +138,19 @@ TEST_F(ApplicationStateTest, StartNewGameAndTheDemonstrationGame) {
     }
 }
 
+// The table and the summary ask for the current game: the one in play, else a demonstration.
+TEST_F(ApplicationStateTest, CurrentGameIsThePlayedOneElseTheDemonstration) {
+    EXPECT_EQ(app_.gameState, nullptr);
+    const Marlix::GameStatePtr demo = app_.CurrentGame();
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->PlayerStates.size(), 4u);
+    EXPECT_EQ(app_.CurrentGame(), demo);
+
+    auto settings = std::make_shared<Marlix::GameSettings>();
+    settings->Players = 3;
+    app_.StartNewGame(settings);
+    EXPECT_EQ(app_.CurrentGame(), app_.gameState);
+    EXPECT_EQ(app_.CurrentGame()->PlayerStates.size(), 3u);
+}
+
 }  // namespace
