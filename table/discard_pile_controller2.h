@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/pointer_events.h"
+#include "table/cards/card_receiver.h"
+
+namespace vorra::engine {
+class Animator;
+}
+
+class CardController2;
+class GameController2;
+class StapleLayout;
+
+// The discard pile: shows the model's discard pile as a stack, takes the local player's
+// discard (a value card, once per turn) and draws its top card when tapped in the local turn.
+class DiscardPileController2 final : public vorra::engine::Component,
+                                     public ICardReceiver,
+                                     public vorra::engine::IPointerDownHandler {
+  public:
+    vorra::engine::Ref<GameController2> gameController;
+    vorra::engine::Ref<StapleLayout> cardContainer;
+    vorra::engine::Ref<vorra::engine::Animator> highlighter;
+    bool firstLayout = true;
+
+    void SynchronizeUI();
+
+    bool CanEnter(CardController2& card) override;
+    void OnCardEnter(CardController2& card) override;
+    void OnCardOver(CardController2& card) override;
+    void OnCardDrop(CardController2& card) override;
+    void OnCardExit(CardController2& card) override;
+
+    void OnPointerDown(vorra::engine::PointerEventData& data) override;
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/card.h"
+#include "model/game_state.h"
+#include "platform/engine/component.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/prefab.h"
+#include "platform/engine/routine.h"
+#include "table/cards/card_table.h"
+
+namespace vorra::engine {
+class AudioSource;
+class GameObject;
+class Transform;
+}  // namespace vorra::engine
+
+class CardController2;
+class DiscardPileController2;
+class OkDialogControlller;
+class PlayerController2;
+class SceneLoader;
+class StapleLayout;
+class StockPileController2;
+
+// Runs one round on the table: keeps every seat and pile in step with the current game state
+// through one synchronisation pass that every move ends with, owns the card objects by card
+// id, plays the computer turns as a timed routine, keeps the local player's undo history,
+// detects the end of a round or game, shows the result and moves on to the score summary.
+// The end of the local turn is final until the routine passes the turn (turnEnded), and undo
+// points are taken only while seat 0 is on turn and its turn is still open, so restoring one
+// never leaves a computer player on turn without a routine.
+class GameController2 final : public vorra::engine::Component,
+                              public vorra::engine::IBackKeyHandler {
+  public:
+    using Action = std::function<void()>;
+
+    static GameController2* Instance;
+
+    vorra::engine::Prefab cardTemplate;
+    vorra::engine::Ref<StockPileController2> stockPile;
+    vorra::engine::Ref<DiscardPileController2> discardPile;
+    vorra::engine::Ref<StapleLayout> actionCardDiscardPile;
+    vorra::engine::Ref<PlayerController2> player0;
+    vorra::engine::Ref<PlayerController2> player1;
+    vorra::engine::Ref<PlayerController2> player2;
+    vorra::engine::Ref<PlayerController2> player3;
+    vorra::engine::Ref<OkDialogControlller> okDialog;
+    vorra::engine::Ref<vorra::engine::GameObject> Fireworks;
+    vorra::engine::Ref<vorra::engine::GameObject> GameLoseAudio;
+    vorra::engine::Ref<vorra::engine::GameObject> PhaseLoseAudio;
+    vorra::engine::Ref<vorra::engine::GameObject> PhaseWinAudio;
+    vorra::engine::Ref<vorra::engine::GameObject> GameWinAudio;
+    vorra::engine::Ref<vorra::engine::GameObject> GameStartAudio;
+    vorra::engine::Ref<vorra::engine::Transform> draggedCardContainer;
+    vorra::engine::Ref<SceneLoader> sceneLoader;
+    vorra::engine::Ref<vorra::engine::GameObject> tutorial;
+    // The card sound played at every synchronisation; optional.
+    vorra::engine::Ref<vorra::engine::AudioSource> cardAudio;
+
+    std::unordered_map<int32_t, CardController2*> CardObjects;
+    std::vector<Marlix::GameStatePtr> moveHistory;
+
+    static Marlix::GameStatePtr GameStateStastic();
+    Marlix::GameStatePtr GameState() const { return GameStateStastic(); }
+
+    // Lifecycle.
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    // The back key reaches the table only when no dialog above took it.
+    bool OnBackKey() override;
+
+    // Table view: false when the round or game has ended and the result dialog is up.
+    bool SynchronizeUI();
+    PlayerController2* GetPlayerControllert(int32_t playerIndex) const;
+    // Prepares the card objects of a pile in list order (back side and drag as given).
+    std::vector<CardController2*> GetCardObjects(const Marlix::CardList& pile, bool showBackside,
+                                                 bool disableDrag);
+    CardController2& GetCardObjectForCard(const Marlix::CardPtr& card, bool backside);
+    CardController2& CreateNewCardObject(const Marlix::CardPtr& card);
+    void SyncCardObjectToCards(const Marlix::CardList& cards);
+    void FreezeCompletedGroups();
+
+    // Turn control.
+    void EndLocalPlayerTurn();
+    void MakeAIMoves();
+    bool CheckAndHandlePhaseEnd();
+    // Whether the local player has ended the turn and the routine has not yet passed it: the
+    // discard pile and the seats refuse a second discard or skip gift meanwhile.
+    bool LocalTurnEnded() const { return turnEnded_; }
+    // Whether a computer routine is running.
+    bool AiRunning() const { return aiRunning_; }
+
+    // The local player's moves.
+    void TakeCardFromStockForCurrentPlayer();
+    void TakeCardFromDisposePileForCurrentPlayer();
+    void GiveActionCardToPlayer(int32_t playerIndex, const Marlix::CardPtr& card);
+    void GiveJockerToPlayer();
+
+    // Undo.
+    void SaveMovePoint();
+    void UndoLastMove();
+
+    // Dialogs and scenes.
+    void ShowExitGameDialog();
+    void LoadMainMenu();
+    void ShowPhaseEndsDialog();
+    void ShowCurrentGameSummary();
+    void ShowInterstitial(const std::string& unitId, Action afterClose);
+    bool DialogShown() const { return _dialogShown; }
+
+  private:
+    // The card objects reach the table through this (they live below the table's root).
+    class CardTable final : public vorra::table::ICardTable {
+      public:
+        explicit CardTable(GameController2& owner) : owner_(owner) {}
+        vorra::engine::Transform& DraggedCardContainer() override;
+        void SynchronizeUI() override;
+
+      private:
+        GameController2& owner_;
+    };
+
+    vorra::engine::Routine MakeAiMovesImpl();
+    vorra::engine::Routine DelayedFirstSync();
+    // Whether an undo point may be taken now (see the class comment).
+    bool MayTakeUndoPoint() const;
+
+    bool _dialogShown = false;
+    bool turnEnded_ = false;
+    bool aiRunning_ = false;
+    vorra::engine::RoutineHandle aiRoutine_;
+    CardTable cardTable_{*this};
+};
