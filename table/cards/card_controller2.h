@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/card.h"
+#include "model/card_colors.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/pointer_events.h"
+#include "table/cards/table_layers.h"
+
+namespace vorra::engine {
+class Animator;
+class AudioSource;
+class Collider2D;
+class GameObject;
+class SpriteRenderer;
+class Text;
+}  // namespace vorra::engine
+
+// One card on the table: draws a model card face up or face down, pulses to invite a tap, and
+// lets the local player drag it. While dragged it asks the drop receivers under it
+// (ICardReceiver, on the maskToHit layers) whether it may enter, nearest the camera first;
+// receivers show its placeholder, a translucent copy, where it would land. Released over a
+// receiver it drops there with its drop sound; released over nothing it asks the table to
+// synchronise, which flies it back to its place.
+class CardController2 : public vorra::engine::Component,
+                        public vorra::engine::IBeginDragHandler,
+                        public vorra::engine::IDragHandler,
+                        public vorra::engine::IEndDragHandler {
+  public:
+    // The placeholder's opacity.
+    static constexpr float PLACEHOLDER_ALPHA = 0.7f;
+
+    // Scene wiring (set by the card template).
+    uint32_t maskToHit = vorra::table::RECEIVER_MASK;
+    vorra::engine::Ref<vorra::engine::GameObject> backSide;
+    vorra::engine::Ref<vorra::engine::GameObject> foreSide;
+    vorra::engine::Ref<vorra::engine::Text> centerText;
+    vorra::engine::Ref<vorra::engine::Text> leftEdgeText;
+    vorra::engine::Ref<vorra::engine::Text> rightEdgeText;
+    vorra::engine::Ref<vorra::engine::SpriteRenderer> colorFill;
+    Marlix::CardColors Colors;
+    // Optional parts of the look that follow the card's kind: the colour's mark (drawn in the
+    // fill's colour) and the face's frame, tinted dark for jokers and skip cards.
+    vorra::engine::Ref<vorra::engine::Text> markText;
+    vorra::engine::Ref<vorra::engine::SpriteRenderer> faceFrame;
+    vorra::engine::Ref<vorra::engine::Animator> animator;
+    vorra::engine::Ref<vorra::engine::AudioSource> dropSound;
+
+    // Drag state.
+    vorra::engine::Ref<CardController2> placeholder;
+    // The receiver the card is over; it keeps its value after a drop.
+    vorra::engine::Ref<vorra::engine::Collider2D> currentReceiver;
+    std::array<vorra::engine::Collider2D*, 2> overlapColliders{};
+    bool dragDisabled = true;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    const Marlix::CardPtr& Card() const { return card_; }
+    // Stores the card and redraws its value and colour.
+    void SetCard(const Marlix::CardPtr& card);
+    void SetShowBackside(bool showBackside);
+    bool ShowBackside() const;
+    void SetPulsate(bool pulsate);
+    bool Pulsate() const;
+
+    // The translucent copy, made on first use.
+    CardController2& Placeholder();
+    bool HasPlaceholder() const { return static_cast<bool>(placeholder); }
+    void DestroyPlaceholder();
+    // Sets the alpha of every sprite renderer and text of the card and its children.
+    void SetAlpha(float alpha);
+
+    // The receiver test under the card's world position.
+    void HandleMove();
+
+    void OnBeginDrag(vorra::engine::PointerEventData& data) override;
+    void OnDrag(vorra::engine::PointerEventData& data) override;
+    void OnEndDrag(vorra::engine::PointerEventData& data) override;
+
+    // Whether drag events reach the card: not while dragDisabled, nor while a layout flies it.
+    bool DragBlocked() const { return dragDisabled || flightHolds_ > 0; }
+    bool IsDragging() const { return dragging_; }
+    // A layout's animation holds the card's dragging for as long as it moves the card.
+    void HoldDrag() { ++flightHolds_; }
+    void ReleaseDrag();
+
+  private:
+    void Redraw();
+    // A drag that the table blocked midway: leave the receiver and drop the placeholder.
+    void CancelDrag();
+
+    Marlix::CardPtr card_;
+    int flightHolds_ = 0;
+    bool dragging_ = false;
+};
