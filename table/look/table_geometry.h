@@ -12,16 +12,19 @@ namespace vorra::table {
 inline constexpr float TOP_BAR_HEIGHT = 64;
 // The reference canvas the screen-space pieces are laid out on.
 inline constexpr vorra::engine::Vector2 REFERENCE_CANVAS{1280, 720};
-// The height of the table camera's view in world units (orthographic size 5); its width
-// follows the screen's aspect.
-inline constexpr float TABLE_VIEW_HEIGHT = 10;
+// The shorter side of the table camera's view in world units: one world unit is about one
+// pixel of the reference canvas, which the card layouts' one-unit tolerances expect.
+inline constexpr float TABLE_VIEW_SHORT_SIDE = 720;
+// The card's proportion (width / height) the geometry plans rows with.
+inline constexpr float CARD_ASPECT = 0.68f;
 
 // World units per canvas unit of the reference canvas (the canvas blends width and height
 // matching half and half), for a camera that sees `viewSize`.
 float ReferenceUnitsToWorld(vorra::engine::Vector2 viewSize);
 // TOP_BAR_HEIGHT in world units for a camera that sees `viewSize`.
 float TopBarWorldHeight(vorra::engine::Vector2 viewSize);
-// The view the table camera sees on a screen of this aspect (width / height).
+// The view the table camera sees on a screen of this aspect (width / height): the shorter side
+// is TABLE_VIEW_SHORT_SIDE (the camera's orthographic size is half the view's height).
 vorra::engine::Vector2 TableViewSize(float aspect);
 
 // Where one seat's pieces lie, in world units. `seat` is the plate behind everything of the
