@@ -19,8 +19,9 @@ namespace Marlix {
 // and how far the turn has got, the round counter, the settings and the generator of the stock.
 // There is no deck: every card is generated on demand with the frequencies of a 108-card deck
 // and gets a fresh id. The state keeps the turn flags and offers the elementary moves; the
-// callers enforce the rules of the turn. It owns every object of its graph; copies are made
-// through the stored form (DeepClone), never by copying the object.
+// callers enforce the rules of the turn. It owns every object of its graph; copies are made by
+// DeepClone, which keeps the graph's sharing as the stored form does, never by copying the
+// object.
 class GameState {
   public:
     static constexpr int32_t INITIAL_HAND_CARDS = 10;
@@ -78,13 +79,17 @@ class GameState {
     // Fixes the jokers of every laid-down group (seat order, first group then second).
     void FreezeCompletedGroups();
 
-    // Copies and storage: the stored form is the MS-NRBF object graph of the state.
+    // Copies and storage: the stored form is the MS-NRBF object graph of the state. The copy is
+    // independent of the original (generator state and card ids included) and equal to what
+    // writing and reading the stored form would give: serialising either gives the same bytes.
     std::shared_ptr<GameState> DeepClone() const;
     void Serialize(std::ostream& output) const;
     // Null when the stream's root is null; throws when it is not a readable game state.
     static std::shared_ptr<GameState> Deserialize(std::istream& input);
 
   private:
+    // A state that continues the given generator (DeepClone), with nothing else set.
+    explicit GameState(const System::Random& stock);
     // The next card id; the sequence wraps around instead of overflowing.
     int32_t TakeCardId();
     System::Random stockPileRandom;

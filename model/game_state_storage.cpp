@@ -22,10 +22,4 @@ std::shared_ptr<GameState> GameState::Deserialize(std::istream& input) {
     return ReadStoredGame(bytes);
 }
 
-// The copy goes through the stored form, as a saved game does, so it is exactly what saving
-// and loading would give; the bytes never leave memory.
-std::shared_ptr<GameState> GameState::DeepClone() const {
-    return ReadStoredGame(WriteStoredGame(*this));
-}
-
 }  // namespace Marlix

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/saved_game_text.h"
+#include "model/stored_game.h"
 #include "platform/core/log.h"
 #include "tests/storage/mid_game_state.h"
 
@@ -32,7 +33,7 @@ void LoadMidGame(benchmark::State& run) {
 }
 BENCHMARK(LoadMidGame);
 
-// The undo point the table takes before every draw.
+// The undo point the table takes before every draw: the graph copied directly.
 void DeepCloneMidGame(benchmark::State& run) {
     const Marlix::GameStatePtr state = vorra::test::MidGameState();
     for (auto _ : run) {
@@ -41,5 +42,16 @@ void DeepCloneMidGame(benchmark::State& run) {
     }
 }
 BENCHMARK(DeepCloneMidGame);
+
+// The same copy through the stored form, written and read back in memory: what DeepClone cost
+// before it copied the graph directly, and what it is held to.
+void DeepCloneThroughStoredFormMidGame(benchmark::State& run) {
+    const Marlix::GameStatePtr state = vorra::test::MidGameState();
+    for (auto _ : run) {
+        Marlix::GameStatePtr copy = Marlix::ReadStoredGame(Marlix::WriteStoredGame(*state));
+        benchmark::DoNotOptimize(copy.get());
+    }
+}
+BENCHMARK(DeepCloneThroughStoredFormMidGame);
 
 }  // namespace
