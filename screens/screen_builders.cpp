@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app_state/application_state.h"
-#include "model/game_state.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -25,6 +23,8 @@
 #include "screens/main_menu_controller.h"
 #include "screens/modal_page.h"
 #include "screens/scene_loader.h"
+#include "screens/score_summary.h"
+#include "screens/score_summary_view.h"
 #include "screens/screen_components.h"
 #include "screens/sound_settings.h"
 #include "screens/statistics_view.h"
@@ -350,23 +350,36 @@ void BuildGamePlaceholder(Engine& engine) {
 
 void BuildGameSummary(Engine& engine) {
     Shell shell = BuildShell(engine, "Summary");
+    UIBuilder& ui = shell.ui;
+    const UIStyle& style = ui.style();
     SceneLoader& loader = shell.loader;
-    Text& title = AddTitle(shell, "Scores");
+    Text& title = AddTitle(shell, "Scores", 8);
     LabelVariants(title, "Punktestand", "Счёт");
-    Transform& column =
-        PlaceholderPanel(shell, "The score summary is being built.",
-                         "Die Punkteübersicht entsteht gerade.", "Таблица очков ещё строится.");
-    GameObject& row = shell.ui.CreateElement("Actions", column);
-    HorizontalLayoutGroup& buttons = row.AddComponent<HorizontalLayoutGroup>();
-    buttons.spacing = 16;
-    buttons.childForceExpandWidth = true;
-    UIBuilder::Size(row, -1, shell.ui.style().buttonHeight);
-    AddButton(shell.ui, "MainMenu", row.transform(), "Main menu", "Hauptmenü", "Главное меню",
-              [&loader] { loader.LoadMainMenuScene(false); });
+    GameScoreController& scores = BuildScoreBoard(ui, shell.area);
+
+    GameObject& holder = ui.CreateElement("Actions", shell.area);
+    UIBuilder::Rect(holder).Place(UIRect::BOTTOM, {0, 22}, {560, style.buttonHeight});
+    HorizontalLayoutGroup& row = holder.AddComponent<HorizontalLayoutGroup>();
+    row.spacing = 24;
+    row.childAlignment = ChildAlignment::MiddleCenter;
+    // The shared text of "menu" where the language has one.
+    std::string menuLabel = Tr("menu");
+    if (menuLabel == "menu") {
+        menuLabel = InLanguage("Menu", "Menü", "Menu", "Меню");
+    }
+    Button& menu = ui.CreateButton("MainMenu", holder.transform(), menuLabel,
+                                   [&loader] { loader.LoadMainMenuScene(false); });
+    Button& newGame = AddButton(
+        ui, "NewGame", holder.transform(), "new_game", [&loader] { loader.LoadGameConfigScene(); },
+        true);
     Button& play = AddButton(
-        shell.ui, "Play", row.transform(), "play", [&loader] { loader.LoadGameScene(); }, true);
-    const Marlix::GameStatePtr& game = Marlix::ApplicationState::Instance.gameState;
-    play.gameObject().SetActive(game == nullptr || game->GameWinner() == nullptr);
+        ui, "Play", holder.transform(), "play", [&loader] { loader.LoadGameScene(); }, true);
+    for (Button* button : {&menu, &newGame, &play}) {
+        UIBuilder::Size(button->gameObject(), 260, style.buttonHeight);
+    }
+    newGame.gameObject().SetActive(false);
+    scores.buttonPlay = &play.gameObject();
+    scores.buttonNewGame = &newGame.gameObject();
     auto& keys = shell.canvas.gameObject().AddComponent<kiv::engine::GlobalKeyInputHandler>();
     keys.onEscape.AddListener([&loader] { loader.LoadMainMenuScene(false); });
 }
