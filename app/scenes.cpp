@@ -5,6 +5,7 @@
 #include "platform/engine/scene.h"
 #include "screens/scene_names.h"
 #include "screens/screen_builders.h"
+#include "table/table_scene.h"
 
 namespace vorra::app {
 
@@ -16,7 +17,7 @@ void RegisterScenes(vorra::engine::SceneRegistry& registry) {
     using namespace vorra::screens;
     registry.Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
     registry.Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-    registry.Register(std::string(GAME_SCENE), BuildGamePlaceholder);
+    registry.Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
     registry.Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
     registry.Register(std::string(STATS_SCENE), BuildPlayerStatistics);
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/card.h"
@@ -37,7 +37,8 @@ class StockPileController2;
 // points are taken only while seat 0 is on turn and its turn is still open, so restoring one
 // never leaves a computer player on turn without a routine.
 class GameController2 final : public vorra::engine::Component,
-                              public vorra::engine::IBackKeyHandler {
+                              public vorra::engine::IBackKeyHandler,
+                              public ICardTable {
   public:
     using Action = std::function<void()>;
 
@@ -64,7 +65,8 @@ class GameController2 final : public vorra::engine::Component,
     // The card sound played at every synchronisation; optional.
     vorra::engine::Ref<vorra::engine::AudioSource> cardAudio;
 
-    std::unordered_map<int32_t, CardController2*> CardObjects;
+    // By card id; ordered, so gathering and claiming run in a fixed order.
+    std::map<int32_t, CardController2*> CardObjects;
     std::vector<Marlix::GameStatePtr> moveHistory;
 
     static Marlix::GameStatePtr GameStateStastic();
@@ -77,8 +79,12 @@ class GameController2 final : public vorra::engine::Component,
     // The back key reaches the table only when no dialog above took it.
     bool OnBackKey() override;
 
-    // Table view: false when the round or game has ended and the result dialog is up.
-    bool SynchronizeUI();
+    // ICardTable. SynchronizeUI answers false when the round or game has ended and the result
+    // dialog is up.
+    vorra::engine::Transform& DraggedCardContainer() override;
+    bool SynchronizeUI() override;
+
+    // Table view.
     PlayerController2* GetPlayerControllert(int32_t playerIndex) const;
     // Prepares the card objects of a pile in list order (back side and drag as given).
     std::vector<CardController2*> GetCardObjects(const Marlix::CardList& pile, bool showBackside,
@@ -117,18 +123,9 @@ class GameController2 final : public vorra::engine::Component,
     bool DialogShown() const { return _dialogShown; }
 
   private:
-    // The card objects reach the table through this (they live below the table's root).
-    class CardTable final : public vorra::table::ICardTable {
-      public:
-        explicit CardTable(GameController2& owner) : owner_(owner) {}
-        vorra::engine::Transform& DraggedCardContainer() override;
-        void SynchronizeUI() override;
-
-      private:
-        GameController2& owner_;
-    };
-
-    vorra::engine::Routine MakeAiMovesImpl();
+    // With passTurn false the routine starts with the player on turn (a table opened on a
+    // computer turn) instead of passing the turn first.
+    vorra::engine::Routine MakeAiMovesImpl(bool passTurn);
     vorra::engine::Routine DelayedFirstSync();
     // Whether an undo point may be taken now (see the class comment).
     bool MayTakeUndoPoint() const;
@@ -137,5 +134,4 @@ class GameController2 final : public vorra::engine::Component,
     bool turnEnded_ = false;
     bool aiRunning_ = false;
     vorra::engine::RoutineHandle aiRoutine_;
-    CardTable cardTable_{*this};
 };

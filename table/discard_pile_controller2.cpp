@@ -1,0 +1,113 @@
+#include "table/discard_pile_controller2.h"
+
+#include "lib/rect_transform_extensions.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/staple_layout.h"
+#include "table/game_controller2.h"
+
+namespace {
+
+void SetHighlight(const vorra::engine::Ref<vorra::engine::Animator>& highlighter, bool pulsate,
+                  bool on) {
+    if (highlighter) {
+        highlighter->SetBool("pulsate", pulsate);
+        highlighter->SetBool("on", on);
+    }
+}
+
+CardController2* TopCard(const StapleLayout& container) {
+    const vorra::engine::Transform& stack = container.transform();
+    if (stack.childCount() == 0) {
+        return nullptr;
+    }
+    return stack.GetChild(stack.childCount() - 1)->gameObject().GetComponent<CardController2>();
+}
+
+}  // namespace
+
+void DiscardPileController2::SynchronizeUI() {
+    if (!gameController || !cardContainer) {
+        return;
+    }
+    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const std::vector<CardController2*> cards =
+        gameController->GetCardObjects(state->discardPile.AsList(), false, true);
+    if (firstLayout) {
+        for (CardController2* card : cards) {
+            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
+                                                             card->transform());
+        }
+        firstLayout = false;
+    }
+    cardContainer->SetCards(cards);
+    cardContainer->LayoutChildren(true);
+    const Marlix::PlayerStatePtr onTurn = state->CurrentPlayerState();
+    if (state->currentPlayerIndex != 0 || onTurn == nullptr || onTurn->ActionCard) {
+        SetHighlight(highlighter, false, false);
+        return;
+    }
+    if (!state->cardDrawn) {
+        if (CardController2* top = TopCard(*cardContainer)) {
+            top->SetPulsate(true);
+        }
+        return;
+    }
+    if (highlighter) {
+        highlighter->SetBool("pulsate", !state->cardDisposed);
+    }
+}
+
+bool DiscardPileController2::CanEnter(CardController2& card) {
+    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const Marlix::CardPtr& dragged = card.Card();
+    // One discard per turn: once the turn has ended the pile refuses until the turn comes back.
+    const bool turnOpen = gameController && !gameController->LocalTurnEnded();
+    return turnOpen && state->currentPlayerIndex == 0 && state->cardDrawn && !state->cardDisposed &&
+           dragged != nullptr && dragged->IsValueCard();
+}
+
+void DiscardPileController2::OnCardEnter(CardController2& card) {
+    if (cardContainer) {
+        cardContainer->InsertChild(card.Placeholder().transform(), card.transform().position());
+    }
+}
+
+void DiscardPileController2::OnCardOver(CardController2& card) {
+    (void)card;
+}
+
+void DiscardPileController2::OnCardDrop(CardController2& card) {
+    if (card.HasPlaceholder()) {
+        card.Placeholder().transform().SetParent(nullptr, true);
+    }
+    if (!gameController || card.Card() == nullptr) {
+        return;
+    }
+    GameController2::GameStateStastic()->DisposeCard(card.Card());
+    gameController->EndLocalPlayerTurn();
+}
+
+void DiscardPileController2::OnCardExit(CardController2& card) {
+    if (card.HasPlaceholder()) {
+        card.Placeholder().transform().SetParent(nullptr, true);
+    }
+    if (cardContainer) {
+        cardContainer->LayoutChildren(false);
+    }
+}
+
+void DiscardPileController2::OnPointerDown(vorra::engine::PointerEventData& data) {
+    (void)data;
+    if (!gameController || GameController2::GameStateStastic()->currentPlayerIndex != 0) {
+        return;
+    }
+    if (cardContainer) {
+        if (CardController2* top = TopCard(*cardContainer)) {
+            top->SetPulsate(false);
+        }
+    }
+    gameController->TakeCardFromDisposePileForCurrentPlayer();
+}

@@ -1,0 +1,428 @@
+#include "table/game_controller2.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "ai/computer_turn.h"
+#include "app_state/application_state.h"
+#include "lib/rect_transform_extensions.h"
+#include "platform/core/log.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/transform.h"
+#include "screens/app_settings_controller.h"
+#include "screens/dialogs/ok_dialog_controlller.h"
+#include "screens/scene_loader.h"
+#include "screens/texts/i18n_text.h"
+#include "stats/player_statistics_controller.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/frame_rate_manager.h"
+#include "table/cards/staple_layout.h"
+#include "table/discard_pile_controller2.h"
+#include "table/player_controller2.h"
+#include "table/stock_pile_controller2.h"
+
+using vorra::engine::Routine;
+using vorra::engine::Transform;
+using vorra::engine::WaitForSeconds;
+
+GameController2* GameController2::Instance = nullptr;
+
+namespace {
+
+constexpr std::string_view TUTORIAL_KEY = "tutorial_enabled";
+constexpr float FIRST_SYNC_DELAY = 1.0f;
+
+std::string Text(std::string_view key) {
+    return std::string(I18nText::GetI18nString(key));
+}
+
+void Activate(const vorra::engine::Ref<vorra::engine::GameObject>& effect) {
+    if (effect) {
+        // Each effect plays when it is activated, so a second round's effect plays again.
+        effect->SetActive(false);
+        effect->SetActive(true);
+    }
+}
+
+}  // namespace
+
+Marlix::GameStatePtr GameController2::GameStateStastic() {
+    return Marlix::ApplicationState::Instance.CurrentGame();
+}
+
+void GameController2::Awake() {
+    Instance = this;
+    ICardTable::current = this;
+}
+
+void GameController2::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+    if (ICardTable::current == this) {
+        ICardTable::current = nullptr;
+    }
+}
+
+void GameController2::Start() {
+    if (FrameRateManager::instance != nullptr) {
+        FrameRateManager::instance->SetLowFrameRate();
+    }
+    const Marlix::GameStatePtr state = GameState();
+    for (int32_t i = 0; i < 4; i++) {
+        if (PlayerController2* seat = GetPlayerControllert(i)) {
+            seat->ConfigPlayerUI(state->GetPlayerState(i));
+        }
+    }
+    Activate(GameStartAudio);
+    vorra::PreferencesStore& prefs = vorra::PreferencesStore::Shared();
+    if (tutorial) {
+        tutorial->SetActive(prefs.GetInt(TUTORIAL_KEY, 1) == 1);
+    }
+    prefs.SetInt(TUTORIAL_KEY, 0);
+    StartCoroutine(DelayedFirstSync());
+}
+
+Routine GameController2::DelayedFirstSync() {
+    co_await WaitForSeconds{FIRST_SYNC_DELAY};
+    if (SynchronizeUI() && GameState()->currentPlayerIndex != 0 && !aiRunning_) {
+        // A round always starts with seat 0, but a saved game from elsewhere might not: carry
+        // the computer turn on instead of leaving the table without a player who can move.
+        aiRunning_ = true;
+        aiRoutine_ = StartCoroutine(MakeAiMovesImpl(false));
+    }
+}
+
+bool GameController2::OnBackKey() {
+    ShowExitGameDialog();
+    return true;
+}
+
+Transform& GameController2::DraggedCardContainer() {
+    return draggedCardContainer ? *draggedCardContainer : transform();
+}
+
+PlayerController2* GameController2::GetPlayerControllert(int32_t playerIndex) const {
+    switch (playerIndex) {
+        case 0:
+            return player0.get();
+        case 1:
+            return player1.get();
+        case 2:
+            return player2.get();
+        case 3:
+            return player3.get();
+        default:
+            return nullptr;
+    }
+}
+
+bool GameController2::SynchronizeUI() {
+    const Marlix::GameStatePtr state = GameState();
+    if (cardAudio) {
+        cardAudio->Play();
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        if (PlayerController2* seat = GetPlayerControllert(i)) {
+            seat->SetPlayerActive(i == state->currentPlayerIndex);
+        }
+    }
+    Transform& gather = DraggedCardContainer();
+    for (auto& [id, card] : CardObjects) {
+        card->transform().SetParent(&gather, true);
+    }
+    for (int32_t i = 0; i < 4; i++) {
+        if (PlayerController2* seat = GetPlayerControllert(i)) {
+            seat->SynchronizeUI();
+        }
+    }
+    if (stockPile) {
+        stockPile->SynchronizeUI();
+    }
+    if (discardPile) {
+        discardPile->SynchronizeUI();
+    }
+    // What nobody claimed is out of play: served skips and cards an undo took back.
+    std::vector<CardController2*> unclaimed;
+    for (Transform* child : gather.children()) {
+        if (auto* card = child->gameObject().GetComponent<CardController2>()) {
+            card->dragDisabled = true;
+            unclaimed.push_back(card);
+        }
+    }
+    if (actionCardDiscardPile && !unclaimed.empty()) {
+        actionCardDiscardPile->SetCards(unclaimed);
+        actionCardDiscardPile->LayoutChildren(true);
+    }
+    FreezeCompletedGroups();
+    return !CheckAndHandlePhaseEnd();
+}
+
+std::vector<CardController2*> GameController2::GetCardObjects(const Marlix::CardList& pile,
+                                                              bool showBackside, bool disableDrag) {
+    std::vector<CardController2*> objects;
+    objects.reserve(pile.size());
+    for (const Marlix::CardPtr& card : pile) {
+        CardController2& object = GetCardObjectForCard(card, showBackside);
+        object.SetShowBackside(showBackside);
+        object.dragDisabled = disableDrag;
+        objects.push_back(&object);
+    }
+    return objects;
+}
+
+CardController2& GameController2::GetCardObjectForCard(const Marlix::CardPtr& card, bool backside) {
+    const auto found = CardObjects.find(card->Id);
+    if (found == CardObjects.end()) {
+        return CreateNewCardObject(card);
+    }
+    CardController2& object = *found->second;
+    object.SetCard(card);
+    object.SetPulsate(false);
+    object.SetShowBackside(backside);
+    return object;
+}
+
+CardController2& GameController2::CreateNewCardObject(const Marlix::CardPtr& card) {
+    vorra::engine::GameObject& created =
+        engine().Instantiate(cardTemplate, &DraggedCardContainer());
+    CardController2* object = created.GetComponent<CardController2>();
+    if (object == nullptr) {
+        throw std::logic_error("the card template has no CardController2");
+    }
+    if (stockPile && stockPile->cardContainer) {
+        // New cards come out of the stock.
+        RectTransformExtensions::PositionAndScaleToMatch(stockPile->cardContainer->transform(),
+                                                         created.transform());
+    }
+    object->SetCard(card);
+    object->SetShowBackside(false);
+    created.SetName(card->ToString());
+    CardObjects[card->Id] = object;
+    return *object;
+}
+
+void GameController2::SyncCardObjectToCards(const Marlix::CardList& cards) {
+    for (const Marlix::CardPtr& card : cards) {
+        GetCardObjectForCard(card, false);
+    }
+}
+
+void GameController2::FreezeCompletedGroups() {
+    const Marlix::GameStatePtr state = GameState();
+    state->FreezeCompletedGroups();
+    for (const Marlix::PlayerStatePtr& player : state->PlayerStates) {
+        if (player->PhaseCompleted) {
+            SyncCardObjectToCards(player->FirstGroup);
+            SyncCardObjectToCards(player->SecondGroup);
+        }
+    }
+}
+
+void GameController2::EndLocalPlayerTurn() {
+    const Marlix::GameStatePtr state = GameState();
+    if (Marlix::PlayerStatePtr local = state->GetPlayerState(0)) {
+        local->ActionCard = nullptr;
+    }
+    // Final until the routine passes the turn: the receivers refuse a second end meanwhile.
+    turnEnded_ = true;
+    if (SynchronizeUI()) {
+        MakeAIMoves();
+    }
+}
+
+void GameController2::MakeAIMoves() {
+    if (aiRunning_) {
+        return;
+    }
+    aiRunning_ = true;
+    aiRoutine_ = StartCoroutine(MakeAiMovesImpl(true));
+}
+
+Routine GameController2::MakeAiMovesImpl(bool passTurn) {
+    const float pause = AppSettingsController::gameSpeed;
+    if (passTurn) {
+        co_await WaitForSeconds{pause};
+        GameState()->SelectNextPlayer();
+        turnEnded_ = false;
+        SynchronizeUI();
+        co_await WaitForSeconds{pause};
+    }
+    for (;;) {
+        const Marlix::GameStatePtr state = GameState();
+        if (Marlix::Game::ComputeNextStep(*state)) {
+            SynchronizeUI();
+            co_await WaitForSeconds{pause};
+            continue;
+        }
+        if (!SynchronizeUI()) {
+            break;
+        }
+        Marlix::ApplicationState::Instance.SaveState();
+        co_await WaitForSeconds{pause};
+        break;
+    }
+    aiRunning_ = false;
+}
+
+bool GameController2::CheckAndHandlePhaseEnd() {
+    const Marlix::GameStatePtr state = GameState();
+    if (state->PhaseWinner() == nullptr && state->GameWinner() == nullptr) {
+        return false;
+    }
+    state->ComputeCardPoints();
+    ShowPhaseEndsDialog();
+    return true;
+}
+
+void GameController2::ShowPhaseEndsDialog() {
+    if (_dialogShown) {
+        return;
+    }
+    _dialogShown = true;
+    const Marlix::GameStatePtr state = GameState();
+    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
+    // Without an ad mediator there are no placement names; the choice is kept for when one is.
+    std::string interstitial = "interstitial_round";
+    std::string message;
+    if (const Marlix::PlayerStatePtr winner = state->GameWinner()) {
+        if (winner != local) {
+            message = Text("game_winner");
+            message += winner->Name;
+            PlayerStatisticsController::IncGamesLost();
+            Activate(GameLoseAudio);
+        } else {
+            message = Text("you_won_the_game");
+            PlayerStatisticsController::IncGamesWon();
+            Activate(Fireworks);
+            Activate(GameWinAudio);
+        }
+        interstitial = "interstitial_game";
+    } else if (const Marlix::PlayerStatePtr phaseWinner = state->PhaseWinner()) {
+        if (phaseWinner != local) {
+            message = Text("phase_winner");
+            message += phaseWinner->Name;
+            Activate(PhaseLoseAudio);
+        } else {
+            message = Text("you_won_the_phase");
+            Activate(PhaseWinAudio);
+        }
+    }
+    vorra::Log::Info(message);
+    Marlix::ApplicationState::Instance.SaveState();
+    if (okDialog) {
+        okDialog->ShowDialog(
+            message, Text("ok"),
+            [this, interstitial] {
+                ShowInterstitial(interstitial, [this] { ShowCurrentGameSummary(); });
+            },
+            std::string(), nullptr, false);
+    }
+}
+
+void GameController2::ShowCurrentGameSummary() {
+    if (sceneLoader) {
+        sceneLoader->LoadGameSummaryScene(true);
+    }
+}
+
+void GameController2::ShowInterstitial(const std::string& unitId, Action afterClose) {
+    // No ad mediator exists in this build: nothing is shown and the game goes on at once.
+    (void)unitId;
+    if (afterClose) {
+        afterClose();
+    }
+}
+
+bool GameController2::MayTakeUndoPoint() const {
+    // A point taken at any other time would restore a computer turn with no routine to play
+    // it, or a turn that has already ended.
+    return GameState()->currentPlayerIndex == 0 && !turnEnded_ && !_dialogShown;
+}
+
+void GameController2::TakeCardFromStockForCurrentPlayer() {
+    if (!MayTakeUndoPoint()) {
+        return;
+    }
+    SaveMovePoint();
+    GameState()->TakeCardFromStock();
+    SynchronizeUI();
+}
+
+void GameController2::TakeCardFromDisposePileForCurrentPlayer() {
+    if (!MayTakeUndoPoint()) {
+        return;
+    }
+    SaveMovePoint();
+    GameState()->TakeCardFromDisposePile();
+    SynchronizeUI();
+}
+
+void GameController2::GiveActionCardToPlayer(int32_t playerIndex, const Marlix::CardPtr& card) {
+    const Marlix::GameStatePtr state = GameState();
+    const Marlix::PlayerStatePtr target = state->GetPlayerState(playerIndex);
+    if (!MayTakeUndoPoint() || target == nullptr || playerIndex == 0) {
+        return;
+    }
+    SaveMovePoint();
+    state->RemoveCard(card);
+    target->ActionCard = card;
+    EndLocalPlayerTurn();
+}
+
+void GameController2::GiveJockerToPlayer() {
+    const Marlix::GameStatePtr state = GameState();
+    // Granted at any time; an undo point only where restoring it leaves a playable table.
+    if (MayTakeUndoPoint()) {
+        SaveMovePoint();
+    }
+    Marlix::CardPtr joker = state->GetNextCardFromStock(false, false);
+    joker->Value = Marlix::Card::JOCKER_VALUE;
+    joker->color = 5;
+    state->GetPlayerState(0)->HandCards.push_back(joker);
+    SynchronizeUI();
+}
+
+void GameController2::SaveMovePoint() {
+    try {
+        moveHistory.push_back(GameState()->DeepClone());
+    } catch (const std::exception& error) {
+        std::string line = "Cannot save an undo point: ";
+        line += error.what();
+        vorra::Log::Exception(line);
+    }
+}
+
+void GameController2::UndoLastMove() {
+    if (GameState()->currentPlayerIndex != 0 || _dialogShown) {
+        return;
+    }
+    if (!moveHistory.empty()) {
+        // Cancels a computer routine still in its first pause after the local discard.
+        StopAllCoroutines();
+        aiRunning_ = false;
+        turnEnded_ = false;
+        Marlix::ApplicationState::Instance.gameState = moveHistory.back();
+        moveHistory.pop_back();
+    }
+    SynchronizeUI();
+}
+
+void GameController2::ShowExitGameDialog() {
+    if (!okDialog) {
+        return;
+    }
+    okDialog->ShowDialog(
+        Text("exit_game"), Text("yes"), [this] { LoadMainMenu(); }, Text("cancel"),
+        [this] { okDialog->CloseDialog(); }, true);
+}
+
+void GameController2::LoadMainMenu() {
+    if (sceneLoader) {
+        sceneLoader->LoadMainMenuScene(true);
+    }
+}

@@ -1,0 +1,144 @@
+#include "table/goal_pile_controller2.h"
+
+#include <cstdint>
+
+#include "lib/rect_transform_extensions.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/text.h"
+#include "platform/engine/transform.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/horizontal_card_layout2.h"
+#include "table/game_controller2.h"
+#include "table/player_controller2.h"
+
+namespace {
+
+Marlix::PlayerStatePtr LocalPlayer() {
+    return GameController2::GameStateStastic()->GetPlayerState(0);
+}
+
+bool LocalTurnOpen() {
+    const GameController2* table = GameController2::Instance;
+    return GameController2::GameStateStastic()->currentPlayerIndex == 0 &&
+           (table == nullptr || !table->LocalTurnEnded());
+}
+
+}  // namespace
+
+void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix::CardList* group) {
+    pile = group;
+    currentGoal = goal;
+    if (goal == nullptr) {
+        gameObject().SetActive(false);
+        return;
+    }
+    if (labelGoal) {
+        labelGoal->text = goal->ToString();
+    }
+    if (group == nullptr || !playerController || !cardContainer) {
+        return;
+    }
+    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
+    // Only the local player's own groups move, in the local turn, until the phase is laid down.
+    const bool ownTurn = playerController->IsLocalPlayer() && LocalTurnOpen();
+    const bool disableDrag = !ownTurn || owner == nullptr || owner->PhaseCompleted;
+    gameObject().SetActive(true);
+    GameController2* table = playerController->gameController.get();
+    if (table == nullptr) {
+        return;
+    }
+    const std::vector<CardController2*> cards = table->GetCardObjects(*group, false, disableDrag);
+    if (firstLayout && !cards.empty()) {
+        for (CardController2* card : cards) {
+            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
+                                                             card->transform());
+        }
+        firstLayout = false;
+    }
+    cardContainer->SetCards(cards);
+    cardContainer->LayoutChildren(true);
+}
+
+bool GoalPileController2::CanEnter(CardController2& card) {
+    const Marlix::CardPtr& dragged = card.Card();
+    if (dragged == nullptr || dragged->IsSkipCard() || pile == nullptr || !currentGoal ||
+        !playerController || !LocalTurnOpen()) {
+        return false;
+    }
+    const Marlix::PlayerStatePtr local = LocalPlayer();
+    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
+    if (owner == nullptr || local == nullptr) {
+        return false;
+    }
+    if (!playerController->IsLocalPlayer() && !local->PhaseCompleted) {
+        return false;
+    }
+    if (owner->PhaseCompleted) {
+        return currentGoal->CanAddCardToGroup(*pile, dragged);
+    }
+    return playerController->IsLocalPlayer();
+}
+
+void GoalPileController2::OnCardEnter(CardController2& card) {
+    (void)card;
+}
+
+void GoalPileController2::OnCardOver(CardController2& card) {
+    if (!cardContainer || !playerController || pile == nullptr || !currentGoal) {
+        return;
+    }
+    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
+    vorra::engine::Transform& placeholder = card.Placeholder().transform();
+    if (owner == nullptr || !owner->PhaseCompleted) {
+        cardContainer->InsertChild(placeholder, card.transform().position());
+        return;
+    }
+    const Marlix::CardPtr& dragged = card.Card();
+    const bool canAppend = currentGoal->CanAppendToGroup(*pile, dragged);
+    const bool canPrepend = currentGoal->CanPrependToGroup(*pile, dragged);
+    bool last = canAppend;
+    if (canAppend && canPrepend) {
+        // The card goes to the side of the group it is dragged to.
+        last = cardContainer->transform().position().x < card.transform().position().x;
+    }
+    if (last) {
+        cardContainer->AppendChild(placeholder);
+    } else {
+        cardContainer->PrependChild(placeholder);
+    }
+}
+
+void GoalPileController2::OnCardDrop(CardController2& card) {
+    const Marlix::CardPtr dragged = card.Card();
+    if (pile == nullptr || dragged == nullptr) {
+        return;
+    }
+    int32_t index = INT32_MAX;
+    if (card.HasPlaceholder()) {
+        vorra::engine::Transform& placeholder = card.Placeholder().transform();
+        if (cardContainer && placeholder.parent() == &cardContainer->transform()) {
+            index = placeholder.GetSiblingIndex();
+        }
+    }
+    Marlix::CardList* group = pile;
+    GameController2::GameStateStastic()->RemoveCard(dragged);
+    const auto position = static_cast<size_t>(index < 0 ? 0 : index);
+    if (position >= group->size()) {
+        group->push_back(dragged);
+    } else {
+        group->insert(group->begin() + static_cast<std::ptrdiff_t>(position), dragged);
+    }
+    if (playerController && playerController->gameController) {
+        playerController->gameController->SynchronizeUI();
+    }
+}
+
+void GoalPileController2::OnCardExit(CardController2& card) {
+    if (card.HasPlaceholder()) {
+        card.Placeholder().transform().SetParent(nullptr, true);
+    }
+    if (cardContainer) {
+        cardContainer->LayoutChildren(false);
+    }
+}

@@ -1,0 +1,79 @@
+#include "table/hand_card_pile_controller2.h"
+
+#include <cstdint>
+#include <string>
+
+#include "lib/rect_transform_extensions.h"
+#include "platform/core/log.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/horizontal_card_layout2.h"
+#include "table/game_controller2.h"
+#include "table/player_controller2.h"
+
+void HandCardPileController2::SetCards(const std::vector<CardController2*>& childs) {
+    if (!cardContainer) {
+        return;
+    }
+    if (firstLayout) {
+        // The first deal spreads out from the middle of the hand area.
+        for (CardController2* card : childs) {
+            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
+                                                             card->transform());
+        }
+        firstLayout = false;
+    }
+    cardContainer->SetCards(childs);
+    cardContainer->LayoutChildren(true);
+}
+
+namespace {
+
+bool LocalTurnOpen() {
+    const GameController2* table = GameController2::Instance;
+    return GameController2::GameStateStastic()->currentPlayerIndex == 0 &&
+           (table == nullptr || !table->LocalTurnEnded());
+}
+
+}  // namespace
+
+bool HandCardPileController2::CanEnter(CardController2& card) {
+    (void)card;
+    return playersHandcards && LocalTurnOpen();
+}
+
+void HandCardPileController2::OnCardEnter(CardController2& card) {
+    (void)card;
+}
+
+void HandCardPileController2::OnCardOver(CardController2& card) {
+    if (playersHandcards && LocalTurnOpen() && cardContainer) {
+        cardContainer->InsertChild(card.Placeholder().transform(), card.transform().position());
+    }
+}
+
+void HandCardPileController2::OnCardDrop(CardController2& card) {
+    // Dropped before the row placed the placeholder, the card goes to the end of the hand.
+    int32_t index = INT32_MAX;
+    if (card.HasPlaceholder()) {
+        vorra::engine::Transform& placeholder = card.Placeholder().transform();
+        if (cardContainer && placeholder.parent() == &cardContainer->transform()) {
+            index = placeholder.GetSiblingIndex();
+        }
+        placeholder.SetParent(nullptr, true);
+    }
+    if (playerController) {
+        playerController->InsertHandcard(card, index);
+    }
+}
+
+void HandCardPileController2::OnCardExit(CardController2& card) {
+    (void)card;
+    std::string line = "OnCardExit ";
+    line += gameObject().name();
+    vorra::Log::Info(line);
+    if (cardContainer) {
+        cardContainer->LayoutChildren(false);
+    }
+}

@@ -1,0 +1,44 @@
+#include "table/stock_pile_controller2.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/staple_layout.h"
+#include "table/game_controller2.h"
+
+void StockPileController2::Start() {
+    if (!gameController || !cardContainer || !gameController->cardTemplate.valid()) {
+        return;
+    }
+    vorra::engine::Transform& stack = cardContainer->transform();
+    vorra::engine::GameObject& deck = engine().Instantiate(gameController->cardTemplate, &stack);
+    deck.SetName("StockCard");
+    deckCard = deck.GetComponent<CardController2>();
+    if (!deckCard) {
+        return;
+    }
+    deckCard->SetShowBackside(true);
+    deckCard->dragDisabled = true;
+    deck.transform().SetPosition(stack.position());
+    cardContainer->SetCards({deckCard.get()});
+    cardContainer->LayoutChildren(false);
+}
+
+void StockPileController2::SynchronizeUI() {
+    if (!deckCard) {
+        return;
+    }
+    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
+    deckCard->SetPulsate(state->currentPlayerIndex == 0 && local != nullptr &&
+                         local->ActionCard == nullptr && !state->cardDrawn);
+}
+
+void StockPileController2::OnPointerDown(vorra::engine::PointerEventData& data) {
+    (void)data;
+    if (!gameController || GameController2::GameStateStastic()->currentPlayerIndex != 0) {
+        return;
+    }
+    gameController->TakeCardFromStockForCurrentPlayer();
+}

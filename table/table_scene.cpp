@@ -1,0 +1,279 @@
+#include "table/table_scene.h"
+
+#include <array>
+#include <string>
+
+#include "app_state/application_state.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/text.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/ui_builder.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/widgets.h"
+#include "screens/app_settings_controller.h"
+#include "screens/dialogs/ok_dialog_controlller.h"
+#include "screens/localisation.h"
+#include "screens/scene_loader.h"
+#include "screens/sound_settings.h"
+#include "table/cards/card_template.h"
+#include "table/cards/frame_rate_manager.h"
+#include "table/cards/horizontal_card_layout2.h"
+#include "table/cards/staple_layout.h"
+#include "table/cards/table_layers.h"
+#include "table/discard_pile_controller2.h"
+#include "table/game_controller2.h"
+#include "table/goal_pile_controller2.h"
+#include "table/hand_card_pile_controller2.h"
+#include "table/look/table_geometry.h"
+#include "table/look/table_look.h"
+#include "table/player_controller2.h"
+#include "table/stock_pile_controller2.h"
+#include "table/table_fitter.h"
+
+namespace vorra::table {
+
+using engine::Animator;
+using engine::BoxCollider2D;
+using engine::Button;
+using engine::Camera;
+using engine::Color;
+using engine::Engine;
+using engine::GameObject;
+using engine::Rect;
+using engine::Text;
+using engine::Transform;
+using engine::UIBuilder;
+using engine::UIRect;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Depths of the table's pieces (a smaller z is nearer the camera). Receivers inside a seat lie
+// nearer than the seat, so a card over a goal row asks the row first.
+constexpr float DRAGGED_Z = -100;
+constexpr float CAMERA_Z = -1000;
+
+GameObject& Child(Engine& engine, const std::string& name, Transform& parent) {
+    return engine.CreateObject(name, &parent);
+}
+
+// A receiver's collider on the receiver layer.
+void AddReceiverCollider(GameObject& object) {
+    object.SetLayer(RECEIVER_LAYER);
+    object.AddComponent<BoxCollider2D>();
+}
+
+Text& AddLabel(GameObject& object, const TableLookStyle& style, bool bold) {
+    Text& text = object.AddComponent<Text>();
+    text.color = bold ? style.text : style.mutedText;
+    text.bold = bold;
+    text.overflow = engine::TextOverflow::Fit;
+    return text;
+}
+
+Button& TopBarButton(UIBuilder& ui, Transform& bar, const std::string& name,
+                     const std::string& label, Vector2 anchor, float x,
+                     std::function<void()> onClick) {
+    Button& button = ui.CreateButton(name, bar, label, std::move(onClick));
+    UIBuilder::Rect(button.gameObject()).Place(anchor, {x, -8}, {150, TOP_BAR_HEIGHT - 16});
+    return button;
+}
+
+}  // namespace
+
+void BuildGameTable(Engine& engine) {
+    screens::SoundSettings::Apply();
+    const TableLookStyle style;
+    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const int players = static_cast<int>(state->PlayerStates.size());
+
+    GameObject& cameraObject = engine.CreateObject("Main Camera");
+    cameraObject.transform().SetLocalPosition({0, 0, CAMERA_Z});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.backgroundColor = style.feltEdge;
+    const Vector2 view = TableViewSize(camera.aspect());
+    const TableGeometry geometry = ComputeTableGeometry(players, view);
+
+    GameObject& frameRate = engine.CreateObject("FrameRate");
+    frameRate.AddComponent<FrameRateManager>();
+
+    GameObject& root = engine.CreateObject("Table");
+    Transform& table = root.transform();
+    GameObject& felt = BuildFelt(engine, table, view, style);
+
+    TableFitter& fitter = root.AddComponent<TableFitter>();
+    fitter.camera = &camera;
+    fitter.players = players;
+    fitter.felt = &felt;
+
+    // Piles in the middle.
+    GameObject& stock = Child(engine, "Stock", table);
+    GameObject& stockCards = Child(engine, "Cards", stock.transform());
+    StapleLayout& stockLayout = stockCards.AddComponent<StapleLayout>();
+    stock.AddComponent<BoxCollider2D>();
+    StockPileController2& stockPile = stock.AddComponent<StockPileController2>();
+    stockPile.cardContainer = &stockLayout;
+
+    GameObject& discard = Child(engine, "Discard", table);
+    AddReceiverCollider(discard);
+    Animator& highlighter =
+        BuildDiscardHighlighter(engine, discard.transform(), geometry.discard, style);
+    GameObject& discardCards = Child(engine, "Cards", discard.transform());
+    StapleLayout& discardLayout = discardCards.AddComponent<StapleLayout>();
+    DiscardPileController2& discardPile = discard.AddComponent<DiscardPileController2>();
+    discardPile.cardContainer = &discardLayout;
+    discardPile.highlighter = &highlighter;
+
+    GameObject& servedSkips = Child(engine, "ServedSkips", table);
+    StapleLayout& servedLayout = servedSkips.AddComponent<StapleLayout>();
+
+    GameObject& dragged = Child(engine, "DraggedCards", table);
+    dragged.transform().SetPosition({0, 0, DRAGGED_Z});
+
+    GameController2& controller = root.AddComponent<GameController2>();
+    controller.cardTemplate = CardTemplate();
+    controller.stockPile = &stockPile;
+    controller.discardPile = &discardPile;
+    controller.actionCardDiscardPile = &servedLayout;
+    controller.draggedCardContainer = &dragged.transform();
+    stockPile.gameController = &controller;
+    discardPile.gameController = &controller;
+    engine::AudioSource& cardAudio = root.AddComponent<engine::AudioSource>();
+    cardAudio.clip = TableSounds::Get().card;
+    controller.cardAudio = &cardAudio;
+
+    fitter.stock = &stock;
+    fitter.discard = &discard;
+    fitter.servedSkips = &servedSkips;
+    fitter.highlighter = &highlighter.gameObject();
+    fitter.layouts = {&stockLayout, &discardLayout, &servedLayout};
+
+    // The seats.
+    std::array<PlayerController2*, 4> seats{};
+    for (int i = 0; i < 4; i++) {
+        const SeatGeometry& seatGeometry = geometry.seats[static_cast<size_t>(i)];
+        std::string name = "Seat";
+        name += std::to_string(i);
+        GameObject& seatObject = Child(engine, name, table);
+        AddReceiverCollider(seatObject);
+        Animator& seatAnimator = BuildSeatPlate(engine, seatObject, seatGeometry, style);
+        PlayerController2& seat = seatObject.AddComponent<PlayerController2>();
+        seat.gameController = &controller;
+        seat.playerIndex = i;
+        seat.showHandCardsBackside = i != 0;
+        seat.seatAnimator = &seatAnimator;
+
+        GameObject& hand = Child(engine, "Hand", seatObject.transform());
+        AddReceiverCollider(hand);
+        HorizontalCardLayout2& handLayout = hand.AddComponent<HorizontalCardLayout2>();
+        HandCardPileController2& handPile = hand.AddComponent<HandCardPileController2>();
+        handPile.playerController = &seat;
+        handPile.cardContainer = &handLayout;
+        handPile.playersHandcards = i == 0;
+        seat.handCards = &handPile;
+
+        SeatParts parts;
+        parts.seat = &seatObject;
+        parts.hand = &hand;
+        parts.layouts.push_back(&handLayout);
+        std::array<GoalPileController2*, 2> goals{};
+        for (int g = 0; g < 2; g++) {
+            GameObject& goal =
+                Child(engine, g == 0 ? "FirstGoal" : "SecondGoal", seatObject.transform());
+            AddReceiverCollider(goal);
+            GameObject& goalCards = Child(engine, "Cards", goal.transform());
+            HorizontalCardLayout2& goalLayout = goalCards.AddComponent<HorizontalCardLayout2>();
+            GameObject& goalLabel = Child(engine, "Label", goal.transform());
+            Text& goalText = AddLabel(goalLabel, style, false);
+            GoalPileController2& goalPile = goal.AddComponent<GoalPileController2>();
+            goalPile.playerController = &seat;
+            goalPile.cardContainer = &goalLayout;
+            goalPile.labelGoal = &goalText;
+            goals[static_cast<size_t>(g)] = &goalPile;
+            parts.goals[static_cast<size_t>(g)] = &goal;
+            parts.goalLabels[static_cast<size_t>(g)] = &goalText;
+            parts.layouts.push_back(&goalLayout);
+        }
+        seat.firstGoal = goals[0];
+        seat.secondGoal = goals[1];
+
+        GameObject& skip = Child(engine, "SkipCard", seatObject.transform());
+        StapleLayout& skipLayout = skip.AddComponent<StapleLayout>();
+        seat.actionCardPanel = &skipLayout;
+        parts.skip = &skip;
+        parts.layouts.push_back(&skipLayout);
+
+        GameObject& phaseLabel = Child(engine, "PhaseLabel", seatObject.transform());
+        seat.labelPhaseName = &AddLabel(phaseLabel, style, false);
+        GameObject& nameLabel = Child(engine, "NameLabel", seatObject.transform());
+        seat.labelPlayerName = &AddLabel(nameLabel, style, true);
+        GameObject& completed = Child(engine, "Completed", seatObject.transform());
+        Text& mark = completed.AddComponent<Text>();
+        mark.text = "\xE2\x9C\x93";  // a check mark
+        mark.color = style.accent;
+        mark.bold = true;
+        completed.SetActive(false);
+        seat.phaseCompletedInidicator = &completed;
+        parts.phaseLabel = &phaseLabel;
+        parts.nameLabel = &nameLabel;
+        parts.completed = &completed;
+        fitter.seats[static_cast<size_t>(i)] = parts;
+        seats[static_cast<size_t>(i)] = &seat;
+    }
+    controller.player0 = seats[0];
+    controller.player1 = seats[1];
+    controller.player2 = seats[2];
+    controller.player3 = seats[3];
+
+    PlayerController2& local = *seats[0];
+    ConfirmPhasePanel confirm = BuildConfirmPhasePanel(
+        engine, table, geometry.confirmPanel, [&local] { local.PhaseCompleteConfirmed(); }, style);
+    local.phaseCompleteDialog = &confirm.animator;
+    fitter.confirmPanel = &confirm.root;
+
+    // Effects and sounds.
+    const TableSounds& sounds = TableSounds::Get();
+    controller.Fireworks = &BuildFireworks(engine, table, view);
+    controller.GameStartAudio =
+        &BuildSoundEffect(engine, table, "GameStartAudio", sounds.gameStart);
+    controller.PhaseWinAudio = &BuildSoundEffect(engine, table, "PhaseWinAudio", sounds.phaseWin);
+    controller.PhaseLoseAudio =
+        &BuildSoundEffect(engine, table, "PhaseLoseAudio", sounds.phaseLose);
+    controller.GameWinAudio = &BuildSoundEffect(engine, table, "GameWinAudio", sounds.gameWin);
+    controller.GameLoseAudio = &BuildSoundEffect(engine, table, "GameLoseAudio", sounds.gameLose);
+    controller.tutorial = &BuildTutorialOverlay(engine, table, geometry, style);
+    fitter.fireworks = controller.Fireworks.get();
+
+    // The screen-space top bar, the settings panel, the message dialog and the curtain.
+    UIBuilder ui(engine);
+    engine::Canvas& canvas = ui.CreateCanvas("TableUI", 10);
+    GameObject& bar = ui.CreateElement("TopBar", canvas.transform());
+    UIBuilder::Rect(bar).StretchWidth(1, TOP_BAR_HEIGHT);
+    TopBarButton(ui, bar.transform(), "Menu", "menu", UIRect::TOP_LEFT, 16,
+                 [&controller] { controller.ShowExitGameDialog(); });
+    screens::LabelKey(*bar.transform().Find("Menu")->gameObject().GetComponentInChildren<Text>());
+    AppSettingsController& settings = screens::BuildSettingsPanel(engine, canvas.transform());
+    Button& settingsButton =
+        TopBarButton(ui, bar.transform(), "Settings", "Settings", UIRect::TOP_RIGHT, -16,
+                     [&settings] { settings.ShowDialog(); });
+    screens::LabelVariants(*settingsButton.gameObject().GetComponentInChildren<Text>(),
+                           "Einstellungen", "Настройки");
+    Button& undo = TopBarButton(ui, bar.transform(), "Undo", "undo", UIRect::TOP_RIGHT, -182,
+                                [&controller] { controller.UndoLastMove(); });
+    screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>());
+    settings.transform().SetAsLastSibling();
+
+    controller.okDialog = &::BuildOkDialog(engine);
+    controller.sceneLoader = &screens::BuildTransitionOverlay(engine);
+
+    fitter.Apply(geometry);
+}
+
+}  // namespace vorra::table
