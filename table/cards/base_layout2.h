@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -34,6 +35,11 @@ class BaseLayout2 : public vorra::engine::Component, public ILayout2 {
   public:
     // How far nearer the camera a flying card passes, above every resting card.
     static constexpr float FLIGHT_Z_OFFSET = 200.0f;
+    // A card this close to its target (x and y, in world units) is there: the table is about
+    // ten units high, so this is under a pixel. Depths are slots one unit apart.
+    static constexpr float POSITION_PRECISION = 0.01f;
+    static constexpr float DEPTH_PRECISION = 1.0f;
+    static constexpr float SCALE_PRECISION = 0.01f;
 
     ~BaseLayout2() override;
 
@@ -59,15 +65,18 @@ class BaseLayout2 : public vorra::engine::Component, public ILayout2 {
     // The animations this layout runs now.
     int RunningAnimations() const;
 
+    // One running animation's bookkeeping (base_layout2.cpp).
+    struct Flight;
+
   protected:
     // The card's sprite renderer that gives its size: on the object itself, else the first one
     // among its children.
     static vorra::engine::SpriteRenderer* SizingSprite(const vorra::engine::Transform& card);
 
   private:
-    struct Flight;
     vorra::engine::Routine Fly(vorra::engine::Transform& transform, vorra::engine::Vector3 pos,
-                               vorra::engine::Vector3 scale, float animDuration);
+                               vorra::engine::Vector3 scale, float animDuration,
+                               std::shared_ptr<Flight> flight);
 
-    std::vector<vorra::engine::RoutineHandle> animations_;
+    std::vector<std::shared_ptr<Flight>> flights_;
 };

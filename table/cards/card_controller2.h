@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/card.h"
 #include "model/card_colors.h"
@@ -42,10 +43,11 @@ class CardController2 : public vorra::engine::Component,
     vorra::engine::Ref<vorra::engine::Text> rightEdgeText;
     vorra::engine::Ref<vorra::engine::SpriteRenderer> colorFill;
     Marlix::CardColors Colors;
-    // Optional parts of the look that follow the card's kind: the colour's mark (drawn in the
-    // fill's colour) and the face's frame, tinted dark for jokers and skip cards.
-    vorra::engine::Ref<vorra::engine::Text> markText;
-    vorra::engine::Ref<vorra::engine::SpriteRenderer> faceFrame;
+    // Optional parts of the look that follow the card's kind (see CardLook): the colour's
+    // marks, the face that turns dark for jokers and skip cards, the jokers' four-colour marks.
+    std::vector<vorra::engine::Ref<vorra::engine::Text>> markTexts;
+    vorra::engine::Ref<vorra::engine::SpriteRenderer> face;
+    vorra::engine::Ref<vorra::engine::GameObject> wildMarks;
     vorra::engine::Ref<vorra::engine::Animator> animator;
     vorra::engine::Ref<vorra::engine::AudioSource> dropSound;
 

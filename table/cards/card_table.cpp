@@ -1,0 +1,3 @@
+#include "table/cards/card_table.h"
+
+ICardTable* ICardTable::current = nullptr;

@@ -1,0 +1,240 @@
+#include "table/cards/card_template.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/text.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/card_look.h"
+
+namespace vorra::table {
+
+namespace {
+
+using engine::Animator;
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::Color;
+using engine::GameObject;
+using engine::Sprite;
+using engine::SpriteRenderer;
+using engine::SpriteShape;
+using engine::Text;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr float CORNER = 0.2f;
+// Depths of the card's parts in front of its body (the layouts keep cards a unit apart).
+constexpr float LAYER_STEP = 0.01f;
+
+const Color GLOW = Color::Rgb(255, 214, 96);
+const Color BACK = Color::Rgb(28, 52, 112);
+const Color BACK_LIGHT = Color::Rgb(64, 98, 176);
+const Color BACK_GOLD = Color::Rgb(226, 186, 92);
+
+std::shared_ptr<const Sprite> Rounded(const char* name, Vector2 size, float radius) {
+    return Sprite::Create(name, size, SpriteShape::RoundedRectangle, radius);
+}
+
+SpriteRenderer& AddSprite(GameObject& object, std::shared_ptr<const Sprite> sprite, Color color) {
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = std::move(sprite);
+    renderer.color = color;
+    return renderer;
+}
+
+GameObject& Part(engine::Engine& engine, const char* name, Transform& parent, Vector3 local) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    object.transform().SetLocalPosition(local);
+    return object;
+}
+
+Text& AddText(engine::Engine& engine, const char* name, Transform& parent, Vector2 at, float size,
+              bool bold) {
+    GameObject& object = Part(engine, name, parent, {at.x, at.y, -2 * LAYER_STEP});
+    Text& text = object.AddComponent<Text>();
+    text.fontSize = size;
+    text.bold = bold;
+    text.alignment = engine::TextAlignment::Center;
+    return text;
+}
+
+// A soft thud with a little grit: a low decaying tone under a short burst of noise, quiet.
+const std::shared_ptr<const AudioClip>& DropClip() {
+    static const std::shared_ptr<const AudioClip> clip = [] {
+        auto noise = std::make_shared<uint32_t>(0x9e3779b9u);
+        return AudioClip::Synthesize("card-drop", 0.09f, [noise](float t) {
+            *noise = *noise * 1664525u + 1013904223u;
+            const float grit = static_cast<float>(*noise >> 8) / 8388608.0f - 1.0f;
+            const float thud =
+                std::sin(2.0f * std::numbers::pi_v<float> * (150.0f - 500.0f * t) * t);
+            const float attack = std::min(1.0f, t * 800.0f);
+            return attack *
+                   (0.55f * thud * std::exp(-t * 38.0f) + 0.3f * grit * std::exp(-t * 90.0f)) *
+                   0.4f;
+        });
+    }();
+    return clip;
+}
+
+// The back: a deep blue card with a gold frame, a lattice of diamonds and a round emblem.
+GameObject& BuildBack(engine::Engine& engine, Transform& card) {
+    GameObject& back = Part(engine, "Back", card, {0, 0, -LAYER_STEP});
+    AddSprite(back, Rounded("card-back", CARD_SIZE, CORNER), BACK);
+    SpriteRenderer& body = *back.GetComponent<SpriteRenderer>();
+    body.gradientBottom = Color::Rgb(18, 34, 80);
+    body.outlineColor = Color::Rgb(240, 240, 246);
+    body.outlineWidth = 0.09f;
+    GameObject& frame = Part(engine, "Frame", back.transform(), {0, 0, -LAYER_STEP});
+    SpriteRenderer& line = AddSprite(
+        frame, Rounded("card-back-frame", {CARD_SIZE.x - 0.36f, CARD_SIZE.y - 0.36f}, 0.12f),
+        BACK);
+    // A fill of the back's own colours: a sprite's alpha also scales its outline.
+    line.gradientBottom = body.gradientBottom;
+    line.outlineColor = BACK_GOLD;
+    line.outlineWidth = 0.04f;
+    constexpr int COLUMNS = 4;
+    constexpr int ROWS = 6;
+    for (int row = 0; row < ROWS; ++row) {
+        for (int column = 0; column < COLUMNS; ++column) {
+            const float x = (static_cast<float>(column) - (COLUMNS - 1) / 2.0f) * 0.38f +
+                            (row % 2 == 0 ? 0.0f : 0.19f);
+            if (std::fabs(x) > 0.66f) {
+                continue;
+            }
+            const float y = (static_cast<float>(row) - (ROWS - 1) / 2.0f) * 0.44f;
+            Text& diamond = AddText(engine, "Lattice", back.transform(), {x, y}, 0.3f, false);
+            diamond.text = "\u25C6";
+            diamond.color = BACK_LIGHT;
+        }
+    }
+    GameObject& emblem = Part(engine, "Emblem", back.transform(), {0, 0, -3 * LAYER_STEP});
+    SpriteRenderer& disc =
+        AddSprite(emblem, Sprite::Create("card-back-emblem", {0.9f, 0.9f}, SpriteShape::Ellipse),
+                  Color::Rgb(22, 40, 92));
+    disc.outlineColor = BACK_GOLD;
+    disc.outlineWidth = 0.05f;
+    Text& letter = AddText(engine, "Letter", emblem.transform(), {0, 0.02f}, 0.56f, true);
+    letter.text = "V";
+    letter.color = BACK_GOLD;
+    return back;
+}
+
+// The face: the value small in two corners (each over the colour's mark), the coloured centre
+// panel with the value large, and the jokers' four marks in the four colours.
+GameObject& BuildFace(engine::Engine& engine, Transform& card, CardController2& controller) {
+    GameObject& face = Part(engine, "Face", card, {0, 0, -LAYER_STEP});
+    GameObject& panel = Part(engine, "Panel", face.transform(), {0, 0, -LAYER_STEP});
+    SpriteRenderer& fill =
+        AddSprite(panel, Rounded("card-panel", {1.18f, 1.72f}, 0.16f), Color::white());
+    fill.outlineWidth = 0.05f;
+    controller.colorFill = &fill;
+    controller.centerText = &AddText(engine, "Value", face.transform(), {0, 0.04f}, 1.02f, true);
+    constexpr float INDEX_X = 0.72f;
+    controller.leftEdgeText =
+        &AddText(engine, "TopValue", face.transform(), {-INDEX_X, 1.13f}, 0.46f, true);
+    controller.rightEdgeText =
+        &AddText(engine, "BottomValue", face.transform(), {INDEX_X, -1.13f}, 0.46f, true);
+    controller.markTexts.emplace_back(
+        &AddText(engine, "TopMark", face.transform(), {-INDEX_X, 0.72f}, 0.34f, false));
+    controller.markTexts.emplace_back(
+        &AddText(engine, "BottomMark", face.transform(), {INDEX_X, -0.72f}, 0.34f, false));
+    GameObject& wild = Part(engine, "WildMarks", face.transform(), {0, 0, 0});
+    const Marlix::CardColors colors;
+    for (int32_t color = 1; color <= 4; ++color) {
+        const float x = (static_cast<float>(color) - 2.5f) * 0.26f;
+        Text& mark = AddText(engine, "WildMark", wild.transform(), {x, -0.62f}, 0.24f, false);
+        mark.text = std::string(ColorMark(color));
+        mark.color = ToColor(colors.ColorOf(color));
+    }
+    wild.SetActive(false);
+    controller.wildMarks = &wild;
+    return face;
+}
+
+// The invitation to tap: a warm glow around the card that breathes while "pulsate" is on and
+// fades out when it goes off.
+void BuildPulse(engine::Engine& engine, Transform& card, Animator& animator) {
+    GameObject& glow = Part(engine, "Glow", card, {0, 0, LAYER_STEP});
+    SpriteRenderer& outer = AddSprite(
+        glow, Rounded("card-glow", {CARD_SIZE.x + 0.5f, CARD_SIZE.y + 0.5f}, CORNER + 0.25f), GLOW);
+    GameObject& inner = Part(engine, "Inner", glow.transform(), {0, 0, -LAYER_STEP / 2});
+    SpriteRenderer& core = AddSprite(
+        inner, Rounded("card-glow-core", {CARD_SIZE.x + 0.2f, CARD_SIZE.y + 0.2f}, CORNER + 0.1f),
+        GLOW);
+    glow.SetActive(false);
+    struct Pulse {
+        engine::Ref<GameObject> glow;
+        engine::Ref<SpriteRenderer> outer;
+        engine::Ref<SpriteRenderer> core;
+        float phase = 0;
+        float strength = 0;
+    };
+    auto pulse = std::make_shared<Pulse>(Pulse{&glow, &outer, &core});
+    animator.SetController([pulse](Animator& a, float delta) {
+        const bool on = a.GetBool("pulsate");
+        if (!on && pulse->strength <= 0) {
+            return;
+        }
+        constexpr float FADE_PER_SECOND = 4.0f;
+        constexpr float BREATHS_PER_SECOND = 0.9f;
+        pulse->strength =
+            std::clamp(pulse->strength + (on ? delta : -delta) * FADE_PER_SECOND, 0.0f, 1.0f);
+        pulse->phase = std::fmod(pulse->phase + delta * BREATHS_PER_SECOND, 1.0f);
+        const float breath =
+            0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * pulse->phase);
+        if (GameObject* object = pulse->glow.get()) {
+            object->SetActive(pulse->strength > 0);
+            const float grow = 1.0f + 0.035f * breath;
+            object->transform().SetLocalScale({grow, grow, 1});
+        }
+        if (SpriteRenderer* renderer = pulse->outer.get()) {
+            renderer->color.a = pulse->strength * (0.12f + 0.22f * breath);
+        }
+        if (SpriteRenderer* renderer = pulse->core.get()) {
+            renderer->color.a = pulse->strength * (0.45f + 0.4f * breath);
+        }
+    });
+}
+
+GameObject& BuildCard(engine::Engine& engine, Transform* parent) {
+    GameObject& card = engine.CreateObject("Card", parent);
+    SpriteRenderer& body = AddSprite(card, Rounded("card", CARD_SIZE, CORNER), Color::white());
+    body.outlineWidth = 0.05f;
+    engine::BoxCollider2D& collider = card.AddComponent<engine::BoxCollider2D>();
+    collider.size = CARD_SIZE;
+    CardController2& controller = card.AddComponent<CardController2>();
+    controller.face = &body;
+    Animator& animator = card.AddComponent<Animator>();
+    controller.animator = &animator;
+    AudioSource& drop = card.AddComponent<AudioSource>();
+    drop.clip = DropClip();
+    controller.dropSound = &drop;
+    BuildPulse(engine, card.transform(), animator);
+    GameObject& face = BuildFace(engine, card.transform(), controller);
+    GameObject& back = BuildBack(engine, card.transform());
+    controller.foreSide = &face;
+    controller.backSide = &back;
+    controller.SetShowBackside(false);
+    return card;
+}
+
+}  // namespace
+
+engine::Prefab CardTemplate() {
+    return engine::Prefab("Card", [](engine::Engine& engine, Transform* parent) -> GameObject& {
+        return BuildCard(engine, parent);
+    });
+}
+
+}  // namespace vorra::table

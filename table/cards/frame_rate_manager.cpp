@@ -1,0 +1,38 @@
+#include "table/cards/frame_rate_manager.h"
+
+#include "platform/engine/engine.h"
+
+FrameRateManager* FrameRateManager::instance = nullptr;
+
+void FrameRateManager::Awake() {
+    instance = this;
+    engine().SetTargetFrameRate(lowFrameRate);
+}
+
+void FrameRateManager::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void FrameRateManager::RequestHighFrameRate() {
+    ++highRateRequests;
+    engine().SetTargetFrameRate(HIGH_FRAME_RATE);
+}
+
+void FrameRateManager::RequestLowFrameRate() {
+    if (highRateRequests >= 2) {
+        --highRateRequests;
+        return;
+    }
+    SetLowFrameRate();
+}
+
+void FrameRateManager::SetLowFrameRate() {
+    engine().SetTargetFrameRate(lowFrameRate);
+    highRateRequests = 0;
+}
+
+void FrameRateManager::SetHighFrameRate() {
+    engine().SetTargetFrameRate(HIGH_FRAME_RATE);
+}
