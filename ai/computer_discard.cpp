@@ -12,7 +12,7 @@ namespace {
 // The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
 // so is a card the next player could hit once that player has laid down. Equal scores keep the
 // earlier card; a score of 0 is never chosen.
-int32_t LeastNeededCard(GameState& state, PlayerState& player) {
+int32_t LeastNeededCard(const GameState& state, const PlayerState& player) {
     const Phase& phase = *player.CurrentPhase;
     const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
     const bool nextHasLaidDown = next && next->PhaseCompleted;
@@ -44,19 +44,16 @@ int32_t FirstValueCardOrFirst(const CardList& hand) {
 
 }  // namespace
 
-std::optional<DiscardMove> DisposeOneCard(GameState& state) {
+CardPtr CardToDiscard(const GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player || player->HandCards.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    CardList& hand = player->HandCards;
+    const CardList& hand = player->HandCards;
     const auto skip = std::find_if(hand.begin(), hand.end(),
                                    [](const CardPtr& card) { return card->IsSkipCard(); });
     if (skip != hand.end()) {
-        CardPtr card = *skip;
-        state.RemoveCard(card);
-        const int32_t receiver = GiveSkipCard(state, card);
-        return DiscardMove{std::move(card), receiver};
+        return *skip;
     }
     int32_t chosen = -1;
     if (!player->PhaseCompleted && player->CurrentPhase) {
@@ -65,8 +62,19 @@ std::optional<DiscardMove> DisposeOneCard(GameState& state) {
     if (chosen < 0) {
         chosen = FirstValueCardOrFirst(hand);
     }
-    CardPtr card = hand[static_cast<size_t>(chosen)];
+    return hand[static_cast<size_t>(chosen)];
+}
+
+std::optional<DiscardMove> DisposeOneCard(GameState& state) {
+    CardPtr card = CardToDiscard(state);
+    if (!card) {
+        return std::nullopt;
+    }
     state.RemoveCard(card);
+    if (card->IsSkipCard()) {
+        const int32_t receiver = GiveSkipCard(state, card);
+        return DiscardMove{std::move(card), receiver};
+    }
     state.discardPile.Push(card);
     return DiscardMove{std::move(card), -1};
 }
@@ -75,16 +83,12 @@ void DisposeCard(GameState& state) {
     DisposeOneCard(state);
 }
 
-int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
+int32_t SkipReceiver(const GameState& state) {
     const int32_t current = state.currentPlayerIndex;
     const PlayerStatePtr giver = state.CurrentPlayerState();
     const auto seats = static_cast<int32_t>(state.PlayerStates.size());
     auto isCandidate = [&](int32_t seat) {
         return seat != current && !state.GetPlayerState(seat)->ActionCard;
-    };
-    auto give = [&](int32_t seat) {
-        state.GetPlayerState(seat)->ActionCard = cardToDispose;
-        return seat;
     };
 
     int32_t candidates = 0;
@@ -100,7 +104,7 @@ int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
         }
     }
     if (fewestCards >= 0 && state.GetPlayerState(fewestCards)->PhaseCompleted) {
-        return give(fewestCards);
+        return fewestCards;
     }
 
     // The player furthest ahead of the giver; equal phases go to the later seat.
@@ -118,19 +122,28 @@ int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
         }
     }
     if (furthestAhead >= 0) {
-        return give(furthestAhead);
+        return furthestAhead;
     }
 
     if (candidates > 0) {
         int32_t pick = RND.Next(0, candidates);
         for (int32_t seat = 0; seat < seats; seat++) {
             if (isCandidate(seat) && pick-- == 0) {
-                return give(seat);
+                return seat;
             }
         }
     }
-    state.discardPile.Push(cardToDispose);
     return -1;
+}
+
+int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
+    const int32_t receiver = SkipReceiver(state);
+    if (receiver >= 0) {
+        state.GetPlayerState(receiver)->ActionCard = cardToDispose;
+    } else {
+        state.discardPile.Push(cardToDispose);
+    }
+    return receiver;
 }
 
 void DisposeSkipCard(GameState& state, const CardPtr& cardToDispose) {

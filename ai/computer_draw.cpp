@@ -26,26 +26,39 @@ void SelectBestCardToDrawn(GameState& state) {
     }
 }
 
+bool GainsFromTopDiscard(const GameState& state) {
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    if (!player || state.discardPile.Count() == 0 || !player->CurrentPhase) {
+        return false;
+    }
+    const Phase& phase = *player->CurrentPhase;
+    CardList hand = player->HandCards;
+    const int32_t before = phase.ScoreCards(hand);
+    hand.push_back(state.discardPile.Peek());
+    const int32_t after = phase.ScoreCards(hand);
+    return after - before > MIN_DISCARD_GAIN;
+}
+
+bool TopDiscardFits(const GameState& state) {
+    const CardPtr top = state.discardPile.Peek();
+    return top && FindHitPlace(top, state).has_value();
+}
+
+bool KeepsTopDiscard(const GameState& state) {
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    return player && player->PhaseCompleted ? TopDiscardFits(state) : GainsFromTopDiscard(state);
+}
+
 void SelectBestCardToDrawnToCompletePhase(GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player) {
         return;
     }
-    if (state.discardPile.Count() == 0 || !player->CurrentPhase) {
+    if (GainsFromTopDiscard(state)) {
+        player->HandCards.push_back(state.discardPile.Pop());
+    } else {
         DrawFromStock(state, *player);
-        return;
     }
-    const Phase& phase = *player->CurrentPhase;
-    CardList& hand = player->HandCards;
-    const int32_t before = phase.ScoreCards(hand);
-    hand.push_back(state.discardPile.Pop());
-    const int32_t after = phase.ScoreCards(hand);
-    if (after - before > MIN_DISCARD_GAIN) {
-        return;
-    }
-    state.discardPile.Push(std::move(hand.back()));
-    hand.pop_back();
-    DrawFromStock(state, *player);
 }
 
 void SelectBestCardToDrawnToHit(GameState& state) {
@@ -53,12 +66,11 @@ void SelectBestCardToDrawnToHit(GameState& state) {
     if (!player) {
         return;
     }
-    const CardPtr top = state.discardPile.Peek();
-    if (top && TryHit(top, state, true)) {
+    if (TopDiscardFits(state)) {
         player->HandCards.push_back(state.discardPile.Pop());
-        return;
+    } else {
+        DrawFromStock(state, *player);
     }
-    DrawFromStock(state, *player);
 }
 
 }  // namespace Marlix::Game

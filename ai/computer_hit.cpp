@@ -29,29 +29,43 @@ void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
 
 }  // namespace
 
-bool CompletePhase(GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player || !player->CurrentPhase) {
-        return false;
+std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
+    if (!player.CurrentPhase) {
+        return std::nullopt;
     }
-    const Phase& phase = *player->CurrentPhase;
+    const Phase& phase = *player.CurrentPhase;
     std::optional<CardList> group1;
     std::optional<CardList> group2;
-    phase.EvaluateCards(player->HandCards, group1, group2);
+    phase.EvaluateCards(player.HandCards, group1, group2);
     if (!group1) {
+        return std::nullopt;
+    }
+    PhaseGroups groups{std::move(*group1), {}};
+    if (phase.SecondGoal && group2) {
+        groups.second = std::move(*group2);
+    }
+    return groups;
+}
+
+bool CompletePhase(GameState& state) {
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    if (!player) {
         return false;
     }
-    player->FirstGroup.insert(player->FirstGroup.end(), group1->begin(), group1->end());
-    RemoveAll(player->HandCards, *group1);
-    if (phase.SecondGoal && group2) {
-        player->SecondGroup.insert(player->SecondGroup.end(), group2->begin(), group2->end());
-        RemoveAll(player->HandCards, *group2);
+    std::optional<PhaseGroups> groups = GroupsToLayDown(*player);
+    if (!groups) {
+        return false;
     }
+    player->FirstGroup.insert(player->FirstGroup.end(), groups->first.begin(), groups->first.end());
+    RemoveAll(player->HandCards, groups->first);
+    player->SecondGroup.insert(player->SecondGroup.end(), groups->second.begin(),
+                               groups->second.end());
+    RemoveAll(player->HandCards, groups->second);
     player->PhaseCompleted = true;
     return true;
 }
 
-std::optional<HitPlace> FindHitPlace(const CardPtr& card, GameState& state) {
+std::optional<HitPlace> FindHitPlace(const CardPtr& card, const GameState& state) {
     if (!card || card->IsSkipCard()) {
         return std::nullopt;
     }
@@ -87,22 +101,25 @@ bool TryHit(const CardPtr& card, GameState& state, bool dryRun) {
     return true;
 }
 
-std::optional<HitMove> HitOneCard(GameState& state) {
+std::optional<HitMove> FindHit(const GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player) {
         return std::nullopt;
     }
-    // The hand only changes when a card is hit, and then the search ends, so walking the live
-    // hand is the same as walking a snapshot of it.
-    const CardList& hand = player->HandCards;
-    for (const CardPtr& card : hand) {
+    for (const CardPtr& card : player->HandCards) {
         if (std::optional<HitPlace> place = FindHitPlace(card, state)) {
-            CardPtr hit = card;
-            PlaceHit(state, hit, *place);
-            return HitMove{std::move(hit), *place};
+            return HitMove{card, *place};
         }
     }
     return std::nullopt;
+}
+
+std::optional<HitMove> HitOneCard(GameState& state) {
+    std::optional<HitMove> hit = FindHit(state);
+    if (hit) {
+        PlaceHit(state, hit->card, hit->place);
+    }
+    return hit;
 }
 
 bool HitCard(GameState& state) {

@@ -88,12 +88,41 @@ struct DiscardMove {
 };
 
 // The first place the card fits, in the order TryHit tries them; nothing for a skip card.
-std::optional<HitPlace> FindHitPlace(const CardPtr& card, GameState& state);
+std::optional<HitPlace> FindHitPlace(const CardPtr& card, const GameState& state);
 // HitCard that tells which card went where.
 std::optional<HitMove> HitOneCard(GameState& state);
 // DisposeCard that tells which card went where; nothing when the hand is empty.
 std::optional<DiscardMove> DisposeOneCard(GameState& state);
 // DisposeSkipCard that answers the receiving seat, or -1 for the discard pile.
 int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose);
+
+// The decisions of the player on turn, read from the state without changing it. The moves
+// above are made of them; the local-seat policy (ai/local_player_policy.h) asks them too.
+
+// Whether the draw takes the top discard: before the phase is laid down, when it raises the
+// hand's score by more than 4; after, when it fits a laid-down group.
+bool KeepsTopDiscard(const GameState& state);
+// The draw of Algorithm 2: the top discard raises the hand's phase score by more than 4.
+bool GainsFromTopDiscard(const GameState& state);
+// The draw of Algorithm 3: the top discard fits a laid-down group of any player.
+bool TopDiscardFits(const GameState& state);
+
+// The groups the hand completes the phase with, in the order they are laid down; nothing when
+// the hand does not complete it. second is empty for a phase of one goal.
+struct PhaseGroups {
+    CardList first;
+    CardList second;
+};
+std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player);
+
+// The first hand card (in hand order) that fits a laid-down group, and its place.
+std::optional<HitMove> FindHit(const GameState& state);
+
+// The card the turn's discard gives up: the first skip card, else the card whose loss hurts
+// the hand least, else the first value card, else the first card; null for an empty hand.
+CardPtr CardToDiscard(const GameState& state);
+// The seat that receives a skip card given by the player on turn (Algorithm 8), or -1 when
+// every other player already holds one. When it comes to a random pick, it draws from RND.
+int32_t SkipReceiver(const GameState& state);
 
 }  // namespace Marlix::Game
