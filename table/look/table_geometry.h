@@ -4,6 +4,7 @@
 
 #include "platform/engine/math/geometry.h"
 #include "platform/engine/math/vector.h"
+#include "table/cards/card_template.h"
 
 namespace vorra::table {
 
@@ -15,8 +16,8 @@ inline constexpr vorra::engine::Vector2 REFERENCE_CANVAS{1280, 720};
 // The shorter side of the table camera's view in world units: one world unit is about one
 // pixel of the reference canvas, which the card layouts' one-unit tolerances expect.
 inline constexpr float TABLE_VIEW_SHORT_SIDE = 720;
-// The card's proportion (width / height) the geometry plans rows with.
-inline constexpr float CARD_ASPECT = 0.68f;
+// The card's proportion (width / height), which the rows are planned with.
+inline constexpr float CARD_ASPECT = CARD_SIZE.x / CARD_SIZE.y;
 
 // World units per canvas unit of the reference canvas (the canvas blends width and height
 // matching half and half), for a camera that sees `viewSize`.

@@ -1,0 +1,684 @@
+#include "table/look/table_look.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/capabilities.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/particle_emitter.h"
+#include "platform/engine/physics2d.h"
+#include "platform/engine/pointer_events.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/text.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/ui_builder.h"
+#include "platform/engine/widgets.h"
+#include "screens/texts/i18n_text.h"
+
+namespace vorra::table {
+
+using vorra::engine::Animator;
+using vorra::engine::AudioClip;
+using vorra::engine::AudioSource;
+using vorra::engine::BoxCollider2D;
+using vorra::engine::Button;
+using vorra::engine::Color;
+using vorra::engine::Engine;
+using vorra::engine::GameObject;
+using vorra::engine::ParticleEmitter;
+using vorra::engine::Rect;
+using vorra::engine::SelectionState;
+using vorra::engine::Sprite;
+using vorra::engine::SpriteRenderer;
+using vorra::engine::SpriteShape;
+using vorra::engine::Text;
+using vorra::engine::TextAlignment;
+using vorra::engine::TextOverflow;
+using vorra::engine::Transform;
+using vorra::engine::Vector2;
+using vorra::engine::Vector3;
+
+namespace {
+
+// Refits a built piece to a new rectangle; every builder leaves one on its piece's root.
+class LookFitter final : public vorra::engine::Component {
+  public:
+    std::function<void(const Rect&)> fit;
+};
+
+// Eases `value` towards `target` with a time constant of `seconds`, independent of the frame
+// rate.
+float Approach(float value, float target, float dt, float seconds) {
+    if (seconds <= 0)
+        return target;
+    return target + (value - target) * std::exp(-dt / seconds);
+}
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+// One unit of the reference canvas in world units, read off the view's shorter side.
+float UnitOf(Vector2 view) {
+    return std::min(view.x, view.y) / TABLE_VIEW_SHORT_SIDE;
+}
+
+SpriteRenderer& AddShape(GameObject& object, const std::string& name, Vector2 size,
+                         SpriteShape shape, float radius, Color color) {
+    SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = Sprite::Create(name, size, shape, radius);
+    renderer.color = color;
+    return renderer;
+}
+
+void Resize(SpriteRenderer& renderer, Vector2 size) {
+    renderer.sprite = Sprite::Create(renderer.sprite->name, size, renderer.sprite->shape,
+                                     renderer.sprite->cornerRadius);
+}
+
+void PlaceAt(Transform& transform, Vector2 centre, float z) {
+    transform.SetPosition({centre.x, centre.y, z});
+}
+
+GameObject& Child(Engine& engine, Transform& parent, const std::string& name) {
+    return engine.CreateObject(name, &parent);
+}
+
+// ---------------------------------------------------------------------------------------
+// Felt
+
+// Rings of light that make the felt's vignette: the base is the edge colour, each ring adds a
+// little of the centre colour, so the middle is lit and the corners fall off softly.
+constexpr int VIGNETTE_RINGS = 14;
+
+void FitFelt(GameObject& felt, const Rect& view) {
+    PlaceAt(felt.transform(), view.center(), FELT_Z);
+    auto renderers = felt.GetComponentsInChildren<SpriteRenderer>(true);
+    if (renderers.empty())
+        return;
+    Resize(*renderers[0], view.size());
+    const float diagonal = std::sqrt(view.width * view.width + view.height * view.height);
+    for (size_t i = 1; i < renderers.size(); ++i) {
+        const float t = static_cast<float>(i - 1) / (VIGNETTE_RINGS - 1);
+        // From beyond the corners to a third of the view, wider than high like the table.
+        const float scale = 1.15f - 0.8f * t;
+        Resize(*renderers[i], {diagonal * scale, view.height * scale * 1.05f});
+        PlaceAt(renderers[i]->transform(), view.center(), FELT_Z - 0.01f * static_cast<float>(i));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Seat plates
+
+// Drives a seat plate from the seat animator's "on": the gold edge and glow fade in over a
+// quarter second and breathe gently while the seat is on turn.
+class SeatPlateLook final : public vorra::engine::Component {
+  public:
+    SpriteRenderer* plate = nullptr;
+    SpriteRenderer* glow = nullptr;
+    TableLookStyle style;
+    float level = 0;
+    float clock = 0;
+
+    void Animate(Animator& animator, float dt) {
+        const float target = animator.GetBool("on") ? 1.0f : 0.0f;
+        level = Approach(level, target, dt, 0.12f);
+        clock += dt;
+        if (plate == nullptr || glow == nullptr)
+            return;
+        const float breathe = 0.85f + 0.15f * std::sin(clock * 2.4f);
+        plate->outlineColor = Mix(style.plateOutline, style.accent, level);
+        plate->color = Mix(style.plate, WithAlpha(style.plate, 1.25f), level);
+        glow->color = WithAlpha(style.accent, 0.30f * level * breathe);
+    }
+};
+
+void FitPlate(GameObject& plateObject, const Rect& rect, float unit) {
+    PlaceAt(plateObject.transform(), rect.center(), PLATE_Z);
+    if (auto* plate = plateObject.GetComponent<SpriteRenderer>())
+        Resize(*plate, rect.size());
+    if (Transform* glow = plateObject.transform().Find("Glow")) {
+        PlaceAt(*glow, rect.center(), PLATE_Z + 0.5f);
+        if (auto* r = glow->gameObject().GetComponent<SpriteRenderer>()) {
+            Resize(*r, rect.size() + Vector2{12 * unit, 12 * unit});
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Discard highlighter
+
+// A ring that shows steadily with "on" and pulses with "pulsate".
+class HighlighterLook final : public vorra::engine::Component {
+  public:
+    std::vector<SpriteRenderer*> ring;
+    SpriteRenderer* glow = nullptr;
+    TableLookStyle style;
+    float level = 0;
+    float phase = 0;
+
+    void Animate(Animator& animator, float dt) {
+        const bool pulsate = animator.GetBool("pulsate");
+        const bool on = animator.GetBool("on");
+        level = Approach(level, pulsate || on ? 1.0f : 0.0f, dt, 0.1f);
+        // The pulse starts from its bright end, so the ring never flickers in dim.
+        phase = pulsate ? phase + dt : 0;
+        const float wave = 0.5f + 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float> / 1.2f);
+        const float strength = pulsate ? 0.45f + 0.55f * wave : 1.0f;
+        const float scale = pulsate ? 1.0f + 0.04f * wave : 1.0f;
+        transform().SetLocalScale({scale, scale, 1});
+        const bool visible = level > 0.004f;
+        for (SpriteRenderer* bar : ring) {
+            bar->color = WithAlpha(style.accent, level * strength);
+            bar->SetEnabled(visible);
+        }
+        if (glow != nullptr) {
+            glow->color = WithAlpha(style.accent, 0.22f * level * strength);
+            glow->SetEnabled(visible);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// Confirm-phase panel
+
+// Shows and hides the panel from "hidden": it grows from 92 % and fades in, and shrinks and
+// fades out, then its parts are deactivated so that they neither draw nor take the pointer.
+// The button is coloured here (not by the widget's tint) so that the fade and the pressed look
+// combine.
+class ConfirmPanelLook final : public vorra::engine::Component {
+  public:
+    std::vector<std::pair<SpriteRenderer*, Color>> sprites;
+    std::vector<std::pair<Text*, Color>> texts;
+    SpriteRenderer* button = nullptr;
+    Color buttonColor;
+    SelectionState buttonState = SelectionState::Normal;
+    float level = 0;
+
+    void Animate(Animator& animator, float dt) {
+        const bool hidden = animator.GetBool("hidden");
+        if (!hidden)
+            SetPartsActive(true);
+        level = Approach(level, hidden ? 0.0f : 1.0f, dt, 0.07f);
+        if (hidden && level < 0.01f) {
+            level = 0;
+            SetPartsActive(false);
+        }
+        const float eased = level * level * (3 - 2 * level);
+        const float scale = 0.92f + 0.08f * eased;
+        transform().SetLocalScale({scale, scale, 1});
+        for (auto& [sprite, colour] : sprites)
+            sprite->color = WithAlpha(colour, eased);
+        for (auto& [text, colour] : texts)
+            text->color = WithAlpha(colour, eased);
+        if (button != nullptr) {
+            float shade = 1;
+            if (buttonState == SelectionState::Highlighted ||
+                buttonState == SelectionState::Selected) {
+                shade = 1.08f;
+            } else if (buttonState == SelectionState::Pressed) {
+                shade = 0.82f;
+            }
+            button->color = WithAlpha(
+                {std::min(1.0f, buttonColor.r * shade), std::min(1.0f, buttonColor.g * shade),
+                 std::min(1.0f, buttonColor.b * shade), buttonColor.a},
+                eased);
+        }
+    }
+
+  private:
+    void SetPartsActive(bool active) {
+        for (Transform* child : transform().children()) {
+            if (child->gameObject().activeSelf() != active)
+                child->gameObject().SetActive(active);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// Tutorial
+
+// The first-visit hints: a tap anywhere on the table, or the back key, puts them away.
+class TutorialDismiss final : public vorra::engine::Component,
+                              public vorra::engine::IPointerDownHandler,
+                              public vorra::engine::IBackKeyHandler {
+  public:
+    void OnPointerDown(vorra::engine::PointerEventData&) override { Dismiss(); }
+    bool OnBackKey() override {
+        Dismiss();
+        return true;
+    }
+
+  private:
+    void Dismiss() { gameObject().SetActive(false); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Fireworks
+
+// Sets off rockets over the table for a few seconds each time its object is activated. The
+// positions and colours come from its own generator, so the game's shared random numbers (on
+// which the deal depends) are never touched.
+class FireworksShow final : public vorra::engine::Component {
+  public:
+    ParticleEmitter* emitter = nullptr;
+    Vector2 view;
+    int rockets = 11;
+    float interval = 0.32f;
+    uint64_t seed = 0x5eedf17ef0c5ULL;
+
+    void OnEnable() override {
+        ++shows_;
+        random_.seed(seed + shows_);
+        if (emitter != nullptr)
+            emitter->Seed(seed * 31 + shows_);
+        StartCoroutine(Show());
+    }
+
+  private:
+    vorra::engine::Routine Show() {
+        for (int i = 0; i < rockets; ++i) {
+            Launch();
+            co_await vorra::engine::WaitForSeconds(interval * Uniform(0.6f, 1.4f));
+        }
+    }
+
+    void Launch() {
+        if (emitter == nullptr)
+            return;
+        static const std::vector<std::vector<Color>> palettes = {
+            {Color::Rgb(255, 214, 102), Color::Rgb(255, 244, 214)},
+            {Color::Rgb(255, 104, 92), Color::Rgb(255, 190, 150)},
+            {Color::Rgb(108, 184, 255), Color::Rgb(214, 236, 255)},
+            {Color::Rgb(128, 232, 140), Color::Rgb(232, 255, 220)},
+            {Color::Rgb(232, 150, 255), Color::Rgb(255, 222, 255)},
+        };
+        const float unit = UnitOf(view);
+        const Vector2 at{Uniform(-0.38f, 0.38f) * view.x, Uniform(-0.05f, 0.32f) * view.y};
+        emitter->transform().SetPosition({at.x, at.y, FIREWORKS_Z});
+        vorra::engine::BurstSettings burst;
+        burst.spread = {4 * unit, 4 * unit};
+        burst.speedMin = 60 * unit;
+        burst.speedMax = 230 * unit;
+        burst.gravity = {0, -160 * unit};
+        burst.drag = 0.35f;
+        burst.lifetimeMin = 0.9f;
+        burst.lifetimeMax = 1.6f;
+        burst.sizeMin = 5 * unit;
+        burst.sizeMax = 10 * unit;
+        burst.endSizeFactor = 0.3f;
+        burst.fadeShare = 0.5f;
+        burst.colors = palettes[static_cast<size_t>(random_() % palettes.size())];
+        emitter->Burst(90, burst);
+    }
+
+    float Uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random_);
+    }
+
+    std::mt19937_64 random_;
+    uint64_t shows_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Sounds
+
+// Plays its clip once each time its object is activated.
+class SoundEffect final : public vorra::engine::Component {
+  public:
+    std::shared_ptr<const AudioClip> clip;
+
+    void OnEnable() override {
+        if (auto* source = gameObject().GetComponent<AudioSource>(); source && clip) {
+            source->PlayOneShot(clip);
+        }
+    }
+};
+
+// A rounded rectangle of `rect` drawn at depth `z` under `parent`.
+SpriteRenderer& Panel(Engine& engine, Transform& parent, const std::string& name, const Rect& rect,
+                      float z, float radius, Color color) {
+    GameObject& object = Child(engine, parent, name);
+    PlaceAt(object.transform(), rect.center(), z);
+    return AddShape(object, name, rect.size(), SpriteShape::RoundedRectangle, radius, color);
+}
+
+Rect Grown(const Rect& r, float by) {
+    return Rect::MinMaxRect(r.xMin() - by, r.yMin() - by, r.xMax() + by, r.yMax() + by);
+}
+
+Rect Around(const Rect& a, const Rect& b) {
+    return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
+                            std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
+}
+
+// Keeps `r` inside `bounds` by moving it (a rectangle larger than `bounds` stays centred).
+Rect Clamped(Rect r, const Rect& bounds) {
+    r.x = std::clamp(r.x, bounds.xMin(), std::max(bounds.xMin(), bounds.xMax() - r.width));
+    r.y = std::clamp(r.y, bounds.yMin(), std::max(bounds.yMin(), bounds.yMax() - r.height));
+    return r;
+}
+
+// A thin frame around `rect` from four bars (a sprite's fill cannot be clear while its
+// outline shows): top and bottom across, left and right between them, so nothing overlaps.
+std::vector<SpriteRenderer*> BuildFrame(Engine& engine, Transform& parent, const std::string& name,
+                                        float z, Color color) {
+    std::vector<SpriteRenderer*> bars;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& bar = Child(engine, parent, name);
+        bars.push_back(&AddShape(bar, name, {1, 1}, SpriteShape::Rectangle, 0, color));
+        bar.transform().SetPosition({0, 0, z});
+    }
+    return bars;
+}
+
+void FitFrame(const std::vector<SpriteRenderer*>& bars, const Rect& rect, float thickness) {
+    if (bars.size() != 4)
+        return;
+    const float z = bars[0]->transform().position().z;
+    const Vector2 c = rect.center();
+    const float inner = std::max(0.0f, rect.height - 2 * thickness);
+    const std::array<std::pair<Vector2, Vector2>, 4> placement = {{
+        {{c.x, rect.yMax() - thickness / 2}, {rect.width, thickness}},
+        {{c.x, rect.yMin() + thickness / 2}, {rect.width, thickness}},
+        {{rect.xMin() + thickness / 2, c.y}, {thickness, inner}},
+        {{rect.xMax() - thickness / 2, c.y}, {thickness, inner}},
+    }};
+    for (size_t i = 0; i < 4; ++i) {
+        PlaceAt(bars[i]->transform(), placement[i].first, z);
+        Resize(*bars[i], placement[i].second);
+    }
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------
+
+void FitToRect(GameObject& piece, const Rect& rect) {
+    if (auto* fitter = piece.GetComponent<LookFitter>(); fitter && fitter->fit)
+        fitter->fit(rect);
+}
+
+GameObject& BuildFelt(Engine& engine, Transform& parent, Vector2 viewSize,
+                      const TableLookStyle& style) {
+    GameObject& felt = Child(engine, parent, "Felt");
+    AddShape(felt, "felt", viewSize, SpriteShape::Rectangle, 0, style.feltEdge);
+    for (int i = 0; i < VIGNETTE_RINGS; ++i) {
+        GameObject& ring = Child(engine, felt.transform(), "Light");
+        AddShape(ring, "felt-light", {1, 1}, SpriteShape::Ellipse, 0,
+                 WithAlpha(style.feltCentre, 0.16f));
+    }
+    felt.AddComponent<LookFitter>().fit = [&felt](const Rect& view) { FitFelt(felt, view); };
+    FitFelt(felt, Rect(-viewSize.x / 2, -viewSize.y / 2, viewSize.x, viewSize.y));
+    return felt;
+}
+
+Animator& BuildSeatPlate(Engine& engine, GameObject& seat, const SeatGeometry& geometry,
+                         const TableLookStyle& style) {
+    const float unit = geometry.labelSize / 19.0f;
+    GameObject& plateObject = Child(engine, seat.transform(), "Plate");
+    SpriteRenderer& plate = AddShape(plateObject, "seat-plate", geometry.seat.size(),
+                                     SpriteShape::RoundedRectangle, 14 * unit, style.plate);
+    plate.outlineColor = style.plateOutline;
+    plate.outlineWidth = 2 * unit;
+    GameObject& glowObject = Child(engine, plateObject.transform(), "Glow");
+    SpriteRenderer& glow = AddShape(glowObject, "seat-glow", geometry.seat.size(),
+                                    SpriteShape::RoundedRectangle, 20 * unit, Color::clear());
+    FitPlate(plateObject, geometry.seat, unit);
+
+    // Faint slots show where the goal rows and a received skip go; under the seat's own pile
+    // objects when they exist, so that a goal the phase lacks hides its slot too.
+    const std::pair<const char*, Rect> slots[] = {{"FirstGoal", geometry.firstGoal},
+                                                  {"SecondGoal", geometry.secondGoal},
+                                                  {"SkipCard", geometry.skipCard}};
+    for (const auto& [pileName, rect] : slots) {
+        Transform* pile = seat.transform().Find(pileName);
+        Transform& holder = pile != nullptr ? *pile : plateObject.transform();
+        Panel(engine, holder, "Slot", Grown(rect, 2 * unit), SLOT_Z, 8 * unit, style.slot);
+    }
+
+    SeatPlateLook& look = plateObject.AddComponent<SeatPlateLook>();
+    look.plate = &plate;
+    look.glow = &glow;
+    look.style = style;
+    plateObject.AddComponent<LookFitter>().fit = [&plateObject, unit](const Rect& rect) {
+        FitPlate(plateObject, rect, unit);
+    };
+
+    Animator* animator = seat.GetComponent<Animator>();
+    if (animator == nullptr)
+        animator = &seat.AddComponent<Animator>();
+    animator->SetController([&look](Animator& a, float dt) { look.Animate(a, dt); });
+    look.Animate(*animator, 0);
+    return *animator;
+}
+
+Animator& BuildDiscardHighlighter(Engine& engine, Transform& parent, const Rect& discard,
+                                  const TableLookStyle& style) {
+    GameObject& object = Child(engine, parent, "Highlighter");
+    object.transform().SetPosition({discard.center().x, discard.center().y, HIGHLIGHT_Z});
+    GameObject& glowObject = Child(engine, object.transform(), "Glow");
+    SpriteRenderer& glow = AddShape(glowObject, "discard-glow", {1, 1},
+                                    SpriteShape::RoundedRectangle, 1, Color::clear());
+    const std::vector<SpriteRenderer*> ring =
+        BuildFrame(engine, object.transform(), "Ring", HIGHLIGHT_Z - 0.5f, Color::clear());
+    auto fit = [&object, ring, &glow](const Rect& rect) {
+        const float unit = rect.height / 140.0f;
+        PlaceAt(object.transform(), rect.center(), HIGHLIGHT_Z);
+        FitFrame(ring, Grown(rect, 9 * unit), 4 * unit);
+        const Rect halo = Grown(rect, 18 * unit);
+        glow.sprite =
+            Sprite::Create("discard-glow", halo.size(), SpriteShape::RoundedRectangle, 18 * unit);
+        PlaceAt(glow.transform(), rect.center(), HIGHLIGHT_Z + 0.5f);
+    };
+    fit(discard);
+    object.AddComponent<LookFitter>().fit = fit;
+    HighlighterLook& look = object.AddComponent<HighlighterLook>();
+    look.ring = ring;
+    look.glow = &glow;
+    look.style = style;
+    Animator& animator = object.AddComponent<Animator>();
+    animator.SetController([&look](Animator& a, float dt) { look.Animate(a, dt); });
+    look.Animate(animator, 0);
+    return animator;
+}
+
+ConfirmPhasePanel BuildConfirmPhasePanel(Engine& engine, Transform& parent, const Rect& rect,
+                                         std::function<void()> onConfirm,
+                                         const TableLookStyle& style) {
+    GameObject& root = Child(engine, parent, "ConfirmPhase");
+    ConfirmPanelLook& look = root.AddComponent<ConfirmPanelLook>();
+    const vorra::engine::UIStyle ui;
+
+    GameObject& panelObject = Child(engine, root.transform(), "Panel");
+    SpriteRenderer& panel =
+        AddShape(panelObject, "confirm-panel", {1, 1}, SpriteShape::RoundedRectangle, 1, ui.panel);
+    panel.outlineWidth = 0;
+
+    Text& message = Child(engine, root.transform(), "Message").AddComponent<Text>();
+    message.text = std::string(I18nText::GetI18nString("complete_phase"));
+    message.color = style.text;
+    message.alignment = TextAlignment::Left;
+    message.overflow = TextOverflow::Fit;
+
+    GameObject& buttonObject = Child(engine, root.transform(), "Confirm");
+    SpriteRenderer& buttonShape = AddShape(buttonObject, "confirm-button", {1, 1},
+                                           SpriteShape::RoundedRectangle, 1, ui.accent);
+    BoxCollider2D& collider = buttonObject.AddComponent<BoxCollider2D>();
+    Button& button = buttonObject.AddComponent<Button>();
+    button.tintGraphic = false;
+    button.onStateChanged.AddListener([&look](SelectionState state) { look.buttonState = state; });
+    if (onConfirm)
+        button.onClick.AddListener(std::move(onConfirm));
+    Text& label = Child(engine, buttonObject.transform(), "Label").AddComponent<Text>();
+    label.text = std::string(I18nText::GetI18nString("yes"));
+    label.color = ui.primaryText;
+    label.bold = true;
+    label.overflow = TextOverflow::Fit;
+
+    auto fit = [&root, &panel, &message, &buttonShape, &collider, &label](const Rect& r) {
+        const float h = r.height;
+        PlaceAt(root.transform(), r.center(), CONFIRM_Z);
+        Resize(panel, r.size());
+        panel.sprite =
+            Sprite::Create("confirm-panel", r.size(), SpriteShape::RoundedRectangle, h * 0.3f);
+        const float pad = h * 0.16f;
+        const Vector2 buttonSize{std::min(r.width * 0.34f, h * 3.2f), h - 2 * pad};
+        const Vector2 buttonCentre{r.xMax() - pad - buttonSize.x / 2, r.center().y};
+        PlaceAt(buttonShape.transform(), buttonCentre, CONFIRM_Z - 0.5f);
+        buttonShape.sprite = Sprite::Create("confirm-button", buttonSize,
+                                            SpriteShape::RoundedRectangle, buttonSize.y * 0.3f);
+        collider.size = buttonSize;
+        PlaceAt(label.transform(), buttonCentre, CONFIRM_Z - 1);
+        label.transform().SetRect(buttonSize - Vector2{pad, pad * 0.5f});
+        label.fontSize = h * 0.42f;
+        const float messageW = r.width - buttonSize.x - 3 * pad;
+        PlaceAt(message.transform(), {r.xMin() + 1.5f * pad + messageW / 2, r.center().y},
+                CONFIRM_Z - 0.5f);
+        message.transform().SetRect({messageW, h - 2 * pad});
+        message.fontSize = h * 0.42f;
+    };
+    fit(rect);
+    root.AddComponent<LookFitter>().fit = fit;
+
+    look.sprites = {{&panel, ui.panel}};
+    look.texts = {{&message, style.text}, {&label, ui.primaryText}};
+    look.button = &buttonShape;
+    look.buttonColor = ui.accent;
+    Animator& animator = root.AddComponent<Animator>();
+    animator.SetBool("hidden", true);
+    animator.SetController([&look](Animator& a, float dt) { look.Animate(a, dt); });
+    look.Animate(animator, 0);
+    return {root, animator, button};
+}
+
+GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableGeometry& geometry,
+                                 const TableLookStyle& style) {
+    const Vector2 view = geometry.view;
+    const float unit = UnitOf(view);
+    const Rect table(-view.x / 2, -view.y / 2, view.x, view.y);
+    GameObject& root = Child(engine, parent, "Tutorial");
+    root.transform().SetPosition({0, 0, TUTORIAL_Z});
+
+    GameObject& veil = Child(engine, root.transform(), "Veil");
+    PlaceAt(veil.transform(), table.center(), TUTORIAL_Z + 2);
+    AddShape(veil, "tutorial-veil", table.size(), SpriteShape::Rectangle, 0,
+             Color::Rgb(0, 0, 0, 120));
+    // The tap area covers the whole view, nearer than every card.
+    BoxCollider2D& tapArea = root.AddComponent<BoxCollider2D>();
+    tapArea.size = table.size();
+    root.AddComponent<TutorialDismiss>();
+
+    const SeatGeometry& local = geometry.seats[0];
+    // The first computer seat, whose goal rows stand for the groups one hits on.
+    const SeatGeometry* other = nullptr;
+    for (size_t i = 1; i < geometry.seats.size() && other == nullptr; ++i) {
+        if (geometry.seats[i].visible)
+            other = &geometry.seats[i];
+    }
+
+    const Rect inner = Grown(table, -8 * unit);
+    const Rect below =
+        Rect::MinMaxRect(inner.xMin(), inner.yMin(), inner.xMax(), inner.yMax() - geometry.topBar);
+    const float bubbleW = std::min(300 * unit, view.x * 0.44f);
+    const float bubbleH = 92 * unit;
+    struct Hint {
+        const char* key;
+        Rect target;
+        // Where the bubble goes from the target: -1/1 left/right, else above (2) or below (-2).
+        int side;
+    };
+    std::vector<Hint> hints = {
+        {"tut_take_card_from_here", Around(geometry.stock, geometry.discard), -1},
+        {"tut_discard_card_here", Around(geometry.discard, geometry.servedSkips), 1},
+        {"tut_collect_cards_here", Around(local.firstGoal, local.secondGoal), 2},
+    };
+    if (other != nullptr) {
+        hints.push_back({"tut_hit_cards_here", Around(other->firstGoal, other->secondGoal),
+                         geometry.landscape && other->seat.center().x < 0 ? 1 : -2});
+    }
+    // The settings button sits at the top bar's right end.
+    const float bar = geometry.topBar;
+    hints.push_back(
+        {"tut_settings", Rect(table.xMax() - bar * 1.2f, table.yMax() - bar, bar, bar), -2});
+
+    int index = 0;
+    for (const Hint& hint : hints) {
+        GameObject& group = Child(engine, root.transform(), "Hint" + std::to_string(index++));
+        const Rect around = Grown(hint.target, 6 * unit);
+        FitFrame(BuildFrame(engine, group.transform(), "Ring", TUTORIAL_Z, style.accent), around,
+                 3 * unit);
+
+        const float gap = 14 * unit;
+        Rect bubble(0, 0, bubbleW, bubbleH);
+        switch (hint.side) {
+            case -1:
+                bubble.x = around.xMin() - gap - bubbleW;
+                bubble.y = around.center().y - bubbleH / 2;
+                break;
+            case 1:
+                bubble.x = around.xMax() + gap;
+                bubble.y = around.center().y - bubbleH / 2;
+                break;
+            case 2:
+                bubble.x = around.center().x - bubbleW / 2;
+                bubble.y = around.yMax() + gap;
+                break;
+            default:
+                bubble.x = around.center().x - bubbleW / 2;
+                bubble.y = around.yMin() - gap - bubbleH;
+                break;
+        }
+        bubble = Clamped(bubble, below);
+        SpriteRenderer& panel = Panel(engine, group.transform(), "Bubble", bubble, TUTORIAL_Z - 1,
+                                      14 * unit, Color::Rgb(22, 30, 36, 240));
+        panel.outlineColor = WithAlpha(style.accent, 0.8f);
+        panel.outlineWidth = 2 * unit;
+        Text& text = Child(engine, group.transform(), "Text").AddComponent<Text>();
+        text.text = std::string(I18nText::GetI18nString(hint.key));
+        text.color = style.text;
+        text.fontSize = 19 * unit;
+        text.overflow = TextOverflow::Fit;
+        PlaceAt(text.transform(), bubble.center(), TUTORIAL_Z - 2);
+        text.transform().SetRect(bubble.size() - Vector2{24 * unit, 16 * unit});
+    }
+    root.SetActive(false);
+    return root;
+}
+
+GameObject& BuildFireworks(Engine& engine, Transform& parent, Vector2 viewSize) {
+    GameObject& root = Child(engine, parent, "Fireworks");
+    root.transform().SetPosition({0, 0, FIREWORKS_Z});
+    root.SetActive(false);
+    ParticleEmitter& emitter = root.AddComponent<ParticleEmitter>();
+    FireworksShow& show = root.AddComponent<FireworksShow>();
+    show.emitter = &emitter;
+    show.view = viewSize;
+    root.AddComponent<LookFitter>().fit = [&show](const Rect& view) { show.view = view.size(); };
+    return root;
+}
+
+GameObject& BuildSoundEffect(Engine& engine, Transform& parent, const std::string& name,
+                             std::shared_ptr<const AudioClip> clip) {
+    GameObject& object = Child(engine, parent, name);
+    object.SetActive(false);
+    object.AddComponent<AudioSource>();
+    object.AddComponent<SoundEffect>().clip = std::move(clip);
+    return object;
+}
+
+}  // namespace vorra::table
