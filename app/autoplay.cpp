@@ -1,0 +1,251 @@
+#include "app/autoplay.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ai/self_play.h"
+#include "app/autoplay_hand.h"
+#include "app/autoplay_table.h"
+#include "app_state/application_state.h"
+#include "app_state/new_game_seed.h"
+#include "model/game_random.h"
+#include "model/saved_game_text.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input_event.h"
+#include "platform/engine/widgets.h"
+#include "screens/app_settings_controller.h"
+#include "screens/dialogs/consent_dialog_controller.h"
+#include "screens/dialogs/ok_dialog_controlller.h"
+#include "screens/scene_loader.h"
+#include "screens/scene_names.h"
+#include "table/game_controller2.h"
+
+namespace vorra::app {
+
+namespace {
+
+using engine::GameObject;
+using RoundEnd = AutoplayTable::RoundEnd;
+
+// The buttons a player presses between the rounds, by the names their screens give them.
+constexpr std::string_view ACCEPT_NOTICE = "Accept";
+constexpr std::string_view NEW_GAME = "NewGame";
+constexpr std::string_view START_GAME = "Play";
+constexpr std::string_view DIALOG_OK = "OkDialog/Panel/Buttons/Ok";
+constexpr std::string_view NEXT_ROUND = "Play";
+
+// Plays the run's games one after the other through the screens, as a player would.
+class Driver {
+  public:
+    Driver(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out,
+           std::function<bool()> stopWhen)
+        : engine_(engine),
+          options_(options),
+          out_(out),
+          hand_(engine, std::move(stopWhen)),
+          table_(hand_, options.maxTurns) {
+        hand_.SetFrameObserver([this] {
+            if (options_.instant) {
+                // Every settings panel sets the player's speed when it starts.
+                AppSettingsController::gameSpeed = 0;
+            }
+            table_.ObserveFrame();
+        });
+    }
+
+    int32_t game() const { return game_; }
+
+    void Run() {
+        if (options_.instant) {
+            AppSettingsController::gameSpeed = 0;
+        }
+        hand_.Frame();
+        for (game_ = 0; game_ < options_.games; ++game_) {
+            StartGame();
+            PlayGame();
+        }
+    }
+
+  private:
+    bool SceneIs(std::string_view name) const {
+        if (engine_.activeScene().name() != name) {
+            return false;
+        }
+        const SceneLoader* loader = engine_.FindObjectOfType<SceneLoader>();
+        return loader == nullptr || !loader->isLoading();
+    }
+
+    void WaitForScene(std::string_view name) {
+        std::string what = "the screen ";
+        what += name;
+        hand_.WaitFor([&] { return SceneIs(name); }, what);
+    }
+
+    void WaitForTable() {
+        hand_.WaitFor(
+            [&] { return SceneIs(screens::GAME_SCENE) && GameController2::Instance != nullptr; },
+            "the game table");
+    }
+
+    // From wherever the last game left off to the new game's table.
+    void StartGame() {
+        WaitForScene(screens::MAIN_MENU_SCENE);
+        if (!kiv::ConsentDialogController::IsAccepted()) {
+            hand_.Tap(ACCEPT_NOTICE);
+            hand_.WaitFor([] { return kiv::ConsentDialogController::IsAccepted(); },
+                          "the acceptance of the privacy notice");
+        }
+        hand_.Tap(NEW_GAME);
+        WaitForScene(screens::GAME_CONFIG_SCENE);
+        Configure();
+        WaitForTable();
+        table_.StartGame();
+    }
+
+    template <class Widget>
+    Widget& Control(std::string_view name) {
+        GameObject* object = hand_.Find(name);
+        Widget* widget = object != nullptr ? object->GetComponent<Widget>() : nullptr;
+        if (widget == nullptr) {
+            std::string what = "the configuration screen has no control ";
+            what += name;
+            throw AutoplayFault(what);
+        }
+        return *widget;
+    }
+
+    // Fills the configuration screen from the options and starts the game by its button, the
+    // random source and the stock seeded as the self-play tool seeds its game.
+    void Configure() {
+        // Once the screen has started, which sets the choices of the last game.
+        hand_.WaitFor(
+            [&] {
+                const GameObject* play = hand_.Find(START_GAME);
+                return play != nullptr && hand_.PressPoint(*play).has_value();
+            },
+            "the start button");
+        Control<engine::Slider>("Players").SetValue(static_cast<float>(options_.players));
+        Control<engine::Slider>("Difficulty").SetValue(static_cast<float>(options_.difficulty));
+        Control<engine::Toggle>("RandomPhases").SetIsOn(options_.randomPhases);
+        Control<engine::Toggle>("QuickPlay").SetIsOn(options_.quickPlay);
+
+        const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(options_.seed, game_);
+        Marlix::Game::RND = System::Random(seeds.shared);
+        Marlix::NewGameSeed::Set(seeds.stock);
+        const Marlix::GameState* before = Marlix::ApplicationState::Instance.gameState.get();
+        hand_.Tap(START_GAME);
+        const Marlix::GameStatePtr& started = Marlix::ApplicationState::Instance.gameState;
+        if (!started || started.get() == before || Marlix::NewGameSeed::Take().has_value()) {
+            throw AutoplayFault("the start button started no game from the seeded stock");
+        }
+        vorra::Log::Info("autoplay: game " + std::to_string(game_) + " seeded with " +
+                         std::to_string(seeds.shared) + ", its stock with " +
+                         std::to_string(seeds.stock));
+    }
+
+    const Marlix::GameState& State() const {
+        const Marlix::GameStatePtr& state = Marlix::ApplicationState::Instance.gameState;
+        if (!state) {
+            throw AutoplayFault("no game is being played");
+        }
+        return *state;
+    }
+
+    void WriteState() {
+        const Marlix::GameState& state = State();
+        out_ << "state g=" << game_ << " round=" << state.currentRound
+             << " b64=" << Marlix::ToSavedText(state) << '\n';
+    }
+
+    void WriteGame(int32_t winner) {
+        const Marlix::GameState& state = State();
+        out_ << "game g=" << game_ << " winner=" << winner
+             << " rounds=" << static_cast<int64_t>(state.currentRound) + 1 << " points=";
+        for (size_t seat = 0; seat < state.PlayerStates.size(); seat++) {
+            out_ << (seat == 0 ? "" : ",") << state.PlayerStates[seat]->OverallPoints();
+        }
+        out_ << '\n';
+        out_.flush();
+    }
+
+    void PlayGame() {
+        while (true) {
+            const RoundEnd end = table_.PlayRound();
+            if (end != RoundEnd::Scored) {
+                out_ << "STALLED g=" << game_ << " turns=" << table_.turns() << '\n';
+                if (options_.dump != AutoplayDump::None) {
+                    WriteState();
+                }
+                WriteGame(-1);
+                LeaveTable();
+                return;
+            }
+            if (options_.dump == AutoplayDump::Rounds) {
+                WriteState();
+            }
+            const Marlix::PlayerStatePtr winner = State().GameWinner();
+            if (winner) {
+                if (options_.dump == AutoplayDump::Games) {
+                    WriteState();
+                }
+                WriteGame(State().GetPlayerIndex(winner.get()));
+            }
+            hand_.Tap(DIALOG_OK);
+            WaitForScene(screens::GAME_SUMMARY_SCENE);
+            if (winner) {
+                // The summary of a won game offers no next round; its back key leads to the
+                // main menu, where the next game begins.
+                hand_.PressKey(engine::KeyCode::Escape);
+                return;
+            }
+            hand_.Tap(NEXT_ROUND);
+            WaitForTable();
+        }
+    }
+
+    // Back to the main menu through the table's own question.
+    void LeaveTable() {
+        hand_.PressKey(engine::KeyCode::Escape);
+        hand_.Tap(DIALOG_OK);
+        WaitForScene(screens::MAIN_MENU_SCENE);
+    }
+
+    engine::Engine& engine_;
+    const AutoplayOptions& options_;
+    std::ostream& out_;
+    AutoplayHand hand_;
+    AutoplayTable table_;
+    int32_t game_ = 0;
+};
+
+}  // namespace
+
+int RunAutoplay(engine::Engine& engine, const AutoplayOptions& options, AutoplayStreams streams) {
+    std::ostream& out = streams.out != nullptr ? *streams.out : std::cout;
+    std::ostream& errors = streams.errors != nullptr ? *streams.errors : std::cerr;
+    Driver driver(engine, options, out, streams.stopWhen);
+    try {
+        driver.Run();
+    } catch (const AutoplayStopped&) {
+        out.flush();
+        if (engine.quitRequested()) {
+            // The window was closed: the demonstration is over.
+            return 0;
+        }
+        errors << "autoplay: stopped in game " << driver.game() << std::endl;
+        return AUTOPLAY_INTERRUPTED;
+    } catch (const std::exception& fault) {
+        out.flush();
+        errors << "autoplay: game " << driver.game() << ": " << fault.what() << std::endl;
+        vorra::Log::Error(std::string("autoplay: ") + fault.what());
+        return AUTOPLAY_FAULT;
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace vorra::app

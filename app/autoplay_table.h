@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ai/local_player_policy.h"
+#include "app/autoplay_hand.h"
+#include "model/game_state.h"
+#include "platform/engine/math/vector.h"
+
+class CardController2;
+class GameController2;
+
+namespace vorra::engine {
+class GameObject;
+}
+
+namespace vorra::app {
+
+// Plays seat 0 at one table scene as a player would: each move of the local-seat-0 policy
+// becomes taps on the piles, drags of the card objects onto the goal rows, the discard pile
+// or another seat, and a press of the confirm button. After every gesture it lets the table
+// settle and holds the game state to what the move does in the model; a gesture the table
+// refused, or one that did something else, is a fault. It also counts the turns of the game,
+// one per seat's turn, by watching every frame.
+class AutoplayTable {
+  public:
+    enum class RoundEnd {
+        // The result dialog is up: someone went out, or the game has a winner.
+        Scored,
+        // The policy found no move that ends seat 0's turn.
+        Stalled,
+        // The game ran past the turn limit.
+        TooLong,
+    };
+
+    AutoplayTable(AutoplayHand& hand, int64_t maxTurns);
+
+    // A new game starts counting turns from its first.
+    void StartGame();
+    // Plays the round in the table scene that is up until it ends in one of the ways above.
+    RoundEnd PlayRound();
+    int64_t turns() const { return turns_; }
+    // Counts a turn whenever the seat on turn changes or a round begins.
+    void ObserveFrame();
+
+  private:
+    Marlix::GameState& State() const;
+    GameController2& Table() const;
+    // No computer routine, no card in flight, no dialog on its way.
+    bool Settled() const;
+    bool LocalTurnOpen() const;
+    void WaitForLocalTurnOrEnd();
+
+    void Play(const Marlix::LocalMove& move);
+    void TapPile(const char* name);
+    // Drags the card's object so that it lands on the receiver `path` near `aim` (a fraction
+    // of the receiver's area from its bottom-left corner), where the card's own receiver test
+    // picks that receiver.
+    void DragCardTo(const Marlix::CardPtr& card, const std::string& path, engine::Vector2 aim);
+    CardController2& CardObject(const Marlix::CardPtr& card) const;
+    std::optional<engine::Vector2> DropPoint(CardController2& card,
+                                             const engine::GameObject& receiver,
+                                             engine::Vector2 aim) const;
+    void Confirm();
+    void ExpectState(const Marlix::GameState& expected, const Marlix::LocalMove& move) const;
+    std::string Describe(const Marlix::LocalMove& move) const;
+
+    AutoplayHand& hand_;
+    int64_t maxTurns_;
+    int64_t turns_ = 0;
+    const Marlix::GameState* watched_ = nullptr;
+    int32_t watchedRound_ = -1;
+    int32_t watchedSeat_ = -1;
+};
+
+}  // namespace vorra::app
