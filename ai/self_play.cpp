@@ -26,6 +26,56 @@ bool HasFinalist(const GameState& state) {
                        });
 }
 
+// The step report of a local move just applied: the action the computer's step of the same
+// kind reports.
+void ReportLocalMove(const GameState& state, const LocalMove& move, Game::StepReport& report) {
+    using Game::StepAction;
+    report.Reset();
+    report.seat = 0;
+    const PlayerStatePtr player = state.GetPlayerState(0);
+    switch (move.kind) {
+        case LocalMove::Kind::None:
+        case LocalMove::Kind::Stalled:
+            return;
+        case LocalMove::Kind::TakeFromStock:
+        case LocalMove::Kind::TakeFromDiscard:
+            report.action = move.kind == LocalMove::Kind::TakeFromStock
+                                ? StepAction::DrawFromStock
+                                : StepAction::DrawFromDiscard;
+            report.cardId = player->HandCards.empty() ? -1 : player->HandCards.back()->Id;
+            return;
+        case LocalMove::Kind::LayDown:
+            report.action = StepAction::LayDown;
+            for (const CardPtr& card : move.firstGroup) {
+                report.firstGroupIds.push_back(card->Id);
+            }
+            for (const CardPtr& card : move.secondGroup) {
+                report.secondGroupIds.push_back(card->Id);
+            }
+            return;
+        case LocalMove::Kind::Hit:
+            report.action = StepAction::Hit;
+            report.cardId = move.card->Id;
+            report.targetSeat = move.targetPlayer;
+            report.group = move.group;
+            report.end = move.atFront ? Game::GroupEnd::Front : Game::GroupEnd::Back;
+            return;
+        case LocalMove::Kind::Discard:
+            report.action = StepAction::Discard;
+            report.cardId = move.card->Id;
+            return;
+        case LocalMove::Kind::GiveSkip:
+            report.action = StepAction::GiveSkip;
+            report.cardId = move.card->Id;
+            report.targetSeat = move.targetPlayer;
+            return;
+    }
+}
+
+bool EndsTurn(const LocalMove& move) {
+    return move.kind == LocalMove::Kind::Discard || move.kind == LocalMove::Kind::GiveSkip;
+}
+
 }  // namespace
 
 GameSeeds SeedsOf(int32_t runSeed, int32_t gameIndex) {
@@ -68,6 +118,67 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
             return result;
         }
         if (result.steps > maxSteps) {
+            result.outcome = Outcome::Stalled;
+            return result;
+        }
+    }
+}
+
+Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observer* observer) {
+    Game::StepReport report;
+    Result result;
+    bool localTurnEnded = false;
+    while (true) {
+        result.steps++;
+        bool moved = true;
+        LocalMove move;
+        if (localTurnEnded) {
+            // The table's computer routine opens by passing the turn on.
+            localTurnEnded = false;
+            state.SelectNextPlayer();
+            report.Reset();
+            report.seat = 0;
+            report.action = Game::StepAction::PassTurn;
+            report.targetSeat = state.currentPlayerIndex;
+        } else if (move = NextLocalMove(state); move.kind != LocalMove::Kind::None) {
+            if (move.kind == LocalMove::Kind::Stalled) {
+                result.outcome = Outcome::Stalled;
+                return result;
+            }
+            ApplyLocalMove(state, move);
+            ReportLocalMove(state, move, report);
+            localTurnEnded = EndsTurn(move);
+        } else {
+            moved = Game::ComputeNextStep(state, Game::LocalSeat::Human, &report);
+        }
+        if (report.action == Game::StepAction::PassTurn) {
+            result.turns++;
+        }
+        state.FreezeCompletedGroups();
+        if (observer != nullptr) {
+            if (move.kind != LocalMove::Kind::None) {
+                observer->LocalMoveDone(state, result.steps, move);
+            }
+            observer->StepDone(state, result.steps, report);
+        }
+        const bool gameOver = HasFinalist(state) && state.GameWinner();
+        if (gameOver || state.PhaseWinner()) {
+            state.ComputeCardPoints();
+            if (observer != nullptr) {
+                observer->RoundScored(state);
+            }
+            if (gameOver) {
+                result.outcome = Outcome::Won;
+                result.winner = state.GetPlayerIndex(state.GameWinner().get());
+                return result;
+            }
+            state.StartNexRound();
+            localTurnEnded = false;
+        } else if (!moved) {
+            result.outcome = Outcome::Stuck;
+            return result;
+        }
+        if (result.steps > limits.maxSteps || result.turns > limits.maxTurns) {
             result.outcome = Outcome::Stalled;
             return result;
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ai/local_player_policy.h"
 #include "ai/step_report.h"
 #include "model/game_settings.h"
 #include "model/game_state.h"
@@ -29,11 +30,17 @@ class Observer {
     }
     // After a round (or the game) has been scored, before the next round is dealt.
     virtual void RoundScored(const GameState& state) { (void)state; }
+    // In a game with seat 0 played as the local player: after each of its moves (and the
+    // freezing), before StepDone hears of the same step.
+    virtual void LocalMoveDone(const GameState& state, int64_t step, const LocalMove& move) {
+        (void)state, (void)step, (void)move;
+    }
 };
 
 enum class Outcome {
     Won,
-    // The step limit was passed without a game winner: the rules allow endless games.
+    // The step or turn limit was passed without a game winner: the rules allow endless games.
+    // With seat 0 played as the local player also a turn it cannot end (LocalMove::Stalled).
     Stalled,
     // A step answered that it had nothing to do, yet nobody had gone out: a fault.
     Stuck,
@@ -44,11 +51,30 @@ struct Result {
     // The seat of the game winner of the scored final state; -1 unless the game was won.
     int32_t winner = -1;
     int64_t steps = 0;
+    // Turns passed from one seat to the next (counted in games with a local seat 0).
+    int64_t turns = 0;
 };
 
 // Plays a game to its end with every seat, seat 0 included, played by the computer: one step,
 // the freezing of laid-down groups, and when someone has gone out (or has won the game) the
 // scoring and the next round. Stops after maxSteps + 1 steps without a game winner.
 Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer = nullptr);
+
+struct LocalSeatLimits {
+    int64_t maxSteps = 200000;
+    // A turn is one seat's turn.
+    int64_t maxTurns = 20000;
+};
+
+// Plays a game to its end with seat 0 played as the local player the table knows: each step
+// is one move of the policy (NextLocalMove, then ApplyLocalMove) while seat 0 plays; a discard
+// or a skip given away ends its turn, and the next step passes the turn as the table's
+// computer routine does. The other seats, and a pending skip of seat 0, step through
+// ComputeNextStep as in PlayGame. Every step is followed by the freezing of laid-down groups
+// and, when someone has gone out, the scoring and the next round. Stops as Stalled past either
+// limit or at a turn seat 0 cannot end; the observer hears every step, the local moves as the
+// step report of the same action.
+Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits,
+                         Observer* observer = nullptr);
 
 }  // namespace Marlix::SelfPlay

@@ -12,7 +12,10 @@ namespace vorra::sim {
 
 int RunSimTool(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     Options options;
-    CLI::App app{"Deterministic self-play: every seat is played by the computer.", "vorra-sim"};
+    CLI::App app{
+        "Deterministic self-play: every seat is played by the computer; with --local-seat0 seat 0 "
+        "plays the local player's moves.",
+        "vorra-sim"};
     app.add_option("--seed", options.seed, "Seed S: game g uses S+g and S+g+1000003")->required();
     app.add_option("--games", options.games, "Number of games")
         ->check(CLI::NonNegativeNumber)
@@ -33,6 +36,12 @@ int RunSimTool(int argc, const char* const argv[], std::ostream& out, std::ostre
         ->capture_default_str();
     app.add_flag("--trace", options.trace, "One line per step");
     app.add_option("--max-steps", options.maxSteps, "Steps before a game counts as stalled")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_flag("--local-seat0", options.localSeat0,
+                 "Seat 0 plays as the local player: untuned stock draws, value-card discards");
+    app.add_option("--max-turns", options.maxTurns,
+                   "With --local-seat0: turns before a game counts as stalled")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     try {

@@ -73,8 +73,13 @@ int Run(const Options& options, std::ostream& out) {
         const auto start = std::chrono::steady_clock::now();
         const Marlix::GameStatePtr state =
             SelfPlay::StartGame(settings, SelfPlay::SeedsOf(options.seed, game));
+        SelfPlay::Observer* const observer = observed ? &writer : nullptr;
         const SelfPlay::Result result =
-            SelfPlay::PlayGame(*state, options.maxSteps, observed ? &writer : nullptr);
+            options.localSeat0
+                ? SelfPlay::PlayLocalSeatGame(
+                      *state, SelfPlay::LocalSeatLimits{options.maxSteps, options.maxTurns},
+                      observer)
+                : SelfPlay::PlayGame(*state, options.maxSteps, observer);
         elapsed += std::chrono::steady_clock::now() - start;
         totalSteps += result.steps;
 

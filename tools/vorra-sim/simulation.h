@@ -18,12 +18,17 @@ struct Options {
     DumpMode dump = DumpMode::None;
     bool trace = false;
     int64_t maxSteps = 200000;
+    // Seat 0 played as the local player the table knows (ai/local_player_policy.h).
+    bool localSeat0 = false;
+    // With localSeat0: turns (one seat's turn each) before a game counts as stalled.
+    int64_t maxTurns = 20000;
 };
 
 // Exit codes of a run.
 inline constexpr int EXIT_STUCK = 2;
 
-// Plays the run's games one after the other with every seat played by the computer and writes
+// Plays the run's games one after the other with every seat played by the computer (seat 0, with
+// localSeat0, through the local player's moves) and writes
 // one line per game (with state and step lines as the options ask) and a closing summary. The
 // same options give the same output, apart from the timing figures of the summary. Answers 0,
 // or EXIT_STUCK when a step had nothing to do although nobody had gone out.
