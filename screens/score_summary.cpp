@@ -145,14 +145,20 @@ PlayerScoreController* GameScoreController::Panel(int index) const {
 }
 
 void GameScoreController::Start() {
-    const Marlix::GameStatePtr game = Marlix::ApplicationState::Instance.CurrentGame();
+    Marlix::ApplicationState& app = Marlix::ApplicationState::Instance;
+    // Opened without a game in memory (straight from the command line), the saved game is the
+    // one to sum up before the demonstration game.
+    if (app.gameState == nullptr) {
+        app.LoadState();
+    }
+    const Marlix::GameStatePtr game = app.CurrentGame();
     if (game->GameWinner() != nullptr) {
         if (buttonPlay) {
             buttonPlay->SetActive(false);
         }
     } else if (game->PhaseWinner() != nullptr) {
         game->StartNexRound();
-        Marlix::ApplicationState::Instance.SaveState();
+        app.SaveState();
     }
     if (buttonNewGame) {
         buttonNewGame->SetActive(buttonPlay && !buttonPlay->activeSelf());
