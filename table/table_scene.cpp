@@ -256,18 +256,18 @@ void BuildGameTable(Engine& engine) {
     engine::Canvas& canvas = ui.CreateCanvas("TableUI", 10);
     GameObject& bar = ui.CreateElement("TopBar", canvas.transform());
     UIBuilder::Rect(bar).StretchWidth(1, TOP_BAR_HEIGHT);
-    TopBarButton(ui, bar.transform(), "Menu", "menu", UIRect::TOP_LEFT, 16,
-                 [&controller] { controller.ShowExitGameDialog(); });
-    screens::LabelKey(*bar.transform().Find("Menu")->gameObject().GetComponentInChildren<Text>());
+    Button& menu = TopBarButton(ui, bar.transform(), "Menu", "menu", UIRect::TOP_LEFT, 16,
+                                [&controller] { controller.ShowExitGameDialog(); });
+    screens::LabelKey(*menu.gameObject().GetComponentInChildren<Text>(true));
     AppSettingsController& settings = screens::BuildSettingsPanel(engine, canvas.transform());
     Button& settingsButton =
         TopBarButton(ui, bar.transform(), "Settings", "Settings", UIRect::TOP_RIGHT, -16,
                      [&settings] { settings.ShowDialog(); });
-    screens::LabelVariants(*settingsButton.gameObject().GetComponentInChildren<Text>(),
+    screens::LabelVariants(*settingsButton.gameObject().GetComponentInChildren<Text>(true),
                            "Einstellungen", "Настройки");
     Button& undo = TopBarButton(ui, bar.transform(), "Undo", "undo", UIRect::TOP_RIGHT, -182,
                                 [&controller] { controller.UndoLastMove(); });
-    screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>());
+    screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>(true));
     settings.transform().SetAsLastSibling();
 
     controller.okDialog = &::BuildOkDialog(engine);
