@@ -83,16 +83,14 @@ void BaseLayout2::Flight::Release() {
     if (CardController2* held = card.get()) {
         held->ReleaseDrag();
     }
-    if (FrameRateManager* rate = manager.get()) {
+    // The manager that took the request, if it still runs (not during a teardown).
+    if (FrameRateManager* rate = FrameRateManager::instance; rate != nullptr && manager == rate) {
         rate->RequestLowFrameRate();
     }
 }
 
-BaseLayout2::~BaseLayout2() {
-    for (const auto& flight : flights_) {
-        flight->Release();
-    }
-}
+// The routines end with the component and give their holdings back then.
+BaseLayout2::~BaseLayout2() = default;
 
 void BaseLayout2::Start() {
     LayoutChildren(false);
@@ -197,6 +195,7 @@ Routine BaseLayout2::Fly(Transform& transform, Vector3 pos, Vector3 scale, float
     }
     transform.SetLocalScale(scale);
     transform.SetPosition(pos);
+    flight->Release();
 }
 
 int BaseLayout2::RunningAnimations() const {

@@ -97,8 +97,7 @@ GameObject& BuildBack(engine::Engine& engine, Transform& card) {
     body.outlineWidth = 0.09f;
     GameObject& frame = Part(engine, "Frame", back.transform(), {0, 0, -LAYER_STEP});
     SpriteRenderer& line = AddSprite(
-        frame, Rounded("card-back-frame", {CARD_SIZE.x - 0.36f, CARD_SIZE.y - 0.36f}, 0.12f),
-        BACK);
+        frame, Rounded("card-back-frame", {CARD_SIZE.x - 0.36f, CARD_SIZE.y - 0.36f}, 0.12f), BACK);
     // A fill of the back's own colours: a sprite's alpha also scales its outline.
     line.gradientBottom = body.gradientBottom;
     line.outlineColor = BACK_GOLD;

@@ -4,9 +4,16 @@
 
 FrameRateManager* FrameRateManager::instance = nullptr;
 
+FrameRateManager::~FrameRateManager() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
 void FrameRateManager::Awake() {
     instance = this;
-    engine().SetTargetFrameRate(lowFrameRate);
+    engine_ = &engine();
+    engine_->SetTargetFrameRate(lowFrameRate);
 }
 
 void FrameRateManager::OnDestroy() {
@@ -17,7 +24,7 @@ void FrameRateManager::OnDestroy() {
 
 void FrameRateManager::RequestHighFrameRate() {
     ++highRateRequests;
-    engine().SetTargetFrameRate(HIGH_FRAME_RATE);
+    engine_->SetTargetFrameRate(HIGH_FRAME_RATE);
 }
 
 void FrameRateManager::RequestLowFrameRate() {
@@ -29,10 +36,10 @@ void FrameRateManager::RequestLowFrameRate() {
 }
 
 void FrameRateManager::SetLowFrameRate() {
-    engine().SetTargetFrameRate(lowFrameRate);
+    engine_->SetTargetFrameRate(lowFrameRate);
     highRateRequests = 0;
 }
 
 void FrameRateManager::SetHighFrameRate() {
-    engine().SetTargetFrameRate(HIGH_FRAME_RATE);
+    engine_->SetTargetFrameRate(HIGH_FRAME_RATE);
 }

@@ -2,6 +2,10 @@
 
 #include "platform/engine/component.h"
 
+namespace vorra::engine {
+class Engine;
+}
+
 // Arbiter of the engine's target frame rate for the table: low while nothing moves, to save
 // power, and high while any card animation runs. Every animation holds one counted request
 // from its start until it ends or is stopped. It sets only the engine's base target; the
@@ -18,6 +22,7 @@ class FrameRateManager : public vorra::engine::Component {
     // The running requests for the high rate.
     int highRateRequests = 0;
 
+    ~FrameRateManager() override;
     void Awake() override;
     void OnDestroy() override;
 
@@ -27,4 +32,8 @@ class FrameRateManager : public vorra::engine::Component {
     void SetLowFrameRate();
     // The high rate without counting a request.
     void SetHighFrameRate();
+
+  private:
+    // Kept from Awake: the manager may be asked for the low rate while the scene is torn down.
+    vorra::engine::Engine* engine_ = nullptr;
 };
