@@ -31,7 +31,8 @@ void ScoreBoardLayout::Update() {
         return;
     }
     const int count = static_cast<int>(shown.size());
-    const int columns = board.x >= board.y ? count : std::min(count, 2);
+    // Upright, two panels stack rather than leave the screen's upper and lower thirds empty.
+    const int columns = board.x >= board.y ? count : (count <= 2 ? 1 : 2);
     const int rows = (count + columns - 1) / columns;
     const float width = std::min(maxPanelSize.x, (board.x - gap * static_cast<float>(columns - 1)) /
                                                      static_cast<float>(columns));
@@ -204,8 +205,8 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     ribbonRect.anchorMin = {0, 1};
     ribbonRect.anchorMax = {1, 1};
     ribbonRect.pivot = {0.5f, 0.5f};
-    ribbonRect.offsetMin = {28, -14};
-    ribbonRect.offsetMax = {-28, 14};
+    ribbonRect.offsetMin = {18, -14};
+    ribbonRect.offsetMax = {-18, 14};
     ribbonRect.mouseFilter = MouseFilter::Ignore;
     Text& ribbonText = ui.CreateLabel("RibbonText", ribbon.transform(), "", style.caption);
     ribbonText.bold = true;

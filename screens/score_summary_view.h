@@ -16,7 +16,8 @@ class GameScoreController;
 namespace vorra::screens {
 
 // Places the shown player panels on its object's rectangle: side by side when the board is
-// wider than high, two to a row otherwise (an odd last one centred), each no larger than
+// wider than high, otherwise one above the other for two players and two to a row for more
+// (an odd last one centred), each no larger than
 // maxPanelSize and with room above for the panel's ribbon. It works before the frame's layout
 // from the board's size of the last one, so a turned window is laid out in the next frame.
 class ScoreBoardLayout final : public vorra::engine::Component {

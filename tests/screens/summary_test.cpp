@@ -368,7 +368,7 @@ TEST(ScoreSummary, EveryShapeAndLanguageFitsTwelveRounds) {
                         EXPECT_GE(rowBounds->yMin(), bounds->yMin());
                     }
                 }
-                // Side by side on a wide window, two to a row on a tall one.
+                // Side by side on a wide window; on a tall one two stack, more go two to a row.
                 std::vector<float> rows;
                 for (const Rect& panel : panels) {
                     if (std::none_of(rows.begin(), rows.end(),
@@ -377,7 +377,7 @@ TEST(ScoreSummary, EveryShapeAndLanguageFitsTwelveRounds) {
                     }
                 }
                 EXPECT_EQ(static_cast<int>(rows.size()),
-                          shape.width > shape.height ? 1 : (players + 1) / 2);
+                          shape.width > shape.height ? 1 : (players == 2 ? 2 : (players + 1) / 2));
 
                 const auto& texts = rig.h().backend().recorder().texts();
                 EXPECT_GT(texts.size(), static_cast<size_t>(players * 12));
