@@ -141,6 +141,9 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
             report.action = Game::StepAction::PassTurn;
             report.targetSeat = state.currentPlayerIndex;
         } else if (move = NextLocalMove(state); move.kind != LocalMove::Kind::None) {
+            if (observer != nullptr) {
+                observer->LocalMoveChosen(state, result.steps, move);
+            }
             if (move.kind == LocalMove::Kind::Stalled) {
                 result.outcome = Outcome::Stalled;
                 return result;
@@ -156,9 +159,6 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
         }
         state.FreezeCompletedGroups();
         if (observer != nullptr) {
-            if (move.kind != LocalMove::Kind::None) {
-                observer->LocalMoveDone(state, result.steps, move);
-            }
             observer->StepDone(state, result.steps, report);
         }
         const bool gameOver = HasFinalist(state) && state.GameWinner();

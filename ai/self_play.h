@@ -30,9 +30,9 @@ class Observer {
     }
     // After a round (or the game) has been scored, before the next round is dealt.
     virtual void RoundScored(const GameState& state) { (void)state; }
-    // In a game with seat 0 played as the local player: after each of its moves (and the
-    // freezing), before StepDone hears of the same step.
-    virtual void LocalMoveDone(const GameState& state, int64_t step, const LocalMove& move) {
+    // In a game with seat 0 played as the local player: each of its moves, as chosen, before it
+    // is applied (StepDone hears of the same step afterwards).
+    virtual void LocalMoveChosen(const GameState& state, int64_t step, const LocalMove& move) {
         (void)state, (void)step, (void)move;
     }
 };
