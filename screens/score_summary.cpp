@@ -206,6 +206,10 @@ void GameScoreController::ShowGame(const Marlix::GameState& game) {
         line += game.PlayerStates[static_cast<size_t>(roundWinner)]->Name;
     }
     headline->text = line;
+    // The local player's own win reads in the accent colour.
+    const bool ownWin =
+        gameWinner != nullptr ? game.GetPlayerIndex(gameWinner.get()) == 0 : roundWinner == 0;
+    headline->color = ownWin ? STYLE.accent : STYLE.text;
     headline->gameObject().SetActive(!line.empty());
 }
 

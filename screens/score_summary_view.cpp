@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -61,6 +62,12 @@ void ScoreBoardLayout::Update() {
 namespace {
 
 const Color DIVIDER = Color::Rgb(255, 255, 255, 28);
+
+std::string Numbered(std::string_view stem, int number) {
+    std::string name(stem);
+    name += std::to_string(number);
+    return name;
+}
 
 // A child of a row or column whose height stays as given when space runs short.
 void Fixed(GameObject& object, float width, float height) {
@@ -123,7 +130,7 @@ struct Words {
 
 PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, const Words& words) {
     const UIStyle& style = ui.style();
-    GameObject& panel = ui.CreatePanel("Player" + std::to_string(seat), board);
+    GameObject& panel = ui.CreatePanel(Numbered("Player", seat), board);
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {300, 480});
     auto& controller = panel.AddComponent<PlayerScoreController>();
     controller.frame = panel.GetComponent<UIImage>();
@@ -175,7 +182,7 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     pips.childForceExpandWidth = true;
     Fixed(pips.gameObject(), -1, 10);
     for (int phase = 0; phase < 10; ++phase) {
-        GameObject& pip = ui.CreateElement("Mark" + std::to_string(phase + 1), pips.transform());
+        GameObject& pip = ui.CreateElement(Numbered("Mark", phase + 1), pips.transform());
         controller.phasePips.emplace_back(&pip.AddComponent<UIImage>(style.track, 3));
         UIBuilder::Size(pip, -1, 10);
     }

@@ -71,7 +71,9 @@ class SummaryRig {
         h().Seconds(0.5);
     }
     PlayerScoreController& Panel(int seat) {
-        return h().Get<PlayerScoreController>("Player" + std::to_string(seat), true);
+        std::string name = "Player";
+        name += std::to_string(seat);
+        return h().Get<PlayerScoreController>(name, true);
     }
     // The shown rows of a seat's panel, top to bottom.
     std::vector<RoundScoreController*> Rows(int seat) {
@@ -139,7 +141,7 @@ TEST(ScoreSummary, ShowsOnePanelPerPlayerInSeatOrder) {
         EndRound(game, 1);
         rig.Open();
         for (int seat = 0; seat < 4; ++seat) {
-            SCOPED_TRACE("seat " + std::to_string(seat));
+            SCOPED_TRACE(::testing::Message() << "seat " << seat);
             PlayerScoreController& panel = rig.Panel(seat);
             ASSERT_EQ(panel.gameObject().activeSelf(), seat < players);
             if (seat >= players) {
@@ -165,7 +167,7 @@ TEST(ScoreSummary, RowsShowAtMostTheLastElevenRoundsWithTheirNumbers) {
         PlayRounds(game, c.rounds);
         rig.Open();
         for (int seat = 0; seat < 3; ++seat) {
-            SCOPED_TRACE("seat " + std::to_string(seat));
+            SCOPED_TRACE(::testing::Message() << "seat " << seat);
             const std::vector<int32_t>& points =
                 game.PlayerStates[static_cast<size_t>(seat)]->roundPoints;
             ASSERT_EQ(static_cast<int>(points.size()), c.rounds);
@@ -313,7 +315,7 @@ TEST(ScoreSummary, StandingsRankByCompletedPhasesThenPoints) {
         const std::vector<ScoreStanding> standings = GameScoreController::Standings(game);
         ASSERT_EQ(standings.size(), c.phases.size());
         for (size_t seat = 0; seat < standings.size(); ++seat) {
-            SCOPED_TRACE("seat " + std::to_string(seat));
+            SCOPED_TRACE(::testing::Message() << "seat " << seat);
             EXPECT_EQ(standings[seat].rank, c.ranks[seat]);
             EXPECT_EQ(standings[seat].leader, c.leaders[seat]);
             EXPECT_EQ(standings[seat].completedPhases, c.phases[seat]);
