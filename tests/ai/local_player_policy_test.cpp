@@ -90,6 +90,8 @@ TEST(LocalPlayerPolicy, ARefusedDiscardGivesWayToTheFirstValueCard) {
         SCOPED_TRACE(row.name);
         auto state = LocalTurn(3, row.hand);
         Seat(*state, 1).HandCards = Cards({1, 2, 3, 4}, 40);
+        // The free seat with the fewest cards has laid down: the skip goes there.
+        LayDown(*state, 2, Cards({8, 8, 8}, 55), Cards({10, 10, 10}, 58));
         Seat(*state, 2).HandCards = Cards({1, 2, 3}, 50);
         if (row.othersHoldSkips) {
             Seat(*state, 1).ActionCard = OneCard(S, 60);
