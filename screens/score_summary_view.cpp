@@ -149,9 +149,10 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     UIImage& badgeImage = badge.AddComponent<UIImage>(style.button, 0);
     badgeImage.shape = SpriteShape::Ellipse;
     Fixed(badge, 34, 34);
-    Text& rank = ui.CreateLabel("Rank", badge.transform(), "1", 20);
+    Text& rank = ui.CreateLabel(Numbered("Rank", seat), badge.transform(), "1", 20);
     rank.bold = true;
-    Text& name = ui.CreateLabel("Name", header.transform(), "", 26, TextAlignment::Left);
+    Text& name =
+        ui.CreateLabel(Numbered("Name", seat), header.transform(), "", 26, TextAlignment::Left);
     name.bold = true;
     name.overflow = TextOverflow::Fit;
     Fixed(name.gameObject(), -1, 40);
@@ -173,8 +174,10 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
         Fixed(value.gameObject(), -1, 44);
         return value;
     };
-    controller.phaseNumber = &statBox("PhaseBox", words.phases, "Phases", TextAlignment::Left);
-    controller.overallScore = &statBox("PointsBox", words.points, "Points", TextAlignment::Right);
+    controller.phaseNumber =
+        &statBox("PhaseBox", words.phases, Numbered("Phases", seat), TextAlignment::Left);
+    controller.overallScore =
+        &statBox("PointsBox", words.points, Numbered("Points", seat), TextAlignment::Right);
 
     // One mark per phase of the game, filled for the completed ones.
     HorizontalLayoutGroup& pips = ui.CreateRow("PhaseMarks", column.transform());
@@ -198,7 +201,7 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     Caption(ui, "RoundCaption", head.transform(), words.round, TextAlignment::Left);
     Caption(ui, "ScoreCaption", head.transform(), words.points, TextAlignment::Right);
 
-    VerticalLayoutGroup& scores = ui.CreateColumn("Scores", column.transform());
+    VerticalLayoutGroup& scores = ui.CreateColumn(Numbered("Scores", seat), column.transform());
     scores.spacing = 0;
     LayoutElement& scoresElement = scores.gameObject().AddComponent<LayoutElement>();
     scoresElement.flexibleHeight = 1;
@@ -206,7 +209,8 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     scores.gameObject().AddComponent<RectMask>();
 
     // The ribbon sits across the panel's top edge, outside the column.
-    GameObject& ribbon = ui.CreatePanel("Ribbon", panel.transform(), style.accent, 14);
+    GameObject& ribbon =
+        ui.CreatePanel(Numbered("Ribbon", seat), panel.transform(), style.accent, 14);
     ribbon.GetComponent<UIImage>()->outlineWidth = 0;
     UIRect& ribbonRect = UIBuilder::Rect(ribbon);
     ribbonRect.anchorMin = {0, 1};

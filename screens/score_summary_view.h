@@ -30,9 +30,11 @@ class ScoreBoardLayout final : public vorra::engine::Component {
     void Update() override;
 };
 
-// Builds the summary below the screen's title: the headline naming the winner, the board with
-// the four player panels ("Player0" to "Player3", each with its template row) and the screen's
-// GameScoreController on the board, wired to all of them. The caller adds the buttons.
+// Builds the summary below the screen's title: the headline naming the winner ("Headline"), the
+// board with the four player panels ("Player0" to "Player3", each with its template row) and
+// the screen's GameScoreController on the board, wired to all of them. The texts a script reads
+// carry their seat in their names: "Name1", "Points1", "Phases1", "Rank1", "Ribbon1", and the
+// rows ("Round", with "Number" and "Score") sit in "Scores1". The caller adds the buttons.
 GameScoreController& BuildScoreBoard(vorra::engine::UIBuilder& ui, vorra::engine::Transform& area);
 
 }  // namespace vorra::screens
