@@ -70,6 +70,17 @@ void CardController2::Redraw() {
         SetColorKeepingAlpha(face->color, style.face);
         face->outlineColor = style.faceOutline;
     }
+    if (centerText) {
+        Text& centre = *centerText;
+        if (centerSize_ <= 0) {
+            centerSize_ = centre.fontSize;
+            centerY_ = centre.transform().localPosition().y;
+        }
+        centre.fontSize = centerSize_ * style.centerSize;
+        Vector3 at = centre.transform().localPosition();
+        at.y = centerY_ - centerSize_ * style.centerDrop;
+        centre.transform().SetLocalPosition(at);
+    }
     for (const auto& text : {centerText, leftEdgeText, rightEdgeText}) {
         if (text) {
             text->text = value;

@@ -97,6 +97,9 @@ class CardController2 : public vorra::engine::Component,
     void CancelDrag();
 
     Marlix::CardPtr card_;
+    // The centre value's size and place as the template made them.
+    float centerSize_ = 0;
+    float centerY_ = 0;
     int flightHolds_ = 0;
     bool dragging_ = false;
 };

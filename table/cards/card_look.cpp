@@ -54,6 +54,10 @@ CardStyle StyleOf(const Marlix::Card& card, const Marlix::CardColors& colors) {
         style.cornerValue = gold;
         style.mark = gold;
         style.markGlyph = "";
+        if (card.IsWildCard()) {
+            style.centerSize = 1.5f;
+            style.centerDrop = 0.24f;
+        }
         return style;
     }
     style.face = engine::Color::white();

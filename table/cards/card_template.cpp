@@ -15,13 +15,13 @@
 #include "platform/engine/text.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/card_look.h"
+#include "table/look/table_look.h"
 
 namespace vorra::table {
 
 namespace {
 
 using engine::Animator;
-using engine::AudioClip;
 using engine::AudioSource;
 using engine::Color;
 using engine::GameObject;
@@ -67,24 +67,6 @@ Text& AddText(engine::Engine& engine, const char* name, Transform& parent, Vecto
     text.bold = bold;
     text.alignment = engine::TextAlignment::Center;
     return text;
-}
-
-// A soft thud with a little grit: a low decaying tone under a short burst of noise, quiet.
-const std::shared_ptr<const AudioClip>& DropClip() {
-    static const std::shared_ptr<const AudioClip> clip = [] {
-        auto noise = std::make_shared<uint32_t>(0x9e3779b9u);
-        return AudioClip::Synthesize("card-drop", 0.09f, [noise](float t) {
-            *noise = *noise * 1664525u + 1013904223u;
-            const float grit = static_cast<float>(*noise >> 8) / 8388608.0f - 1.0f;
-            const float thud =
-                std::sin(2.0f * std::numbers::pi_v<float> * (150.0f - 500.0f * t) * t);
-            const float attack = std::min(1.0f, t * 800.0f);
-            return attack *
-                   (0.55f * thud * std::exp(-t * 38.0f) + 0.3f * grit * std::exp(-t * 90.0f)) *
-                   0.4f;
-        });
-    }();
-    return clip;
 }
 
 // The back: a deep blue card with a gold frame, a lattice of diamonds and a round emblem.
@@ -217,7 +199,7 @@ GameObject& BuildCard(engine::Engine& engine, Transform* parent) {
     Animator& animator = card.AddComponent<Animator>();
     controller.animator = &animator;
     AudioSource& drop = card.AddComponent<AudioSource>();
-    drop.clip = DropClip();
+    drop.clip = TableSounds::Get().drop;  // the table's one drop sound
     controller.dropSound = &drop;
     BuildPulse(engine, card.transform(), animator);
     GameObject& face = BuildFace(engine, card.transform(), controller);

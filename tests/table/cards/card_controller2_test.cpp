@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
@@ -170,7 +171,7 @@ TEST_F(CardDragTest, ADragLiftsTheCardFollowsThePointerAndDropsWithItsSound) {
     EXPECT_EQ(table->synchronisations, 0);
     EXPECT_FALSE(card->HasPlaceholder());
     const auto played = harness.PlayedSounds();
-    EXPECT_EQ(std::count(played.begin(), played.end(), "card-drop"), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), card->dropSound->clip->name()), 1);
     // The receiver stays the card's current one until the next drag tests again.
     EXPECT_TRUE(card->currentReceiver);
     harness.Frames(1);
