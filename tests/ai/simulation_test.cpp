@@ -138,6 +138,51 @@ TEST(Simulation, AGamePastTheStepLimitStallsAndTheRunGoesOn) {
     EXPECT_TRUE(StartsWith(lines.back(), "games=2 steps=22 elapsed_ms="));
 }
 
+// Seat 0 as the local player: the same lines; its turn ends with its discard or the skip it
+// gives, and the next step passes the turn on; past the turn limit a game stalls.
+TEST(Simulation, LocalSeat0GamesKeepTheFormatsAndStallPastTheTurnLimit) {
+    Options options = SmallRun();
+    options.localSeat0 = true;
+    options.games = 6;
+    options.trace = true;
+    options.dump = DumpMode::Rounds;
+    const std::vector<std::string> lines = RunLines(options);
+    int games = 0;
+    int localTurns = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string& line = lines[i];
+        if (StartsWith(line, "game g=")) {
+            games++;
+            EXPECT_GE(std::stoi(Field(line, "winner")), -1) << line;
+            EXPECT_LT(std::stoi(Field(line, "winner")), 3) << line;
+        }
+        if (StartsWith(line, "step ") && Field(line, "seat") == "0" &&
+            (line.find(" discard ") != std::string::npos ||
+             line.find(" give-skip ") != std::string::npos)) {
+            localTurns++;
+            ASSERT_LT(i + 1, lines.size());
+            const std::string& next = lines[i + 1];
+            // The turn passes at the next step, unless seat 0 went out with that card and the
+            // round was scored.
+            const bool passes = next.find("seat=0 pass to=1") != std::string::npos;
+            EXPECT_TRUE(passes || StartsWith(next, "state g=")) << next;
+        }
+    }
+    EXPECT_EQ(games, 6);
+    EXPECT_GT(localTurns, 20);
+
+    options.trace = false;
+    options.dump = DumpMode::None;
+    options.maxTurns = 5;
+    const std::vector<std::string> stalled = RunLines(options);
+    ASSERT_EQ(stalled.size(), 13u);
+    for (int game = 0; game < 6; game++) {
+        EXPECT_TRUE(StartsWith(stalled[static_cast<size_t>(2 * game)],
+                               "STALLED g=" + std::to_string(game) + " steps="));
+        EXPECT_EQ(Field(stalled[static_cast<size_t>(2 * game + 1)], "winner"), "-1");
+    }
+}
+
 // The winner of a game is only known once its last round is scored: a finalist may lead before
 // the last hand's points and trail after them. Seed 1 has such games among its first 300.
 TEST(Simulation, EachReportedWinnerIsTheWinnerOfTheScoredFinalState) {
@@ -203,7 +248,7 @@ TEST(SimulationTool, UsageErrorsExitWithTwoAndTheHelpWithZero) {
          {Args{}, Args{"--seed"}, Args{"--seed", "x"}, Args{"--bogus"},
           Args{"--seed", "1", "extra"}, Args{"--seed", "1", "--players", "7"},
           Args{"--seed", "1", "--dump", "all"}, Args{"--seed", "1", "--difficulty", "300"},
-          Args{"--seed", "1", "--games", "-1"}}) {
+          Args{"--seed", "1", "--games", "-1"}, Args{"--seed", "1", "--max-turns", "-1"}}) {
         std::string joined;
         for (const std::string& arg : args) {
             joined += arg + " ";
