@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/card_list.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/text.h"
@@ -159,8 +160,12 @@ TEST(GameTableTest, TheLocalDiscardEndsTheTurnOnceAndTheComputerPlays) {
     EXPECT_FALSE(rig.table().LocalTurnEnded());
     EXPECT_FALSE(rig.table().AiRunning());
     EXPECT_TRUE(PreferencesStore::Shared().HasKey("state"));
-    // Every computer seat has drawn and discarded: the pile grew by one card per player.
-    EXPECT_EQ(rig.state().discardPile.Count(), 4);
+    // Every computer seat has drawn and discarded: each holds ten cards again, and the last
+    // discard is a computer's.
+    for (int seat = 1; seat < 3; seat++) {
+        EXPECT_EQ(rig.state().PlayerStates[static_cast<size_t>(seat)]->HandCards.size(), 10u);
+    }
+    EXPECT_FALSE(Marlix::SameCard(rig.state().discardPile.Peek(), first));
     EXPECT_FALSE(rig.Object(second).dragDisabled);
 }
 
@@ -285,6 +290,228 @@ TEST(GameTableTest, AComputerGoingOutEndsItsRoutine) {
     rig.table().UndoLastMove();
     EXPECT_EQ(rig.table().moveHistory.size(), points);
     EXPECT_EQ(rig.state().PhaseWinner(), rig.state().PlayerStates[1]);
+}
+
+// Seat 0 has drawn and holds a skip card; seat 2 already holds one.
+StateBuilder WithSkipToGive(bool drawn) {
+    StateBuilder builder = PlainDeal(3);
+    builder.Player(0).HandCards.push_back(builder.Card(Marlix::Card::SKIP_VALUE));
+    builder.Player(2).ActionCard = builder.Card(Marlix::Card::SKIP_VALUE);
+    builder.State().cardDrawn = drawn;
+    return builder;
+}
+
+TEST(GameTableTest, ASkipCardGoesOnlyToAnotherPlayerWithoutOneAfterTheDraw) {
+    struct Case {
+        bool drawn;
+        const char* seat;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {false, "Table/Seat1", false},  // before the draw
+        {true, "Table/Seat0", false},   // to the local player
+        {true, "Table/Seat2", false},   // to a player who holds one
+        {true, "Table/Seat1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.seat) + (c.drawn ? " drawn" : " not drawn"));
+        TableRig rig(WithSkipToGive(c.drawn).Build());
+        const Marlix::CardPtr skip = rig.state().PlayerStates[0]->HandCards.back();
+        const size_t hand = rig.state().PlayerStates[0]->HandCards.size();
+        rig.DragCard(skip, c.seat);
+        rig.Settle(0.1);
+        EXPECT_EQ(rig.table().LocalTurnEnded(), c.accepted);
+        EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), c.accepted ? hand - 1 : hand);
+        if (!c.accepted) {
+            continue;
+        }
+        // A gift is the turn's discard: the discard pile is untouched, an undo point was taken.
+        EXPECT_TRUE(Marlix::SameCard(rig.state().PlayerStates[1]->ActionCard, skip));
+        EXPECT_EQ(rig.state().discardPile.Count(), 1);
+        EXPECT_EQ(rig.table().moveHistory.size(), 1u);
+        // It lies on the receiver's skip panel until the turn it costs has been served, then on
+        // the pile of served skips.
+        EXPECT_EQ(rig.Object(skip).transform().parent(),
+                  &rig.harness().Get("Table/Seat1/SkipCard").transform());
+        rig.Settle(8);
+        ASSERT_EQ(rig.state().currentPlayerIndex, 0);
+        EXPECT_EQ(rig.state().PlayerStates[1]->ActionCard, nullptr);
+        EXPECT_EQ(rig.Object(skip).transform().parent(),
+                  &rig.harness().Get("Table/ServedSkips").transform());
+        EXPECT_TRUE(rig.Object(skip).dragDisabled);
+        // Seat 1 lost its turn: it neither drew nor discarded.
+        EXPECT_EQ(rig.state().PlayerStates[1]->HandCards.size(), 10u);
+    }
+}
+
+TEST(GameTableTest, SkipAndJokerCannotBeDiscarded) {
+    StateBuilder builder = PlainDeal(2);
+    builder.Player(0).HandCards.push_back(builder.Card(Marlix::Card::SKIP_VALUE));
+    builder.Player(0).HandCards.push_back(builder.Card(Marlix::Card::JOCKER_VALUE));
+    builder.State().cardDrawn = true;
+    TableRig rig(builder.Build());
+    for (int back = 1; back <= 2; back++) {
+        SCOPED_TRACE(back);
+        const Marlix::CardList& hand = rig.state().PlayerStates[0]->HandCards;
+        const Marlix::CardPtr card = hand[hand.size() - static_cast<size_t>(back)];
+        rig.DragCard(card, "Table/Discard");
+        rig.Settle(0.6);
+        EXPECT_FALSE(rig.table().LocalTurnEnded());
+        EXPECT_EQ(rig.state().discardPile.Count(), 1);
+        EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 12u);
+    }
+}
+
+TEST(GameTableTest, CollectingBothGroupsOffersTheConfirmationAndConfirmingFreezesThem) {
+    StateBuilder builder = PlainDeal(2);
+    // Phase 1 is two sets of three.
+    builder.Player(0).HandCards =
+        builder.Cards({{3, 1}, {3, 2}, {3, 3}, {8, 1}, {8, 2}, {0, 5}, {12, 4}, {1, 2}});
+    TableRig rig(builder.Build());
+    engine::Animator& panel = *rig.table().player0->phaseCompleteDialog;
+    EXPECT_TRUE(panel.GetBool("hidden"));
+    Marlix::PlayerState& local = *rig.state().PlayerStates[0];
+    const Marlix::CardList hand = local.HandCards;
+    // Before the draw, any card but a skip may go into either group, valid or not.
+    for (size_t i = 0; i < 3; i++) {
+        rig.DragCard(hand[i], "Table/Seat0/FirstGoal");
+        rig.Settle(0.6);
+    }
+    for (size_t i = 3; i < 6; i++) {
+        rig.DragCard(hand[i], "Table/Seat0/SecondGoal");
+        rig.Settle(0.6);
+    }
+    ASSERT_EQ(local.FirstGroup.size(), 3u);
+    ASSERT_EQ(local.SecondGroup.size(), 3u);
+    EXPECT_FALSE(panel.GetBool("hidden"));
+    EXPECT_FALSE(Active(rig, "Table/Seat0/Completed"));
+    // A card taken back to the hand hides the offer again; putting it back shows it.
+    rig.DragCard(local.SecondGroup[0], "Table/Seat0/Hand");
+    rig.Settle(0.6);
+    EXPECT_EQ(local.SecondGroup.size(), 2u);
+    EXPECT_TRUE(panel.GetBool("hidden"));
+    rig.DragCard(hand[3], "Table/Seat0/SecondGoal");
+    rig.Settle(0.6);
+    ASSERT_FALSE(panel.GetBool("hidden"));
+
+    rig.TapUI("Table/ConfirmPhase/Confirm");
+    rig.Settle(0.6);
+    EXPECT_TRUE(local.PhaseCompleted);
+    EXPECT_TRUE(panel.GetBool("hidden"));
+    EXPECT_TRUE(Active(rig, "Table/Seat0/Completed"));
+    // The joker took the set's value, and the laid groups no longer move.
+    EXPECT_EQ(local.SecondGroup.back()->Value, 8);
+    EXPECT_EQ(rig.Object(local.SecondGroup.back()).centerText->text, "8");
+    EXPECT_TRUE(rig.Object(local.FirstGroup[0]).dragDisabled);
+}
+
+TEST(GameTableTest, AHitLandsOnTheSideOfTheGroupItIsDroppedOn) {
+    struct Case {
+        const char* name;
+        float side;  // -1 left end of the row, +1 right end
+        int32_t value;
+        bool expectFront;
+    };
+    // The computer's run 4..7: a joker fits both ends, a 3 only the front, an 8 only the end.
+    const Case cases[] = {
+        {"joker left", -1, 0, true},
+        {"joker right", 1, 0, false},
+        {"three right", 1, 3, true},
+        {"eight left", -1, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateBuilder builder = PlainDeal(2);
+        builder.Phase(0, 2).Phase(1, 2);  // two runs of four
+        Marlix::PlayerState& local = builder.Player(0);
+        local.FirstGroup = builder.Cards({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+        local.SecondGroup = builder.Cards({{8, 1}, {9, 2}, {10, 3}, {11, 4}});
+        local.PhaseCompleted = true;
+        local.HandCards = builder.Cards({{c.value, 2}, {12, 1}});
+        Marlix::PlayerState& computer = builder.Player(1);
+        computer.FirstGroup = builder.Cards({{4, 1}, {5, 2}, {6, 3}, {7, 4}});
+        computer.SecondGroup = builder.Cards({{6, 1}, {7, 2}, {8, 3}, {9, 4}});
+        computer.PhaseCompleted = true;
+        builder.State().cardDrawn = true;
+        TableRig rig(builder.Build());
+        const Marlix::CardPtr card = rig.state().PlayerStates[0]->HandCards[0];
+        const engine::Transform& row = rig.harness().Get("Table/Seat1/FirstGoal").transform();
+        const Vector2 centre = rig.Position("Table/Seat1/FirstGoal");
+        const float reach = row.rectSize().x * 0.35f;
+        rig.DragCard(card, Vector2{centre.x + c.side * reach, centre.y});
+        rig.Settle(0.6);
+        const Marlix::CardList& group = rig.state().PlayerStates[1]->FirstGroup;
+        ASSERT_EQ(group.size(), 5u);
+        EXPECT_TRUE(Marlix::SameCard(c.expectFront ? group.front() : group.back(), card));
+    }
+}
+
+TEST(GameTableTest, HitsWaitForTheLocalPlayersOwnPhase) {
+    StateBuilder builder = PlainDeal(2);
+    Marlix::PlayerState& computer = builder.Player(1);
+    computer.FirstGroup = builder.Cards({{6, 1}, {6, 2}, {6, 3}});
+    computer.SecondGroup = builder.Cards({{8, 1}, {8, 2}, {8, 4}});
+    computer.PhaseCompleted = true;
+    builder.Player(0).HandCards.push_back(builder.Card(6, 4));
+    builder.State().cardDrawn = true;
+    TableRig rig(builder.Build());
+    const Marlix::CardPtr six = rig.state().PlayerStates[0]->HandCards.back();
+    rig.DragCard(six, "Table/Seat1/FirstGoal");
+    rig.Settle(0.6);
+    EXPECT_EQ(rig.state().PlayerStates[1]->FirstGroup.size(), 3u);
+    EXPECT_TRUE(Marlix::ListContains(rig.state().PlayerStates[0]->HandCards, six));
+}
+
+TEST(GameTableTest, DroppingOnTheHandsEndsReordersIt) {
+    for (const bool toLeft : {true, false}) {
+        SCOPED_TRACE(toLeft ? "left" : "right");
+        TableRig rig(PlainDeal(2).Build());
+        const Marlix::CardList& hand = rig.state().PlayerStates[0]->HandCards;
+        const Marlix::CardPtr card = hand[4];
+        const engine::Transform& row = rig.harness().Get("Table/Seat0/Hand").transform();
+        const Vector2 centre = rig.Position("Table/Seat0/Hand");
+        const float end = row.rectSize().x * 0.49f;
+        rig.DragCard(card, Vector2{centre.x + (toLeft ? -end : end), centre.y});
+        rig.Settle(0.6);
+        ASSERT_EQ(hand.size(), 10u);
+        EXPECT_TRUE(Marlix::SameCard(toLeft ? hand.front() : hand.back(), card));
+    }
+}
+
+TEST(GameTableTest, TheBackKeyAsksBeforeLeavingForTheMenu) {
+    TableRig rig(PlainDeal(2).Build());
+    rig.harness().PressBack();
+    rig.Settle(0.5);
+    ASSERT_TRUE(Dialog(rig).IsShown());
+    EXPECT_EQ(Dialog(rig).Text(), std::string(I18nText::GetI18nString("exit_game")));
+    // The open dialog takes the next back key: it cancels and the table stays.
+    rig.harness().PressBack();
+    rig.Settle(0.5);
+    EXPECT_FALSE(Dialog(rig).IsShown());
+    rig.TapUI("TableUI/TopBar/Menu");
+    rig.Settle(0.5);
+    ASSERT_TRUE(Dialog(rig).IsShown());
+    rig.TapUI(Dialog(rig).btOk->gameObject());
+    ASSERT_TRUE(rig.harness().FramesUntil(
+        [&] { return rig.harness().engine().activeScene().name() == screens::MAIN_MENU_SCENE; }));
+}
+
+TEST(GameTableTest, ANewWindowShapeRefitsTheTable) {
+    TableRig rig(PlainDeal(4).Build());
+    rig.harness().backend().Resize(720, 1280);
+    rig.harness().Frames(2);
+    const TableFitter& fitter = rig.harness().Get<TableFitter>("Table");
+    ASSERT_FALSE(fitter.Geometry().landscape);
+    // Without animation, every hand card lies inside its seat's hand rectangle at once.
+    for (int seat = 0; seat < 4; seat++) {
+        SCOPED_TRACE(seat);
+        const engine::Rect hand = fitter.Geometry().seats[static_cast<size_t>(seat)].hand;
+        for (const Marlix::CardPtr& card :
+             rig.state().PlayerStates[static_cast<size_t>(seat)]->HandCards) {
+            const Vector2 p = TableRig::Position(rig.Object(card));
+            EXPECT_TRUE(hand.Contains(p)) << p.x << "," << p.y;
+        }
+    }
 }
 
 }  // namespace
