@@ -48,8 +48,17 @@ float CardWidth(float h) {
 // Fills the header anchors along the top strip `strip` of a seat.
 void PlaceHeader(SeatGeometry& seat, const Rect& strip, float labelSize) {
     const float y = strip.center().y;
-    seat.nameLabel = {strip.xMin() + strip.width * 0.3f, y};
-    seat.phaseLabel = {strip.xMin() + strip.width * 0.74f, y};
+    // A name and a phase of about ten letters each fit the strip side by side.
+    labelSize = std::min(labelSize, strip.width / 11.5f);
+    // On a wide plate the name and the phase stay near the ends rather than drifting apart.
+    const float nameInset = std::min(strip.width * 0.3f, labelSize * 5.5f);
+    // The completed mark takes the strip's right end, the phase stands just before it.
+    const float markRoom = labelSize * 1.4f;
+    const float phaseInset = std::min(strip.width * 0.22f, labelSize * 4.2f);
+    seat.nameLabel = {strip.xMin() + nameInset, y};
+    seat.phaseLabel = {strip.xMax() - markRoom - phaseInset, y};
+    seat.labelWidth =
+        std::min({2 * nameInset, 2 * phaseInset, seat.phaseLabel.x - seat.nameLabel.x});
     seat.completedMark = {strip.xMax() - labelSize * 0.6f, y};
     seat.labelSize = labelSize;
 }
@@ -200,6 +209,19 @@ TableGeometry ComputeTableGeometry(int players, Vector2 viewSize) {
         const float k = std::min(1.0f, available / needed(1));
         local = Scaled(local, k);
         other = Scaled(other, k);
+        // Without side seats, room to spare goes to the seats at the top.
+        if (!sides) {
+            const float spare = available - needed(k);
+            const float seatW = players == 3 ? std::min((right - left - band) / 2, 640 * unit)
+                                             : std::min(right - left, 820 * unit);
+            const float runW = CARD_ASPECT * (1 + 9 * 0.36f) * other.goal;
+            const float byWidth =
+                std::min(seatW / (2 * other.pad + other.gap + 2 * runW),
+                         seatW / (2 * other.pad + other.gap + CARD_ASPECT * 4.1f * other.hand));
+            other =
+                Scaled(other, std::max(1.0f, std::min({1.3f, byWidth,
+                                                       1 + spare * 0.5f / WideSeatHeight(other)})));
+        }
 
         const float localH = LocalSeatHeight(local, false);
         const float localW = std::min(right - left, 1120 * unit);
@@ -251,6 +273,25 @@ TableGeometry ComputeTableGeometry(int players, Vector2 viewSize) {
         const float k = std::min(1.0f, available / needed(1));
         local = Scaled(local, k);
         other = Scaled(other, k);
+        // A tall screen's room to spare goes first to the seats at the top, as far as their
+        // goal rows still show a run of ten, then a little to the local seat.
+        {
+            const float spare = available - needed(k);
+            const float colW = (right - left - 6 * unit * static_cast<float>(columns - 1)) /
+                               static_cast<float>(columns);
+            const float rowW = stackTop ? colW - 2 * other.pad : (colW - 2 * other.pad) / 2;
+            const float byWidth =
+                std::min(rowW / (CARD_ASPECT * (1 + 9 * 0.36f)) / other.goal,
+                         colW / (2 * other.pad + other.gap + CARD_ASPECT * 4.1f * other.hand));
+            const float topH = stackTop ? ColumnSeatHeight(other) : WideSeatHeight(other);
+            const float grow = std::max(1.0f, std::min({1.45f, 1 + spare * 0.4f / topH, byWidth}));
+            const float used = (stackTop ? ColumnSeatHeight(Scaled(other, grow))
+                                         : WideSeatHeight(Scaled(other, grow))) -
+                               topH;
+            other = Scaled(other, grow);
+            const float localH = LocalSeatHeight(local, true);
+            local = Scaled(local, std::min(1.15f, 1 + (spare - used) * 0.3f / localH));
+        }
 
         const float localH = LocalSeatHeight(local, true);
         const Rect localArea(left, bottom, right - left, localH);

@@ -103,7 +103,7 @@ GameObject& Child(Engine& engine, Transform& parent, const std::string& name) {
 
 // Rings of light that make the felt's vignette: the base is the edge colour, each ring adds a
 // little of the centre colour, so the middle is lit and the corners fall off softly.
-constexpr int VIGNETTE_RINGS = 14;
+constexpr int VIGNETTE_RINGS = 28;
 
 void FitFelt(GameObject& felt, const Rect& view) {
     PlaceAt(felt.transform(), view.center(), FELT_Z);
@@ -420,7 +420,7 @@ GameObject& BuildFelt(Engine& engine, Transform& parent, Vector2 viewSize,
     for (int i = 0; i < VIGNETTE_RINGS; ++i) {
         GameObject& ring = Child(engine, felt.transform(), "Light");
         AddShape(ring, "felt-light", {1, 1}, SpriteShape::Ellipse, 0,
-                 WithAlpha(style.feltCentre, 0.16f));
+                 WithAlpha(style.feltCentre, 0.085f));
     }
     felt.AddComponent<LookFitter>().fit = [&felt](const Rect& view) { FitFelt(felt, view); };
     FitFelt(felt, Rect(-viewSize.x / 2, -viewSize.y / 2, viewSize.x, viewSize.y));
