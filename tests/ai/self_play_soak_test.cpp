@@ -7,6 +7,7 @@
 #include "ai/self_play.h"
 #include "platform/dotnet/random.h"
 #include "tests/ai/game_result.h"
+#include "tests/ai/table_rules.h"
 
 namespace {
 
@@ -97,5 +98,66 @@ TEST_P(SelfPlaySoak, NoStepIsStuckNoCardIsInTwoPlacesAndTheScoredStateNamesTheWi
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SelfPlaySoak, testing::Range(0, SHARDS));
+
+// The same with seat 0 played as the local player: every one of its moves is one the table
+// accepts as well.
+class LocalMoveCheck : public DuplicateCardCheck {
+  public:
+    void LocalMoveChosen(const GameState& state, int64_t step,
+                         const Marlix::LocalMove& move) override {
+        if (move.kind == Marlix::LocalMove::Kind::Stalled || refused_ > 0) {
+            return;
+        }
+        const std::string refusal = vorra::test::TableRefusal(state, move);
+        if (!refusal.empty()) {
+            refused_++;
+            ADD_FAILURE() << Marlix::LocalMoveName(move.kind) << " at step " << step << ": "
+                          << refusal;
+        }
+    }
+
+  private:
+    int refused_ = 0;
+};
+
+class LocalSeatSoak : public testing::TestWithParam<int> {};
+
+TEST_P(LocalSeatSoak, NoStepIsStuckNoCardIsInTwoPlacesAndTheTableAcceptsEveryLocalMove) {
+    const int shard = GetParam();
+    System::Random settingsSource(7000 + shard);
+    int won = 0;
+    // A quarter of the games: the computer's own soak covers the other seats.
+    const int games = GAMES_PER_SHARD / 4;
+    for (int game = 0; game < games; game++) {
+        auto settings = std::make_shared<Marlix::GameSettings>();
+        settings->Players = settingsSource.Next(2, 5);
+        settings->RandomPhases = settingsSource.Next(0, 2) == 1;
+        settings->QuickPlay = settingsSource.Next(0, 2) == 1;
+        settings->Difficulty = static_cast<float>(settingsSource.Next(0, 101));
+        const int32_t seed = settingsSource.Next();
+        SCOPED_TRACE(settings->ToString() + " quick " + std::to_string(settings->QuickPlay) +
+                     " seed " + std::to_string(seed));
+
+        const Marlix::GameStatePtr state =
+            SelfPlay::StartGame(settings, SelfPlay::SeedsOf(seed, 0));
+        LocalMoveCheck check;
+        const SelfPlay::Result result = SelfPlay::PlayLocalSeatGame(
+            *state, SelfPlay::LocalSeatLimits{MAX_STEPS, MAX_STEPS}, &check);
+
+        ASSERT_NE(result.outcome, SelfPlay::Outcome::Stuck) << "after step " << result.steps;
+        ASSERT_EQ(check.duplicates(), 0);
+        ASSERT_FALSE(HasFailure());
+        if (result.outcome == SelfPlay::Outcome::Won) {
+            won++;
+            EXPECT_TRUE(vorra::test::EveryRoundScored(*state));
+            EXPECT_EQ(result.winner, vorra::test::WinnerOfScoredState(*state));
+        } else {
+            EXPECT_EQ(result.winner, -1);
+        }
+    }
+    EXPECT_GT(won, games / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, LocalSeatSoak, testing::Range(0, SHARDS));
 
 }  // namespace
