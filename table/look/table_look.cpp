@@ -584,77 +584,125 @@ GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableG
     root.AddComponent<TutorialDismiss>();
 
     const SeatGeometry& local = geometry.seats[0];
-    // The first computer seat, whose goal rows stand for the groups one hits on.
+    // The computer seat highest up (the leftmost of equals) shows the groups one hits on.
     const SeatGeometry* other = nullptr;
-    for (size_t i = 1; i < geometry.seats.size() && other == nullptr; ++i) {
-        if (geometry.seats[i].visible)
-            other = &geometry.seats[i];
+    for (size_t i = 1; i < geometry.seats.size(); ++i) {
+        const SeatGeometry& seat = geometry.seats[i];
+        if (!seat.visible)
+            continue;
+        if (other == nullptr || seat.seat.yMax() > other->seat.yMax() + 1e-3f ||
+            (std::abs(seat.seat.yMax() - other->seat.yMax()) <= 1e-3f &&
+             seat.seat.xMin() < other->seat.xMin())) {
+            other = &seat;
+        }
     }
 
     const Rect inner = Grown(table, -8 * unit);
     const Rect below =
         Rect::MinMaxRect(inner.xMin(), inner.yMin(), inner.xMax(), inner.yMax() - geometry.topBar);
-    const float bubbleW = std::min(300 * unit, view.x * 0.44f);
-    const float bubbleH = 92 * unit;
+    enum class Side { Left, Right, Above, Below, Over };
     struct Hint {
         const char* key;
         Rect target;
-        // Where the bubble goes from the target: -1/1 left/right, else above (2) or below (-2).
-        int side;
+        Side side;
+        bool ring;
     };
     std::vector<Hint> hints = {
-        {"tut_take_card_from_here", Around(geometry.stock, geometry.discard), -1},
-        {"tut_discard_card_here", Around(geometry.discard, geometry.servedSkips), 1},
-        {"tut_collect_cards_here", Around(local.firstGoal, local.secondGoal), 2},
+        // A portrait table has no room beside the piles: the hints go above and below them.
+        {"tut_take_card_from_here", Around(geometry.stock, geometry.discard),
+         geometry.landscape ? Side::Left : Side::Above, true},
+        {"tut_discard_card_here", geometry.discard, geometry.landscape ? Side::Right : Side::Below,
+         false},
+        {"tut_collect_cards_here", Around(local.firstGoal, local.secondGoal), Side::Above, true},
     };
     if (other != nullptr) {
-        hints.push_back({"tut_hit_cards_here", Around(other->firstGoal, other->secondGoal),
-                         geometry.landscape && other->seat.center().x < 0 ? 1 : -2});
+        hints.push_back(
+            {"tut_hit_cards_here", Around(other->firstGoal, other->secondGoal), Side::Over, true});
     }
     // The settings button sits at the top bar's right end.
     const float bar = geometry.topBar;
-    hints.push_back(
-        {"tut_settings", Rect(table.xMax() - bar * 1.2f, table.yMax() - bar, bar, bar), -2});
+    hints.push_back({"tut_settings",
+                     Rect(table.xMax() - bar * 1.1f, table.yMax() - bar * 0.95f, bar, bar * 0.9f),
+                     Side::Below, true});
 
+    const float fontSize = 17 * unit;
     int index = 0;
     for (const Hint& hint : hints) {
         GameObject& group = Child(engine, root.transform(), "Hint" + std::to_string(index++));
-        const Rect around = Grown(hint.target, 6 * unit);
-        FitFrame(BuildFrame(engine, group.transform(), "Ring", TUTORIAL_Z, style.accent), around,
-                 3 * unit);
+        const std::string text(I18nText::GetI18nString(hint.key));
+        // Long hints get a wider and taller bubble; the text shrinks if it still does not fit.
+        const float chars = static_cast<float>(text.size());
+        const float bubbleW = std::min((chars > 120 ? 400 : 290) * unit, inner.width * 0.9f);
+        const float perLine = std::max(8.0f, (bubbleW - 28 * unit) / (0.53f * fontSize));
+        const float lines = std::ceil(chars / perLine);
+        const float bubbleH =
+            std::clamp(lines * 1.3f * fontSize + 24 * unit, 56 * unit, 170 * unit);
 
-        const float gap = 14 * unit;
+        const Rect around = Grown(hint.target, 6 * unit);
+        if (hint.ring) {
+            FitFrame(BuildFrame(engine, group.transform(), "Ring", TUTORIAL_Z, style.accent),
+                     around, 3 * unit);
+        }
+        const float gap = 22 * unit;
         Rect bubble(0, 0, bubbleW, bubbleH);
         switch (hint.side) {
-            case -1:
+            case Side::Left:
                 bubble.x = around.xMin() - gap - bubbleW;
                 bubble.y = around.center().y - bubbleH / 2;
                 break;
-            case 1:
-                bubble.x = around.xMax() + gap;
+            case Side::Right:
+                bubble.x = geometry.servedSkips.xMax() + gap;
                 bubble.y = around.center().y - bubbleH / 2;
                 break;
-            case 2:
+            case Side::Above:
                 bubble.x = around.center().x - bubbleW / 2;
                 bubble.y = around.yMax() + gap;
                 break;
-            default:
+            case Side::Below:
                 bubble.x = around.center().x - bubbleW / 2;
                 bubble.y = around.yMin() - gap - bubbleH;
                 break;
+            case Side::Over:
+                bubble.x = around.center().x - bubbleW / 2;
+                bubble.y = around.yMax() + gap * 0.25f;
+                break;
         }
         bubble = Clamped(bubble, below);
+
+        // A short gold stem joins the bubble to what it points at.
+        GameObject& stem = Child(engine, group.transform(), "Stem");
+        const float thick = 3 * unit;
+        Rect stemRect;
+        if (hint.side == Side::Left || hint.side == Side::Right) {
+            const float y = bubble.center().y;
+            const float from = hint.side == Side::Left ? bubble.xMax() : around.xMax();
+            const float to = hint.side == Side::Left ? around.xMin() : bubble.xMin();
+            stemRect = Rect::MinMaxRect(std::min(from, to), y - thick / 2, std::max(from, to),
+                                        y + thick / 2);
+        } else {
+            const float x =
+                std::clamp(around.center().x, bubble.xMin() + 16 * unit, bubble.xMax() - 16 * unit);
+            const float a =
+                hint.side == Side::Above || hint.side == Side::Over ? around.yMax() : around.yMin();
+            const float b =
+                hint.side == Side::Above || hint.side == Side::Over ? bubble.yMin() : bubble.yMax();
+            stemRect =
+                Rect::MinMaxRect(x - thick / 2, std::min(a, b), x + thick / 2, std::max(a, b));
+        }
+        PlaceAt(stem.transform(), stemRect.center(), TUTORIAL_Z - 0.5f);
+        AddShape(stem, "tutorial-stem", stemRect.size(), SpriteShape::Rectangle, 0, style.accent);
+
         SpriteRenderer& panel = Panel(engine, group.transform(), "Bubble", bubble, TUTORIAL_Z - 1,
-                                      14 * unit, Color::Rgb(22, 30, 36, 240));
-        panel.outlineColor = WithAlpha(style.accent, 0.8f);
+                                      14 * unit, Color::Rgb(22, 30, 36, 244));
+        panel.outlineColor = WithAlpha(style.accent, 0.85f);
         panel.outlineWidth = 2 * unit;
-        Text& text = Child(engine, group.transform(), "Text").AddComponent<Text>();
-        text.text = std::string(I18nText::GetI18nString(hint.key));
-        text.color = style.text;
-        text.fontSize = 19 * unit;
-        text.overflow = TextOverflow::Fit;
-        PlaceAt(text.transform(), bubble.center(), TUTORIAL_Z - 2);
-        text.transform().SetRect(bubble.size() - Vector2{24 * unit, 16 * unit});
+        Text& label = Child(engine, group.transform(), "Text").AddComponent<Text>();
+        label.text = text;
+        label.color = style.text;
+        label.fontSize = fontSize;
+        label.overflow = TextOverflow::Fit;
+        PlaceAt(label.transform(), bubble.center(), TUTORIAL_Z - 2);
+        label.transform().SetRect(bubble.size() - Vector2{28 * unit, 18 * unit});
     }
     root.SetActive(false);
     return root;
