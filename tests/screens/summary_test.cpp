@@ -133,6 +133,28 @@ void PutOnLastPhase(GameState& game, int seat) {
     ps.CurrentPhase = game.Phases.back();
 }
 
+// Keys of the text table are lower case letters and underscores.
+bool LooksLikeKey(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+}
+
+TEST(ScoreSummary, TheBackKeyAndTheMenuButtonLeadToTheMainMenu) {
+    for (const char* action : {"back", "MainMenu"}) {
+        SCOPED_TRACE(action);
+        SummaryRig rig;
+        PlayRounds(NewGame(2), 2);
+        rig.Open();
+        if (std::string(action) == "back") {
+            rig.h().PressBack();
+            rig.h().Seconds(1.0);
+        } else {
+            rig.Tap(action);
+        }
+        EXPECT_EQ(rig.h().engine().activeScene().name(), vorra::screens::MAIN_MENU_SCENE);
+    }
+}
+
 TEST(ScoreSummary, ShowsOnePanelPerPlayerInSeatOrder) {
     for (const int players : {2, 3, 4}) {
         SCOPED_TRACE(std::to_string(players) + " players");
@@ -387,6 +409,8 @@ TEST(ScoreSummary, EveryShapeAndLanguageFitsTwelveRounds) {
                     SCOPED_TRACE(text.text);
                     EXPECT_TRUE(text.layout.fits);
                     EXPECT_GE(text.layout.pixelHeight, 0.7f * text.pixelHeight);
+                    // A text table key shown as such means a missing translation.
+                    EXPECT_FALSE(LooksLikeKey(text.text));
                 }
             }
         }
