@@ -179,6 +179,7 @@ TEST(Simulation, LocalSeat0GamesKeepTheFormatsAndStallPastTheTurnLimit) {
     for (int game = 0; game < 6; game++) {
         EXPECT_TRUE(StartsWith(stalled[static_cast<size_t>(2 * game)],
                                "STALLED g=" + std::to_string(game) + " steps="));
+        EXPECT_EQ(Field(stalled[static_cast<size_t>(2 * game)], "turns"), "6");
         EXPECT_EQ(Field(stalled[static_cast<size_t>(2 * game + 1)], "winner"), "-1");
     }
 }

@@ -89,7 +89,12 @@ int Run(const Options& options, std::ostream& out) {
             return EXIT_STUCK;
         }
         if (result.outcome == SelfPlay::Outcome::Stalled) {
-            out << "STALLED g=" << game << " steps=" << result.steps << '\n';
+            out << "STALLED g=" << game << " steps=" << result.steps;
+            if (options.localSeat0) {
+                // The table's autoplay counts turns, not steps.
+                out << " turns=" << result.turns;
+            }
+            out << '\n';
             if (options.dump != DumpMode::None) {
                 WriteState(out, game, *state);
             }

@@ -27,11 +27,12 @@ struct Options {
 // Exit codes of a run.
 inline constexpr int EXIT_STUCK = 2;
 
-// Plays the run's games one after the other with every seat played by the computer (seat 0, with
-// localSeat0, through the local player's moves) and writes
-// one line per game (with state and step lines as the options ask) and a closing summary. The
-// same options give the same output, apart from the timing figures of the summary. Answers 0,
-// or EXIT_STUCK when a step had nothing to do although nobody had gone out.
+// Plays the run's games one after the other with every seat played by the computer (seat 0,
+// with localSeat0, through the local player's moves) and writes one line per game (with state
+// and step lines as the options ask) and a closing summary; a stalled game of a local seat 0
+// also tells its turns. The same options give the same output, apart from the timing figures of
+// the summary. Answers 0, or EXIT_STUCK when a step had nothing to do although nobody had gone
+// out.
 int Run(const Options& options, std::ostream& out);
 
 }  // namespace vorra::sim
