@@ -155,14 +155,23 @@ class Driver {
         return *state;
     }
 
+    // The game as the output tells it: the one given up at the turn limit, or the one the
+    // table saved at the end of the round, else the one being played.
+    const Marlix::GameState& Told() const {
+        if (table_.givenUp()) {
+            return *table_.givenUp();
+        }
+        return table_.scored() ? *table_.scored() : State();
+    }
+
     void WriteState() {
-        const Marlix::GameState& state = State();
+        const Marlix::GameState& state = Told();
         out_ << "state g=" << game_ << " round=" << state.currentRound
              << " b64=" << Marlix::ToSavedText(state) << '\n';
     }
 
     void WriteGame(int32_t winner) {
-        const Marlix::GameState& state = State();
+        const Marlix::GameState& state = Told();
         out_ << "game g=" << game_ << " winner=" << winner
              << " rounds=" << static_cast<int64_t>(state.currentRound) + 1 << " points=";
         for (size_t seat = 0; seat < state.PlayerStates.size(); seat++) {
@@ -187,12 +196,12 @@ class Driver {
             if (options_.dump == AutoplayDump::Rounds) {
                 WriteState();
             }
-            const Marlix::PlayerStatePtr winner = State().GameWinner();
+            const Marlix::PlayerStatePtr winner = Told().GameWinner();
             if (winner) {
                 if (options_.dump == AutoplayDump::Games) {
                     WriteState();
                 }
-                WriteGame(State().GetPlayerIndex(winner.get()));
+                WriteGame(Told().GetPlayerIndex(winner.get()));
             }
             hand_.Tap(DIALOG_OK);
             WaitForScene(screens::GAME_SUMMARY_SCENE);

@@ -14,6 +14,7 @@
 #include "platform/engine/screen_bounds.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/ui_system.h"
+#include "platform/engine/widgets.h"
 
 namespace vorra::app {
 
@@ -168,12 +169,28 @@ std::optional<Vector2> AutoplayHand::PressPoint(const GameObject& object) const 
 }
 
 void AutoplayHand::Tap(std::string_view path, double seconds) {
+    // A screen that has just opened is laid out in its first frames and its curtain is still
+    // on the way: the press waits until the control has stood reachable at one place for a
+    // few frames.
+    constexpr int STEADY_FRAMES = 3;
     std::optional<Vector2> point;
+    int steady = 0;
     WaitFor(
         [&] {
             const GameObject* object = Find(path);
-            point = object != nullptr ? PressPoint(*object) : std::nullopt;
-            return point.has_value();
+            const std::optional<Vector2> now =
+                object != nullptr ? PressPoint(*object) : std::nullopt;
+            const engine::Selectable* widget =
+                object != nullptr ? object->GetComponent<engine::Selectable>() : nullptr;
+            if (!now || (widget != nullptr && !widget->IsInteractable())) {
+                steady = 0;
+            } else if (point && (*now - *point).magnitude() < 0.5f) {
+                ++steady;
+            } else {
+                steady = 1;
+            }
+            point = now;
+            return steady >= STEADY_FRAMES;
         },
         std::string("a press on ") + std::string(path), seconds);
     Tap(*point);

@@ -71,6 +71,7 @@ AutoplayTable::AutoplayTable(AutoplayHand& hand, int64_t maxTurns)
 
 void AutoplayTable::StartGame() {
     turns_ = 0;
+    givenUp_.reset();
     watched_ = nullptr;
     ObserveFrame();
 }
@@ -80,17 +81,33 @@ void AutoplayTable::ObserveFrame() {
     if (!state) {
         return;
     }
+    const GameController2* table = GameController2::Instance;
+    if (table != scoredAt_) {
+        // A new table scene: a new round.
+        scoredAt_ = table;
+        scored_.reset();
+    }
+    if (table != nullptr && table->DialogShown() && !scored_) {
+        scored_ = state->DeepClone();
+    }
     if (state.get() != watched_) {
         watched_ = state.get();
         watchedRound_ = state->currentRound;
         watchedSeat_ = state->currentPlayerIndex;
-        turns_ = 1;
         return;
     }
-    if (state->currentRound != watchedRound_ || state->currentPlayerIndex != watchedSeat_) {
+    if (state->currentRound != watchedRound_) {
+        // A new round opens with seat 0; that is no pass of the turn.
         watchedRound_ = state->currentRound;
         watchedSeat_ = state->currentPlayerIndex;
+        return;
+    }
+    if (state->currentPlayerIndex != watchedSeat_) {
+        watchedSeat_ = state->currentPlayerIndex;
         ++turns_;
+        if (turns_ > maxTurns_ && !givenUp_) {
+            givenUp_ = state->DeepClone();
+        }
     }
 }
 
@@ -137,8 +154,8 @@ bool AutoplayTable::LocalTurnOpen() const {
 void AutoplayTable::WaitForLocalTurnOrEnd() {
     hand_.WaitFor(
         [&] {
-            return GameController2::Instance != nullptr && Settled() &&
-                   (Table().DialogShown() || LocalTurnOpen());
+            return givenUp_ || (GameController2::Instance != nullptr && Settled() &&
+                                (Table().DialogShown() || LocalTurnOpen()));
         },
         "the local turn or the end of the round", TURN_WAIT_SECONDS);
 }
@@ -146,12 +163,13 @@ void AutoplayTable::WaitForLocalTurnOrEnd() {
 AutoplayTable::RoundEnd AutoplayTable::PlayRound() {
     while (true) {
         WaitForLocalTurnOrEnd();
-        if (Table().DialogShown()) {
-            return RoundEnd::Scored;
-        }
-        if (turns_ > maxTurns_) {
+        if (givenUp_) {
             return RoundEnd::TooLong;
         }
+        if (scored_) {
+            return RoundEnd::Scored;
+        }
+        DismissHints();
         const LocalMove move = Marlix::NextLocalMove(State());
         if (move.kind == LocalMove::Kind::Stalled) {
             return RoundEnd::Stalled;
@@ -220,6 +238,15 @@ void AutoplayTable::Play(const LocalMove& move) {
     // Checked in the frame of the gesture's end: a computer routine that the move started
     // has not yet taken a step.
     ExpectState(*expected, move);
+}
+
+void AutoplayTable::DismissHints() {
+    // The first table shows its hints over everything until a tap anywhere.
+    if (hand_.Find("Tutorial") == nullptr) {
+        return;
+    }
+    hand_.Tap("Tutorial");
+    hand_.WaitFor([&] { return hand_.Find("Tutorial") == nullptr; }, "the hints to go");
 }
 
 void AutoplayTable::TapPile(const char* name) {

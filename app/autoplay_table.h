@@ -41,8 +41,16 @@ class AutoplayTable {
     void StartGame();
     // Plays the round in the table scene that is up until it ends in one of the ways above.
     RoundEnd PlayRound();
+    // The turns passed on from one seat to the next so far in this game.
     int64_t turns() const { return turns_; }
-    // Counts a turn whenever the seat on turn changes or a round begins.
+    // The game as it was when its last allowed turn was passed on (TooLong only): the table
+    // goes on playing, but the game counts as given up there.
+    const Marlix::GameStatePtr& givenUp() const { return givenUp_; }
+    // The game as the table saved it when the result dialog came up (Scored only): the
+    // computer routine may still move behind the dialog of a game won before the round's end.
+    const Marlix::GameStatePtr& scored() const { return scored_; }
+    // Counts the passes of the turn, watching every frame: a computer step takes a frame of
+    // its own at least, so none goes unseen.
     void ObserveFrame();
 
   private:
@@ -53,6 +61,7 @@ class AutoplayTable {
     bool LocalTurnOpen() const;
     void WaitForLocalTurnOrEnd();
 
+    void DismissHints();
     void Play(const Marlix::LocalMove& move);
     void TapPile(const char* name);
     // Drags the card's object so that it lands on the receiver `path` near `aim` (a fraction
@@ -70,6 +79,9 @@ class AutoplayTable {
     AutoplayHand& hand_;
     int64_t maxTurns_;
     int64_t turns_ = 0;
+    Marlix::GameStatePtr givenUp_;
+    Marlix::GameStatePtr scored_;
+    const GameController2* scoredAt_ = nullptr;
     const Marlix::GameState* watched_ = nullptr;
     int32_t watchedRound_ = -1;
     int32_t watchedSeat_ = -1;

@@ -1,6 +1,7 @@
 // Entry point of the game: reads the command line, opens the window (or runs headless), starts
 // the engine on the first screen and, when asked, plays a script against it.
 #include <signal.h>
+#include <stdlib.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ai/self_play.h"
+#include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app_state/new_game_seed.h"
 #include "lib/engine/dispatcher.h"
@@ -73,6 +75,8 @@ struct Options {
     std::optional<std::string> services;
     int width = 1280;
     int height = 720;
+    bool autoplay = false;
+    vorra::app::AutoplayOptions play;
 };
 
 // "WxH" with both sides from 160 to 8192 pixels.
@@ -150,13 +154,43 @@ std::optional<std::vector<vorra::engine::ScriptCommand>> ReadScript(const std::s
     }
 }
 
+// Autoplay without --data-dir plays in a folder of its own, so that the player's saved game,
+// settings and statistics stay as they are. Empty when none can be made.
+std::filesystem::path MakeAutoplayFolder() {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) {
+        base = "/tmp";
+    }
+    std::string pattern = (base / "vorra-autoplay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
 int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>* script) {
     namespace fs = std::filesystem;
     // Before the first log line, so that whoever sees the game start can also stop it.
     CatchStopSignals();
+    fs::path autoplayFolder;
+    if (options.autoplay && !options.dataDir) {
+        autoplayFolder = MakeAutoplayFolder();
+        if (autoplayFolder.empty()) {
+            std::cerr << "vorra: autoplay cannot make a data folder of its own; give one with "
+                         "--data-dir\n";
+            return EXIT_FAILURE_TO_START;
+        }
+        std::cerr << "vorra: autoplay keeps its data in the fresh folder "
+                  << autoplayFolder.string() << " (--data-dir chooses one)\n";
+    }
     // The folder is fixed before anything opens the preferences or the log.
     if (options.dataDir && !vorra::SetDataFolder(*options.dataDir)) {
         std::cerr << "vorra: cannot use the data folder " << *options.dataDir << "\n";
+        return EXIT_FAILURE_TO_START;
+    }
+    if (!autoplayFolder.empty() && !vorra::SetDataFolder(autoplayFolder)) {
+        std::cerr << "vorra: cannot use the data folder " << autoplayFolder.string() << "\n";
         return EXIT_FAILURE_TO_START;
     }
     fs::path dataFolder;
@@ -168,6 +202,11 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     }
     // A log that cannot be written has said so on standard error; the game goes on without it.
     vorra::Log::SetFile(dataFolder / vorra::kLogFileName);
+    if (options.autoplay) {
+        // Standard output carries the games' lines and standard error the faults; the log
+        // goes to its file only.
+        vorra::Log::SetConsoleEnabled(false);
+    }
     vorra::Log::Info("Vorra " + std::string(vorra::Device::AppVersion()) + " starting, data in " +
                      dataFolder.string());
 
@@ -176,7 +215,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         vorra::Log::Error("cannot keep the services address " + *options.services);
     }
 
-    if (options.seed) {
+    if (options.seed && !options.autoplay) {
         // The same seeds as game 0 of the self-play tool with this seed.
         const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(*options.seed, 0);
         Marlix::Game::RND = System::Random(seeds.shared);
@@ -190,7 +229,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     if (options.headless) {
         // Scripts and frame counts run as fast as the machine allows; the game itself keeps
         // to the frame rate, as in a window.
-        const bool virtualTime = script != nullptr || options.frames > 0;
+        const bool virtualTime = script != nullptr || options.frames > 0 || options.autoplay;
         auto headless = std::make_unique<vorra::engine::HeadlessBackend>(
             options.width, options.height,
             virtualTime ? vorra::engine::HeadlessClock::Virtual
@@ -227,7 +266,15 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     const auto stop = [] { return stopRequested.load(); };
 
     int code = EXIT_OK;
-    if (script != nullptr) {
+    if (options.autoplay) {
+        vorra::app::AutoplayOptions play = options.play;
+        // Headless the games run as fast as they can; a window shows them at the player's
+        // game speed.
+        play.instant = options.headless;
+        vorra::app::AutoplayStreams streams;
+        streams.stopWhen = stop;
+        code = vorra::app::RunAutoplay(engine, play, std::move(streams));
+    } else if (script != nullptr) {
         vorra::engine::ScriptOptions scripted;
         scripted.stopWhen = stop;
         if (window != nullptr) {
@@ -272,6 +319,16 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     }
     vorra::Log::Info("Vorra stopped");
     vorra::Log::SetFile("");
+    if (!autoplayFolder.empty()) {
+        // A run that failed keeps its folder: the log there tells what happened.
+        if (code == EXIT_OK) {
+            std::error_code ignored;
+            fs::remove_all(autoplayFolder, ignored);
+        } else {
+            std::cerr << "vorra: the autoplay folder " << autoplayFolder.string()
+                      << " is kept, with the log\n";
+        }
+    }
     return code;
 }
 
@@ -294,10 +351,12 @@ int main(int argc, char** argv) {
     auto* frames = app.add_option("--frames", options.frames, "Run N frames, then exit")
                        ->check(CLI::Range(1, 10000000));
     screenshot->needs(frames);
-    app.add_option("--script", options.script, "Play the commands in FILE (- reads stdin)")
-        ->excludes(screenshot)
-        ->excludes(frames);
-    app.add_option("--scene", options.scene, "Start on the screen with this scene name");
+    auto* scriptOption =
+        app.add_option("--script", options.script, "Play the commands in FILE (- reads stdin)")
+            ->excludes(screenshot)
+            ->excludes(frames);
+    auto* sceneOption =
+        app.add_option("--scene", options.scene, "Start on the screen with this scene name");
     app.add_option("--services", options.services,
                    "Base address URL of the game's web services (http or https), kept for later "
                    "starts; default " +
@@ -312,7 +371,33 @@ int main(int argc, char** argv) {
     std::optional<std::string> size;
     app.add_option("--size", size, "Window (or headless screen) size WxH, default 1280x720");
     app.add_option("--seed", options.seed,
-                   "Seed S: the random source gets S, the first new game's stock S + 1000003");
+                   "Seed S: the random source gets S, the first new game's stock S + 1000003 "
+                   "(with --autoplay game g gets S + g and S + g + 1000003)");
+    auto* autoplay = app.add_flag("--autoplay", options.autoplay,
+                                  "Play whole games by themselves, seat 0 by taps and drags");
+    autoplay->excludes(screenshot)->excludes(frames)->excludes(scriptOption)->excludes(sceneOption);
+    std::optional<int32_t> games;
+    app.add_option("--games", games, "Autoplay: the number of games, default 1")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(autoplay);
+    app.add_option("--players", options.play.players, "Autoplay: 2 to 4 players, default 4")
+        ->check(CLI::Range(2, 4))
+        ->needs(autoplay);
+    app.add_flag("--random-phases", options.play.randomPhases, "Autoplay: random phases")
+        ->needs(autoplay);
+    app.add_flag("--quick", options.play.quickPlay, "Autoplay: quick play")->needs(autoplay);
+    app.add_option("--difficulty", options.play.difficulty,
+                   "Autoplay: difficulty 0 to 100, default 0")
+        ->check(CLI::Range(0, 100))
+        ->needs(autoplay);
+    std::string dump = "none";
+    app.add_option("--dump", dump, "Autoplay: write states: none, games or rounds")
+        ->check(CLI::IsMember({"none", "games", "rounds"}))
+        ->needs(autoplay);
+    app.add_option("--max-turns", options.play.maxTurns,
+                   "Autoplay: give a game up after T turns, default 20000")
+        ->check(CLI::Range(int64_t{1}, vorra::app::MAX_AUTOPLAY_TURNS))
+        ->needs(autoplay);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -323,6 +408,13 @@ int main(int argc, char** argv) {
     if (version) {
         std::cout << "Vorra " << vorra::Device::AppVersion() << "\n";
         return EXIT_OK;
+    }
+    if (options.autoplay) {
+        options.play.games = games.value_or(1);
+        options.play.seed = options.seed.value_or(0);
+        options.play.dump = dump == "games"    ? vorra::app::AutoplayDump::Games
+                            : dump == "rounds" ? vorra::app::AutoplayDump::Rounds
+                                               : vorra::app::AutoplayDump::None;
     }
     if (options.screenshot && options.headless) {
         std::cerr << "vorra: --screenshot needs the window; leave out --headless\n";

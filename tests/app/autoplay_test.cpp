@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_vorra.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorra::testing::Outcome;
+using vorra::testing::RunVorra;
+
+#ifdef VORRA_SANITIZED_BUILD
+// The sanitizers run the same code many times slower.
+constexpr int GAMES_PER_CASE = 1;
+#else
+constexpr int GAMES_PER_CASE = 2;
+#endif
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The lines of a run that describe its games, with the self-play tool's step counts left out
+// (the table knows no steps): "state g= round= b64=", "game g= winner= rounds= points=" and
+// "STALLED g=".
+std::vector<std::string> GameLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("state ", 0) == 0) {
+            lines.push_back(line);
+        } else if (line.rfind("game ", 0) == 0) {
+            std::string kept;
+            std::istringstream fields(line);
+            std::string field;
+            while (fields >> field) {
+                if (field.rfind("steps=", 0) != 0 && field.rfind("turns=", 0) != 0) {
+                    kept += kept.empty() ? "" : " ";
+                    kept += field;
+                }
+            }
+            lines.push_back(kept);
+        } else if (line.rfind("STALLED ", 0) == 0) {
+            lines.push_back(line.substr(0, line.find(' ', 8)));
+        }
+    }
+    return lines;
+}
+
+// Runs the self-play tool with these arguments and collects its standard output.
+Outcome RunSim(const std::vector<std::string>& arguments) {
+    std::string command = VORRA_SIM_EXECUTABLE;
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return outcome;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        outcome.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class Autoplay : public ::testing::Test {
+  protected:
+    Autoplay()
+        : folder_(fs::temp_directory_path() /
+                  ("vorra-autoplay-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::create_directories(folder_);
+    }
+    ~Autoplay() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+// The whole app, seat 0 played through the table by taps and drags, gives game for game the
+// same games as the self-play tool playing seat 0 with the same policy in the model alone:
+// the same winners, rounds and points, and the same saved states after every game or round.
+TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
+    struct Case {
+        int seed;
+        int players;
+        bool randomPhases;
+        bool quick;
+        int difficulty;
+        const char* dump;
+    };
+    const std::vector<Case> cases = {
+        {11, 4, false, false, 0, "games"},  {23, 2, false, false, 0, "rounds"},
+        {37, 3, true, false, 40, "games"},  {41, 4, false, true, 100, "rounds"},
+        {59, 2, true, true, 70, "games"},   {61, 3, false, false, 15, "rounds"},
+        {73, 4, true, false, 100, "games"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> settings = {"--seed",       std::to_string(c.seed),
+                                             "--games",      std::to_string(GAMES_PER_CASE),
+                                             "--players",    std::to_string(c.players),
+                                             "--difficulty", std::to_string(c.difficulty),
+                                             "--dump",       c.dump};
+        if (c.randomPhases) {
+            settings.emplace_back("--random-phases");
+        }
+        if (c.quick) {
+            settings.emplace_back("--quick");
+        }
+        std::ostringstream trace;
+        for (const std::string& s : settings) {
+            trace << s << ' ';
+        }
+        SCOPED_TRACE(trace.str());
+
+        std::vector<std::string> autoplay = {
+            "--headless", "--autoplay", "--data-dir",
+            (folder_ / ("seed" + std::to_string(c.seed))).string()};
+        autoplay.insert(autoplay.end(), settings.begin(), settings.end());
+        const Outcome played = RunVorra(autoplay);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+
+        std::vector<std::string> sim = {"--local-seat0"};
+        sim.insert(sim.end(), settings.begin(), settings.end());
+        const Outcome simulated = RunSim(sim);
+        ASSERT_EQ(simulated.exitCode, 0);
+
+        const std::vector<std::string> expected = GameLines(simulated.out);
+        const std::vector<std::string> actual = GameLines(played.out);
+        int gameLines = 0;
+        for (const std::string& line : expected) {
+            gameLines += line.rfind("game ", 0) == 0 ? 1 : 0;
+        }
+        ASSERT_EQ(gameLines, GAMES_PER_CASE) << simulated.out;
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            // A saved state is kilobytes of Base64: say where it differs, not all of it.
+            const auto differs = std::mismatch(expected[i].begin(), expected[i].end(),
+                                               actual[i].begin(), actual[i].end())
+                                     .first;
+            EXPECT_TRUE(actual[i] == expected[i])
+                << "line " << i << " (" << expected[i].substr(0, 24) << "...) differs from "
+                << "character " << (differs - expected[i].begin());
+        }
+    }
+}
+
+// Without --data-dir autoplay plays in a fresh folder of its own, says which, and leaves the
+// player's data folder alone.
+TEST_F(Autoplay, LeavesThePlayersDataAlone) {
+    const fs::path home = folder_ / "home";
+    const fs::path tmp = folder_ / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(tmp);
+    const std::string oldHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    const std::string oldTmp = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    const Outcome played = RunVorra({"--headless", "--autoplay", "--seed", "5", "--players", "2"});
+    setenv("HOME", oldHome.c_str(), 1);
+    if (oldTmp.empty()) {
+        unsetenv("TMPDIR");
+    } else {
+        setenv("TMPDIR", oldTmp.c_str(), 1);
+    }
+
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_TRUE(Contains(played.out, "game g=0 winner=")) << played.out;
+    EXPECT_TRUE(Contains(played.err, (tmp / "vorra-autoplay-").string())) << played.err;
+    EXPECT_FALSE(fs::exists(home / ".local")) << "the player's data folder was touched";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the autoplay folder was left behind";
+}
+
+TEST_F(Autoplay, RefusesOptionsThatDoNotFit) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--games", "2"}, "--autoplay"},
+        {{"--autoplay", "--players", "5"}, "--players"},
+        {{"--autoplay", "--players", "1"}, "--players"},
+        {{"--autoplay", "--difficulty", "101"}, "--difficulty"},
+        {{"--autoplay", "--games", "0"}, "--games"},
+        {{"--autoplay", "--dump", "steps"}, "--dump"},
+        {{"--autoplay", "--max-turns", "0"}, "--max-turns"},
+        {{"--autoplay", "--scene", "main-menu"}, "--scene"},
+        {{"--autoplay", "--frames", "3"}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--data-dir", folder_.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.arguments.back());
+        const Outcome outcome = RunVorra(arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(Contains(outcome.err, c.says)) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty() || !Contains(outcome.out, "game g="));
+    }
+}
+
+}  // namespace
