@@ -159,6 +159,30 @@ void FitPlate(GameObject& plateObject, const Rect& rect, float unit) {
     }
 }
 
+// Keeps a goal row's or skip panel's slot under its pile object: same centre and the pile's
+// rectangle, a little larger, behind the cards, also after the table refits itself.
+class SlotFollower final : public vorra::engine::Component {
+  public:
+    Transform* holder = nullptr;
+    SpriteRenderer* shape = nullptr;
+    float margin = 0;
+
+    void LateUpdate() override { Follow(); }
+    void Follow() {
+        if (holder == nullptr || shape == nullptr || !holder->hasRect())
+            return;
+        const Vector3 scale = holder->lossyScale();
+        const Vector2 size{holder->rectSize().x * scale.x + 2 * margin,
+                           holder->rectSize().y * scale.y + 2 * margin};
+        const Vector3 at = holder->position();
+        if (!(shape->sprite->size == size))
+            Resize(*shape, size);
+        const Vector3 target{at.x, at.y, SLOT_Z};
+        if (!(transform().position() == target))
+            transform().SetPosition(target);
+    }
+};
+
 // ---------------------------------------------------------------------------------------
 // Discard highlighter
 
@@ -448,7 +472,15 @@ Animator& BuildSeatPlate(Engine& engine, GameObject& seat, const SeatGeometry& g
     for (const auto& [pileName, rect] : slots) {
         Transform* pile = seat.transform().Find(pileName);
         Transform& holder = pile != nullptr ? *pile : plateObject.transform();
-        Panel(engine, holder, "Slot", Grown(rect, 2 * unit), SLOT_Z, 8 * unit, style.slot);
+        SpriteRenderer& slot =
+            Panel(engine, holder, "Slot", Grown(rect, 2 * unit), SLOT_Z, 8 * unit, style.slot);
+        if (pile != nullptr && pile->hasRect()) {
+            SlotFollower& follower = slot.gameObject().AddComponent<SlotFollower>();
+            follower.holder = pile;
+            follower.shape = &slot;
+            follower.margin = 2 * unit;
+            follower.Follow();
+        }
     }
 
     SeatPlateLook& look = plateObject.AddComponent<SeatPlateLook>();
