@@ -56,7 +56,9 @@ void PlayOn(GameState& copy) {
     copy.TakeCardFromStock();
     const Marlix::PlayerStatePtr player = copy.CurrentPlayerState();
     if (player && !player->HandCards.empty()) {
-        copy.DisposeCard(player->HandCards.front());
+        // A card of its own: DisposeCard takes it out of the hand it would otherwise refer to.
+        const Marlix::CardPtr card = player->HandCards.front();
+        copy.DisposeCard(card);
     }
     for (const Marlix::PlayerStatePtr& p : copy.PlayerStates) {
         for (const Marlix::CardPtr& card : p->FirstGroup) {
