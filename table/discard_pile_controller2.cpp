@@ -64,7 +64,7 @@ bool DiscardPileController2::CanEnter(CardController2& card) {
     const Marlix::GameStatePtr state = GameController2::GameStateStastic();
     const Marlix::CardPtr& dragged = card.Card();
     // One discard per turn: once the turn has ended the pile refuses until the turn comes back.
-    const bool turnOpen = gameController && !gameController->LocalTurnEnded();
+    const bool turnOpen = gameController && gameController->LocalTurnOpen();
     return turnOpen && state->currentPlayerIndex == 0 && state->cardDrawn && !state->cardDisposed &&
            dragged != nullptr && dragged->IsValueCard();
 }

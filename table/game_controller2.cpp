@@ -244,6 +244,8 @@ void GameController2::MakeAIMoves() {
 }
 
 Routine GameController2::MakeAiMovesImpl(bool passTurn) {
+    // No local with a destructor lives across a wait here: GCC 12 mishandles such locals in
+    // coroutine loops, and the state may be replaced (undo) while the routine waits anyway.
     const float pause = AppSettingsController::gameSpeed;
     if (passTurn) {
         co_await WaitForSeconds{pause};
@@ -252,21 +254,19 @@ Routine GameController2::MakeAiMovesImpl(bool passTurn) {
         SynchronizeUI();
         co_await WaitForSeconds{pause};
     }
-    for (;;) {
-        const Marlix::GameStatePtr state = GameState();
-        if (Marlix::Game::ComputeNextStep(*state)) {
-            SynchronizeUI();
-            co_await WaitForSeconds{pause};
-            continue;
-        }
-        if (!SynchronizeUI()) {
-            break;
-        }
+    while (ComputeStep()) {
+        SynchronizeUI();
+        co_await WaitForSeconds{pause};
+    }
+    if (SynchronizeUI()) {
         Marlix::ApplicationState::Instance.SaveState();
         co_await WaitForSeconds{pause};
-        break;
     }
     aiRunning_ = false;
+}
+
+bool GameController2::ComputeStep() {
+    return Marlix::Game::ComputeNextStep(*GameState());
 }
 
 bool GameController2::CheckAndHandlePhaseEnd() {
@@ -338,14 +338,17 @@ void GameController2::ShowInterstitial(const std::string& unitId, Action afterCl
     }
 }
 
-bool GameController2::MayTakeUndoPoint() const {
+bool GameController2::LocalTurnOpen() const {
     // A point taken at any other time would restore a computer turn with no routine to play
-    // it, or a turn that has already ended.
-    return GameState()->currentPlayerIndex == 0 && !turnEnded_ && !_dialogShown;
+    // it, or a local turn that is already over (ended, or lost to a skip being served).
+    const Marlix::GameStatePtr state = GameState();
+    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
+    return state->currentPlayerIndex == 0 && !turnEnded_ && !_dialogShown && local != nullptr &&
+           local->ActionCard == nullptr && !(state->cardDrawn && state->cardDisposed);
 }
 
 void GameController2::TakeCardFromStockForCurrentPlayer() {
-    if (!MayTakeUndoPoint()) {
+    if (!LocalTurnOpen()) {
         return;
     }
     SaveMovePoint();
@@ -354,7 +357,7 @@ void GameController2::TakeCardFromStockForCurrentPlayer() {
 }
 
 void GameController2::TakeCardFromDisposePileForCurrentPlayer() {
-    if (!MayTakeUndoPoint()) {
+    if (!LocalTurnOpen()) {
         return;
     }
     SaveMovePoint();
@@ -365,7 +368,7 @@ void GameController2::TakeCardFromDisposePileForCurrentPlayer() {
 void GameController2::GiveActionCardToPlayer(int32_t playerIndex, const Marlix::CardPtr& card) {
     const Marlix::GameStatePtr state = GameState();
     const Marlix::PlayerStatePtr target = state->GetPlayerState(playerIndex);
-    if (!MayTakeUndoPoint() || target == nullptr || playerIndex == 0) {
+    if (!LocalTurnOpen() || target == nullptr || playerIndex == 0) {
         return;
     }
     SaveMovePoint();
@@ -377,7 +380,7 @@ void GameController2::GiveActionCardToPlayer(int32_t playerIndex, const Marlix::
 void GameController2::GiveJockerToPlayer() {
     const Marlix::GameStatePtr state = GameState();
     // Granted at any time; an undo point only where restoring it leaves a playable table.
-    if (MayTakeUndoPoint()) {
+    if (LocalTurnOpen()) {
         SaveMovePoint();
     }
     Marlix::CardPtr joker = state->GetNextCardFromStock(false, false);

@@ -101,6 +101,10 @@ class GameController2 final : public vorra::engine::Component,
     // Whether the local player has ended the turn and the routine has not yet passed it: the
     // discard pile and the seats refuse a second discard or skip gift meanwhile.
     bool LocalTurnEnded() const { return turnEnded_; }
+    // Whether seat 0 may act now: on turn, its turn not ended, no skip of its own being served
+    // and no result showing. Undo points are taken only then, so restoring one always gives
+    // the local player a turn to play.
+    bool LocalTurnOpen() const;
     // Whether a computer routine is running.
     bool AiRunning() const { return aiRunning_; }
 
@@ -127,8 +131,8 @@ class GameController2 final : public vorra::engine::Component,
     // computer turn) instead of passing the turn first.
     vorra::engine::Routine MakeAiMovesImpl(bool passTurn);
     vorra::engine::Routine DelayedFirstSync();
-    // Whether an undo point may be taken now (see the class comment).
-    bool MayTakeUndoPoint() const;
+    // One computer step on the current state.
+    bool ComputeStep();
 
     bool _dialogShown = false;
     bool turnEnded_ = false;

@@ -19,8 +19,7 @@ Marlix::PlayerStatePtr LocalPlayer() {
 
 bool LocalTurnOpen() {
     const GameController2* table = GameController2::Instance;
-    return GameController2::GameStateStastic()->currentPlayerIndex == 0 &&
-           (table == nullptr || !table->LocalTurnEnded());
+    return table != nullptr && table->LocalTurnOpen();
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ namespace {
 
 bool LocalTurnOpen() {
     const GameController2* table = GameController2::Instance;
-    return GameController2::GameStateStastic()->currentPlayerIndex == 0 &&
-           (table == nullptr || !table->LocalTurnEnded());
+    return table != nullptr && table->LocalTurnOpen();
 }
 
 }  // namespace

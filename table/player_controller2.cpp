@@ -71,7 +71,7 @@ void PlayerController2::SynchronizeUI() {
     // The local hand moves only while the local turn is open; once it has ended (the routine
     // is about to pass the turn) the cards stay where they are.
     const bool disableDrag = playerIndex != 0 || state->currentPlayerIndex != 0 ||
-                             (table != nullptr && table->LocalTurnEnded());
+                             (table != nullptr && !table->LocalTurnOpen());
     if (handCards && table != nullptr) {
         handCards->SetCards(
             table->GetCardObjects(player->HandCards, showHandCardsBackside, disableDrag));
@@ -142,8 +142,7 @@ bool PlayerController2::CanEnter(CardController2& card) {
     const Marlix::PlayerStatePtr player = state->GetPlayerState(playerIndex);
     const Marlix::CardPtr& dragged = card.Card();
     // Giving a skip away ends the local turn, so it counts only once per turn.
-    const bool turnOpen =
-        state->currentPlayerIndex == 0 && gameController && !gameController->LocalTurnEnded();
+    const bool turnOpen = gameController && gameController->LocalTurnOpen();
     return playerIndex != 0 && player != nullptr && turnOpen && state->cardDrawn &&
            dragged != nullptr && dragged->IsSkipCard() && player->ActionCard == nullptr;
 }

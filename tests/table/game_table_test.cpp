@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
+#include "ai/local_player_policy.h"
 #include "model/card_list.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
@@ -511,6 +513,70 @@ TEST(GameTableTest, ANewWindowShapeRefitsTheTable) {
             const Vector2 p = TableRig::Position(rig.Object(card));
             EXPECT_TRUE(hand.Contains(p)) << p.x << "," << p.y;
         }
+    }
+}
+
+// Whatever the order of moves, jokers granted at any time and undos, the table is never left
+// with a computer player on turn and no routine to play it, and no undo point holds a state
+// in which seat 0 could not move.
+TEST(GameTableTest, UndoNeverStrandsAComputerTurn) {
+    for (const int32_t seed : {3, 11, 29, 47}) {
+        SCOPED_TRACE(seed);
+        TableRig rig(StateBuilder(3, seed).Build(), 1280, 720, 0.05f);
+        std::mt19937 random(static_cast<uint32_t>(seed));
+        const auto check = [&rig] {
+            const Marlix::GameState& state = rig.state();
+            if (!rig.table().DialogShown() && state.currentPlayerIndex != 0) {
+                ASSERT_TRUE(rig.table().AiRunning());
+            }
+            for (const Marlix::GameStatePtr& point : rig.table().moveHistory) {
+                ASSERT_EQ(point->currentPlayerIndex, 0);
+                ASSERT_FALSE(point->cardDisposed);
+            }
+        };
+        int turns = 0;
+        for (int step = 0; step < 400 && turns < 12 && !rig.table().DialogShown(); step++) {
+            const auto roll = random() % 10;
+            if (roll == 0) {
+                rig.table().GiveJockerToPlayer();
+            } else if (roll == 1) {
+                rig.table().UndoLastMove();
+            } else if (rig.state().currentPlayerIndex == 0 && !rig.table().LocalTurnEnded()) {
+                const Marlix::LocalMove move = Marlix::NextLocalMove(rig.state());
+                using Kind = Marlix::LocalMove::Kind;
+                switch (move.kind) {
+                    case Kind::TakeFromStock:
+                        rig.table().TakeCardFromStockForCurrentPlayer();
+                        break;
+                    case Kind::TakeFromDiscard:
+                        rig.table().TakeCardFromDisposePileForCurrentPlayer();
+                        break;
+                    case Kind::LayDown:
+                    case Kind::Hit:
+                        Marlix::ApplyLocalMove(rig.state(), move);
+                        rig.table().SynchronizeUI();
+                        break;
+                    case Kind::Discard:
+                        Marlix::ApplyLocalMove(rig.state(), move);
+                        rig.table().EndLocalPlayerTurn();
+                        turns++;
+                        break;
+                    case Kind::GiveSkip:
+                        rig.table().GiveActionCardToPlayer(move.targetPlayer, move.card);
+                        turns++;
+                        break;
+                    case Kind::None:
+                    case Kind::Stalled:
+                        break;
+                }
+            }
+            check();
+            for (int frame = 0; frame < static_cast<int>(random() % 8); frame++) {
+                rig.harness().Frames(1);
+                check();
+            }
+        }
+        EXPECT_GT(turns, 3);
     }
 }
 
