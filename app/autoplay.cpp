@@ -38,6 +38,8 @@ constexpr std::string_view START_GAME = "Play";
 constexpr std::string_view DIALOG_OK = "OkDialog/Panel/Buttons/Ok";
 constexpr std::string_view NEXT_ROUND = "Play";
 
+constexpr float INSTANT_TIME_SCALE = 20;
+
 // Plays the run's games one after the other through the screens, as a player would.
 class Driver {
   public:
@@ -48,6 +50,7 @@ class Driver {
           out_(out),
           hand_(engine, std::move(stopWhen)),
           table_(hand_, options.maxTurns) {
+        hand_.SetSmoothDrags(!options.instant);
         hand_.SetFrameObserver([this] {
             if (options_.instant) {
                 // Every settings panel sets the player's speed when it starts.
@@ -62,6 +65,9 @@ class Driver {
     void Run() {
         if (options_.instant) {
             AppSettingsController::gameSpeed = 0;
+            // The table's first synchronisation waits a second of game time, and the dialogs
+            // grow over game time: nobody watches, so game time runs fast.
+            engine_.time().timeScale = INSTANT_TIME_SCALE;
         }
         hand_.Frame();
         for (game_ = 0; game_ < options_.games; ++game_) {
@@ -254,6 +260,8 @@ int RunAutoplay(engine::Engine& engine, const AutoplayOptions& options, Autoplay
         return AUTOPLAY_FAULT;
     }
     out.flush();
+    vorra::Log::Info("autoplay: " + std::to_string(options.games) + " games in " +
+                     std::to_string(engine.time().frameCount) + " frames");
     return 0;
 }
 

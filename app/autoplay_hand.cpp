@@ -184,6 +184,9 @@ void AutoplayHand::Tap(std::string_view path, double seconds) {
                 object != nullptr ? object->GetComponent<engine::Selectable>() : nullptr;
             if (!now || (widget != nullptr && !widget->IsInteractable())) {
                 steady = 0;
+            } else if (widget == nullptr) {
+                // A world object stands where the table put it.
+                steady = STEADY_FRAMES;
             } else if (point && (*now - *point).magnitude() < 0.5f) {
                 ++steady;
             } else {
@@ -213,7 +216,7 @@ void AutoplayHand::Press(Vector2 screen) {
 }
 
 void AutoplayHand::MoveAlong(Vector2 from, Vector2 to) {
-    const int steps = engine::Gestures::StepsFor(from, to, MAX_DRAG_STEP);
+    const int steps = engine::Gestures::StepsFor(from, to, dragStep_);
     for (int i = 1; i <= steps; ++i) {
         gestures_.Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         Observe();

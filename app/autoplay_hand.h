@@ -58,7 +58,7 @@ class AutoplayHand {
     void Tap(vorra::engine::Vector2 screen);
     // The parts of a drag, each in a frame of its own.
     void Press(vorra::engine::Vector2 screen);
-    // Moves of at most MAX_DRAG_STEP pixels from `from` to `to`.
+    // Moves of at most dragStep() pixels from `from` to `to`.
     void MoveAlong(vorra::engine::Vector2 from, vorra::engine::Vector2 to);
     void Release(vorra::engine::Vector2 screen);
     void PressKey(vorra::engine::KeyCode key) { gestures_.PressKey(key); }
@@ -66,10 +66,14 @@ class AutoplayHand {
     // World point to screen pixels through the main camera.
     vorra::engine::Vector2 ToScreen(vorra::engine::Vector3 world) const;
 
+    // A drag moves the way a finger does, a few pixels a frame (for a window that shows the
+    // game), or in a few long jumps (when only the outcome counts: every frame draws the table).
+    void SetSmoothDrags(bool smooth) { dragStep_ = smooth ? SMOOTH_DRAG_STEP : QUICK_DRAG_STEP; }
+    float dragStep() const { return dragStep_; }
+
     static constexpr double DEFAULT_WAIT_SECONDS = 30;
-    // Long enough to cross any drag threshold the way a finger does, short enough that a drag
-    // across the table takes a few dozen frames.
-    static constexpr float MAX_DRAG_STEP = 24;
+    static constexpr float SMOOTH_DRAG_STEP = 12;
+    static constexpr float QUICK_DRAG_STEP = 400;
 
   private:
     void Observe();
@@ -78,6 +82,7 @@ class AutoplayHand {
     std::function<bool()> stopWhen_;
     std::function<void()> observer_;
     vorra::engine::Gestures gestures_;
+    float dragStep_ = SMOOTH_DRAG_STEP;
 };
 
 }  // namespace vorra::app

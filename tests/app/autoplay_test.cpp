@@ -18,9 +18,11 @@ using vorra::testing::Outcome;
 using vorra::testing::RunVorra;
 
 #ifdef VORRA_SANITIZED_BUILD
-// The sanitizers run the same code many times slower.
+// The sanitizers run the same code many times slower: one game of the marked cases.
+constexpr bool SANITIZED = true;
 constexpr int GAMES_PER_CASE = 1;
 #else
+constexpr bool SANITIZED = false;
 constexpr int GAMES_PER_CASE = 2;
 #endif
 
@@ -101,14 +103,18 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         bool quick;
         int difficulty;
         const char* dump;
+        bool sanitized;  // also played under the sanitizers
     };
     const std::vector<Case> cases = {
-        {11, 4, false, false, 0, "games"},  {23, 2, false, false, 0, "rounds"},
-        {37, 3, true, false, 40, "games"},  {41, 4, false, true, 100, "rounds"},
-        {59, 2, true, true, 70, "games"},   {61, 3, false, false, 15, "rounds"},
-        {73, 4, true, false, 100, "games"},
+        {11, 4, false, false, 0, "games", false},  {23, 2, false, false, 0, "rounds", true},
+        {37, 3, true, false, 40, "games", true},   {41, 4, false, true, 100, "rounds", false},
+        {59, 2, true, true, 70, "games", true},    {61, 3, false, false, 15, "rounds", false},
+        {73, 4, true, false, 100, "games", false},
     };
     for (const Case& c : cases) {
+        if (SANITIZED && !c.sanitized) {
+            continue;
+        }
         std::vector<std::string> settings = {"--seed",       std::to_string(c.seed),
                                              "--games",      std::to_string(GAMES_PER_CASE),
                                              "--players",    std::to_string(c.players),
