@@ -157,6 +157,9 @@ void GameScoreController::Start() {
             buttonPlay->SetActive(false);
         }
     } else if (game->PhaseWinner() != nullptr) {
+        // The table has scored the round; scoring it again counts once, and a round that
+        // somehow was not scored is not lost.
+        game->ComputeCardPoints();
         game->StartNexRound();
         app.SaveState();
     }

@@ -106,13 +106,15 @@ GameState& NewGame(int players) {
 }
 
 // Ends the round being played as the table does: `winner` has laid down its phase and played
-// out its hand, and every player scores the cards left.
-void EndRound(GameState& game, int winner) {
+// out its hand, and every player scores the cards left (unless `score` is false).
+void EndRound(GameState& game, int winner, bool score = true) {
     Marlix::PlayerState& ps = *game.PlayerStates[static_cast<size_t>(winner)];
     ps.PhaseCompleted = true;
     ps.HandCards.clear();
     ASSERT_EQ(game.PhaseWinner().get(), &ps);
-    game.ComputeCardPoints();
+    if (score) {
+        game.ComputeCardPoints();
+    }
 }
 
 // Plays `rounds` rounds to their end, the winner going round the table; the last one ends with
@@ -212,43 +214,59 @@ TEST(ScoreSummary, RowsShowAtMostTheLastElevenRoundsWithTheirNumbers) {
 }
 
 TEST(ScoreSummary, AFinishedRoundStartsTheNextOneAndSavesIt) {
-    SummaryRig rig;
-    GameState& game = NewGame(2);
-    EndRound(game, 0);
-    rig.Open();
-
-    EXPECT_EQ(rig.Panel(0).phaseNumber->text, "1");
-    EXPECT_EQ(rig.Panel(1).phaseNumber->text, "0");
-    EXPECT_EQ(rig.Panel(0).rankLabel->text, "1");
-    EXPECT_EQ(rig.Panel(1).rankLabel->text, "2");
-    EXPECT_EQ(rig.h().Get<Text>("Headline").text, "You won the phase!");
-    EXPECT_TRUE(rig.Panel(0).ribbon->activeSelf());
-    EXPECT_FALSE(rig.Panel(1).ribbon->activeSelf());
-    EXPECT_TRUE(rig.Shown("Play"));
-    EXPECT_FALSE(rig.Shown("NewGame"));
-
-    EXPECT_EQ(game.currentRound, 1);
-    EXPECT_EQ(game.PhaseWinner(), nullptr);
-    EXPECT_EQ(game.PlayerStates[0]->currentPhaseNumber, 1);
-    EXPECT_EQ(game.PlayerStates[1]->currentPhaseNumber, 0);
-
-    // The saved game is the new round, card for card.
-    ApplicationState saved(PreferencesStore::Shared());
-    saved.LoadState();
-    ASSERT_NE(saved.gameState, nullptr);
-    EXPECT_EQ(saved.gameState->currentRound, 1);
-    EXPECT_EQ(saved.gameState->cardIdSequence, game.cardIdSequence);
-    for (size_t seat = 0; seat < 2; ++seat) {
-        const Marlix::CardList& hand = saved.gameState->PlayerStates[seat]->HandCards;
-        ASSERT_EQ(hand.size(), static_cast<size_t>(GameState::INITIAL_HAND_CARDS));
-        for (size_t i = 0; i < hand.size(); ++i) {
-            EXPECT_EQ(hand[i]->Id, game.PlayerStates[seat]->HandCards[i]->Id);
+    // Also when the table has not scored the round: it is scored once before the next starts.
+    for (const bool scored : {true, false}) {
+        SCOPED_TRACE(scored ? "scored" : "not scored");
+        SummaryRig rig;
+        GameState& game = NewGame(2);
+        std::vector<int32_t> expectedPoints;
+        for (const Marlix::PlayerStatePtr& ps : game.PlayerStates) {
+            int32_t points = 0;
+            for (const Marlix::CardPtr& card : ps->HandCards) {
+                points += card->Points();
+            }
+            expectedPoints.push_back(ps == game.PlayerStates[0] ? 0 : points);
         }
-        EXPECT_FALSE(saved.gameState->PlayerStates[seat]->PhaseCompleted);
-    }
+        EndRound(game, 0, scored);
+        rig.Open();
+        for (size_t seat = 0; seat < 2; ++seat) {
+            EXPECT_EQ(game.PlayerStates[seat]->roundPoints,
+                      std::vector<int32_t>{expectedPoints[seat]});
+        }
 
-    rig.Tap("Play");
-    EXPECT_EQ(rig.h().engine().activeScene().name(), vorra::screens::GAME_SCENE);
+        EXPECT_EQ(rig.Panel(0).phaseNumber->text, "1");
+        EXPECT_EQ(rig.Panel(1).phaseNumber->text, "0");
+        EXPECT_EQ(rig.Panel(0).rankLabel->text, "1");
+        EXPECT_EQ(rig.Panel(1).rankLabel->text, "2");
+        EXPECT_EQ(rig.h().Get<Text>("Headline").text, "You won the phase!");
+        EXPECT_TRUE(rig.Panel(0).ribbon->activeSelf());
+        EXPECT_FALSE(rig.Panel(1).ribbon->activeSelf());
+        EXPECT_TRUE(rig.Shown("Play"));
+        EXPECT_FALSE(rig.Shown("NewGame"));
+
+        EXPECT_EQ(game.currentRound, 1);
+        EXPECT_EQ(game.PhaseWinner(), nullptr);
+        EXPECT_EQ(game.PlayerStates[0]->currentPhaseNumber, 1);
+        EXPECT_EQ(game.PlayerStates[1]->currentPhaseNumber, 0);
+
+        // The saved game is the new round, card for card.
+        ApplicationState saved(PreferencesStore::Shared());
+        saved.LoadState();
+        ASSERT_NE(saved.gameState, nullptr);
+        EXPECT_EQ(saved.gameState->currentRound, 1);
+        EXPECT_EQ(saved.gameState->cardIdSequence, game.cardIdSequence);
+        for (size_t seat = 0; seat < 2; ++seat) {
+            const Marlix::CardList& hand = saved.gameState->PlayerStates[seat]->HandCards;
+            ASSERT_EQ(hand.size(), static_cast<size_t>(GameState::INITIAL_HAND_CARDS));
+            for (size_t i = 0; i < hand.size(); ++i) {
+                EXPECT_EQ(hand[i]->Id, game.PlayerStates[seat]->HandCards[i]->Id);
+            }
+            EXPECT_FALSE(saved.gameState->PlayerStates[seat]->PhaseCompleted);
+        }
+
+        rig.Tap("Play");
+        EXPECT_EQ(rig.h().engine().activeScene().name(), vorra::screens::GAME_SCENE);
+    }
 }
 
 TEST(ScoreSummary, OpeningItTwiceForTheSameRoundStartsOneRoundOnly) {
