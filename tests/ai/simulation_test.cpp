@@ -249,7 +249,9 @@ TEST(SimulationTool, UsageErrorsExitWithTwoAndTheHelpWithZero) {
          {Args{}, Args{"--seed"}, Args{"--seed", "x"}, Args{"--bogus"},
           Args{"--seed", "1", "extra"}, Args{"--seed", "1", "--players", "7"},
           Args{"--seed", "1", "--dump", "all"}, Args{"--seed", "1", "--difficulty", "300"},
-          Args{"--seed", "1", "--games", "-1"}, Args{"--seed", "1", "--max-turns", "-1"}}) {
+          Args{"--seed", "1", "--games", "-1"},
+          Args{"--seed", "1", "--local-seat0", "--max-turns", "-1"},
+          Args{"--seed", "1", "--max-turns", "9"}}) {
         std::string joined;
         for (const std::string& arg : args) {
             joined += arg + " ";
@@ -268,6 +270,10 @@ TEST(SimulationTool, UsageErrorsExitWithTwoAndTheHelpWithZero) {
     const ToolRun game = Tool({"--seed", "3", "--players", "2", "--quick"});
     EXPECT_EQ(game.status, 0) << game.err;
     EXPECT_TRUE(StartsWith(game.out, "game g=0 winner=")) << game.out;
+
+    const ToolRun local = Tool({"--seed", "3", "--local-seat0", "--max-turns", "4"});
+    EXPECT_EQ(local.status, 0) << local.err;
+    EXPECT_TRUE(StartsWith(local.out, "STALLED g=0 steps=")) << local.out;
 }
 
 }  // namespace

@@ -38,11 +38,13 @@ int RunSimTool(int argc, const char* const argv[], std::ostream& out, std::ostre
     app.add_option("--max-steps", options.maxSteps, "Steps before a game counts as stalled")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    app.add_flag("--local-seat0", options.localSeat0,
-                 "Seat 0 plays as the local player: untuned stock draws, value-card discards");
+    CLI::Option* localSeat0 =
+        app.add_flag("--local-seat0", options.localSeat0,
+                     "Seat 0 plays as the local player: untuned stock draws, value-card discards");
     app.add_option("--max-turns", options.maxTurns,
                    "With --local-seat0: turns before a game counts as stalled")
         ->check(CLI::NonNegativeNumber)
+        ->needs(localSeat0)
         ->capture_default_str();
     try {
         app.parse(argc, argv);
