@@ -97,7 +97,7 @@ void ApplyLocalMove(GameState& state, const LocalMove& move) {
             state.TakeCardFromDisposePile();
             return;
         case Kind::LayDown: {
-            PlayerState& player = *state.CurrentPlayerState();
+            PlayerState& player = *state.GetPlayerState(0);
             for (const CardPtr& card : move.firstGroup) {
                 DropIntoGroup(state, player.FirstGroup, card, false);
             }

@@ -52,7 +52,8 @@ struct LocalMove {
 
 // The next move of seat 0 on the state as it is; the state is not changed. Giving a skip card
 // away may draw the receiver from Game::RND, as the computer's choice does, so ask once per
-// move and apply what it answers.
+// move and apply what it answers. Like the computer, the policy collects nothing in its goal
+// rows before it lays the phase down: it expects them empty until then.
 LocalMove NextLocalMove(const GameState& state);
 
 // Does to the model what the table's receivers do for the move: the draws of the two piles;
