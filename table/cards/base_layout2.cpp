@@ -150,14 +150,16 @@ RoutineHandle BaseLayout2::AnimateTransform(Transform& transform, Vector3 pos, V
     std::erase_if(flights_, [](const std::shared_ptr<Flight>& flight) { return flight->released; });
     auto flight = std::make_shared<Flight>();
     flight->key = &transform;
-    auto& slot = Flights()[&transform];
-    if (const auto previous = slot.lock()) {
-        // The card's previous animation gives up: this one carries it on from where it is.
-        previous->superseded = true;
-        previous->routine.Stop();
-        previous->Release();
+    auto& flights = Flights();
+    if (const auto it = flights.find(&transform); it != flights.end()) {
+        if (const auto previous = it->second.lock()) {
+            // The card's previous animation gives up: this one carries it on from where it is.
+            previous->superseded = true;
+            previous->routine.Stop();
+            previous->Release();
+        }
     }
-    slot = flight;
+    flights[&transform] = flight;
     if (FrameRateManager* rate = FrameRateManager::instance) {
         flight->manager = rate;
         rate->RequestHighFrameRate();
