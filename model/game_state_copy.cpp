@@ -25,7 +25,8 @@ class CopiesOf {
     }
 
     // The copy of the original, made by `make` on first sight; null stays null. A copy, not a
-    // reference: making a copy may grow the table.
+    // reference: a later copy may grow the table. `make` may ask the tables of other kinds,
+    // never this one, since its slot is taken while it runs.
     template <typename Make>
     Stored Get(const std::shared_ptr<T>& original, Make make) {
         if (!original) {
