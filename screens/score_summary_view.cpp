@@ -69,14 +69,20 @@ std::string Numbered(std::string_view stem, int number) {
     return name;
 }
 
-// A child of a row or column whose height stays as given when space runs short.
-void Fixed(GameObject& object, float width, float height) {
+// A child of a row or column that may give up height down to `minHeight` when space runs
+// short (a negative one: down to what its own children need).
+void Sized(GameObject& object, float width, float height, float minHeight) {
     UIBuilder::Size(object, width, height);
     auto* element = object.GetComponent<LayoutElement>();
-    element->minHeight = height;
+    element->minHeight = minHeight;
     if (width >= 0) {
         element->minWidth = width;
     }
+}
+
+// One whose height stays as given.
+void Fixed(GameObject& object, float width, float height) {
+    Sized(object, width, height, height);
 }
 
 Text& Caption(UIBuilder& ui, const std::string& name, Transform& parent, const std::string& text,
@@ -101,7 +107,7 @@ Prefab RoundRowTemplate(const UIStyle& style) {
         group.padding = Padding::Symmetric(10, 0);
         group.spacing = 8;
         LayoutElement& element = row.AddComponent<LayoutElement>(-1.0f, 26.0f);
-        element.minHeight = 16;
+        element.minHeight = 20;
         UIBuilder::Rect(row).mouseFilter = MouseFilter::Ignore;
 
         Text& number =
@@ -144,7 +150,7 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     header.childForceExpandHeight = false;
     header.childAlignment = ChildAlignment::MiddleLeft;
     header.spacing = 10;
-    Fixed(header.gameObject(), -1, 40);
+    Sized(header.gameObject(), -1, 40, 32);
     GameObject& badge = ui.CreateElement("RankBadge", header.transform());
     UIImage& badgeImage = badge.AddComponent<UIImage>(style.button, 0);
     badgeImage.shape = SpriteShape::Ellipse;
@@ -155,23 +161,23 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
         ui.CreateLabel(Numbered("Name", seat), header.transform(), "", 26, TextAlignment::Left);
     name.bold = true;
     name.overflow = TextOverflow::Fit;
-    Fixed(name.gameObject(), -1, 40);
+    Fixed(name.gameObject(), -1, 34);
     name.gameObject().GetComponent<LayoutElement>()->flexibleWidth = 1;
 
     HorizontalLayoutGroup& stats = ui.CreateRow("Stats", column.transform());
     stats.childForceExpandWidth = true;
     stats.spacing = 8;
-    Fixed(stats.gameObject(), -1, 66);
+    Sized(stats.gameObject(), -1, 66, -1);
     const auto statBox = [&](const std::string& box, const std::string& caption,
                              const std::string& valueName, TextAlignment alignment) -> Text& {
         VerticalLayoutGroup& group = ui.CreateColumn(box, stats.transform());
         group.spacing = 0;
-        Fixed(Caption(ui, box + "Caption", group.transform(), caption, alignment).gameObject(), -1,
-              22);
+        Sized(Caption(ui, box + "Caption", group.transform(), caption, alignment).gameObject(), -1,
+              22, 18);
         Text& value = ui.CreateLabel(valueName, group.transform(), "0", 36, alignment);
         value.bold = true;
         value.overflow = TextOverflow::Fit;
-        Fixed(value.gameObject(), -1, 44);
+        Sized(value.gameObject(), -1, 44, 28);
         return value;
     };
     controller.phaseNumber =
@@ -197,15 +203,15 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     HorizontalLayoutGroup& head = ui.CreateRow("TableHead", column.transform());
     head.padding = Padding::Symmetric(10, 0);
     head.childForceExpandWidth = true;
-    Fixed(head.gameObject(), -1, 22);
+    Sized(head.gameObject(), -1, 22, 18);
     Caption(ui, "RoundCaption", head.transform(), words.round, TextAlignment::Left);
     Caption(ui, "ScoreCaption", head.transform(), words.points, TextAlignment::Right);
 
     VerticalLayoutGroup& scores = ui.CreateColumn(Numbered("Scores", seat), column.transform());
     scores.spacing = 0;
     LayoutElement& scoresElement = scores.gameObject().AddComponent<LayoutElement>();
+    // It gives up height no further than its rows can.
     scoresElement.flexibleHeight = 1;
-    scoresElement.minHeight = 0;
     scores.gameObject().AddComponent<RectMask>();
 
     // The ribbon sits across the panel's top edge, outside the column.

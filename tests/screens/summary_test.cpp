@@ -365,14 +365,15 @@ TEST(ScoreSummary, StandingsRankByCompletedPhasesThenPoints) {
 
 // Every piece of the summary is on screen, the panels keep apart from each other and from the
 // buttons, the rows stay readable, and no text had to shrink much to fit, for two to four
-// players in every language at 16:9, 9:16 and 4:3.
+// players in every language at 16:9, 9:16, 4:3 and 3:4.
 TEST(ScoreSummary, EveryShapeAndLanguageFitsTwelveRounds) {
     struct Shape {
         int width, height;
     };
     auto fonts = vorra::engine::fonts::DefaultFonts();
     ASSERT_TRUE(fonts->HasFile(vorra::engine::FontFace::Regular));
-    for (const Shape shape : {Shape{1280, 720}, Shape{720, 1280}, Shape{960, 720}}) {
+    for (const Shape shape :
+         {Shape{1280, 720}, Shape{720, 1280}, Shape{960, 720}, Shape{720, 960}}) {
         for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::German,
                                               SystemLanguage::French, SystemLanguage::Russian}) {
             for (const int players : {2, 3, 4}) {
