@@ -101,24 +101,29 @@ GameObject& Child(Engine& engine, Transform& parent, const std::string& name) {
 // ---------------------------------------------------------------------------------------
 // Felt
 
-// Rings of light that make the felt's vignette: the base is the edge colour, each ring adds a
-// little of the centre colour, so the middle is lit and the corners fall off softly.
-constexpr int VIGNETTE_RINGS = 28;
+// The vignette: four strips along the edges whose gradients fall from the edge colour to
+// nothing, the side strips turned a quarter so that their gradient runs across. The corners,
+// where two strips meet, come out darkest. Few and large, so the picture costs little to fill.
+constexpr float VIGNETTE_SHARE = 0.34f;
 
 void FitFelt(GameObject& felt, const Rect& view) {
     PlaceAt(felt.transform(), view.center(), FELT_Z);
     auto renderers = felt.GetComponentsInChildren<SpriteRenderer>(true);
-    if (renderers.empty())
+    if (renderers.size() != 5)
         return;
     Resize(*renderers[0], view.size());
-    const float diagonal = std::sqrt(view.width * view.width + view.height * view.height);
-    for (size_t i = 1; i < renderers.size(); ++i) {
-        const float t = static_cast<float>(i - 1) / (VIGNETTE_RINGS - 1);
-        // From beyond the corners to a third of the view, wider than high like the table.
-        const float scale = 1.15f - 0.8f * t;
-        Resize(*renderers[i], {diagonal * scale, view.height * scale * 1.05f});
-        PlaceAt(renderers[i]->transform(), view.center(), FELT_Z - 0.01f * static_cast<float>(i));
-    }
+    const Vector2 c = view.center();
+    const float across = view.height * VIGNETTE_SHARE;
+    const float side = view.width * VIGNETTE_SHARE * 0.6f;
+    // Top, bottom, left, right; each strip's own top edge faces the view's edge.
+    Resize(*renderers[1], {view.width, across});
+    PlaceAt(renderers[1]->transform(), {c.x, view.yMax() - across / 2}, FELT_Z - 0.1f);
+    Resize(*renderers[2], {view.width, across});
+    PlaceAt(renderers[2]->transform(), {c.x, view.yMin() + across / 2}, FELT_Z - 0.1f);
+    Resize(*renderers[3], {view.height, side});
+    PlaceAt(renderers[3]->transform(), {view.xMin() + side / 2, c.y}, FELT_Z - 0.2f);
+    Resize(*renderers[4], {view.height, side});
+    PlaceAt(renderers[4]->transform(), {view.xMax() - side / 2, c.y}, FELT_Z - 0.2f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -440,11 +445,15 @@ void FitToRect(GameObject& piece, const Rect& rect) {
 GameObject& BuildFelt(Engine& engine, Transform& parent, Vector2 viewSize,
                       const TableLookStyle& style) {
     GameObject& felt = Child(engine, parent, "Felt");
-    AddShape(felt, "felt", viewSize, SpriteShape::Rectangle, 0, style.feltEdge);
-    for (int i = 0; i < VIGNETTE_RINGS; ++i) {
-        GameObject& ring = Child(engine, felt.transform(), "Light");
-        AddShape(ring, "felt-light", {1, 1}, SpriteShape::Ellipse, 0,
-                 WithAlpha(style.feltCentre, 0.085f));
+    AddShape(felt, "felt", viewSize, SpriteShape::Rectangle, 0, style.feltCentre);
+    const float turns[] = {0, 180, 90, -90};
+    for (const float degrees : turns) {
+        GameObject& strip = Child(engine, felt.transform(), "Shade");
+        strip.transform().SetRotation(vorra::engine::Quaternion::AroundZ(degrees));
+        SpriteRenderer& shade =
+            AddShape(strip, "felt-shade", {1, 1}, SpriteShape::Rectangle, 0, style.feltEdge);
+        shade.color.a = 0.8f;
+        shade.gradientBottom = WithAlpha(style.feltEdge, 0);
     }
     felt.AddComponent<LookFitter>().fit = [&felt](const Rect& view) { FitFelt(felt, view); };
     FitFelt(felt, Rect(-viewSize.x / 2, -viewSize.y / 2, viewSize.x, viewSize.y));
