@@ -79,12 +79,13 @@ class PlayerScoreController final : public vorra::engine::Component {
     static int CompletedPhases(const Marlix::PlayerState& ps);
 };
 
-// The score summary's screen component. When the screen starts it takes the current game and
-// moves it on: a won game hides the play button (the new-game button takes its place); a
-// finished round starts the next one and saves it at once, so that both the play button and
-// "resume" continue with the new round; otherwise nothing changes, which keeps a second opening
-// of the screen from starting yet another round. Then it shows one panel per player, in seat
-// order, and marks the ranks, the leader and the winners in the headline and on the panels.
+// The score summary's screen component. When the screen starts it takes the current game (the
+// saved one when none is in memory, as when the screen is opened straight away) and moves it on: a
+// won game hides the play button (the new-game button takes its place); a finished round starts the
+// next one and saves it at once, so that both the play button and "resume" continue with the new
+// round; otherwise nothing changes, which keeps a second opening of the screen from starting yet
+// another round. Then it shows one panel per player, in seat order, and marks the ranks, the leader
+// and the winners in the headline and on the panels.
 class GameScoreController final : public vorra::engine::Component {
   public:
     vorra::engine::Ref<PlayerScoreController> player0;

@@ -269,6 +269,23 @@ TEST(ScoreSummary, AFinishedRoundStartsTheNextOneAndSavesIt) {
     }
 }
 
+TEST(ScoreSummary, WithoutAGameInMemoryItSumsUpTheSavedOne) {
+    SummaryRig rig;
+    PlayRounds(NewGame(3), 2);
+    ApplicationState::Instance.SaveState();
+    const std::vector<int32_t> points =
+        ApplicationState::Instance.gameState->PlayerStates[2]->roundPoints;
+    ApplicationState::Instance.gameState.reset();
+    rig.Open();
+    ASSERT_NE(ApplicationState::Instance.gameState, nullptr);
+    const GameState& game = *ApplicationState::Instance.gameState;
+    EXPECT_EQ(game.PlayerStates.size(), 3u);
+    EXPECT_EQ(game.currentRound, 2);
+    EXPECT_EQ(game.PlayerStates[2]->roundPoints, points);
+    EXPECT_EQ(rig.Rows(2).size(), 2u);
+    EXPECT_EQ(rig.h().Get<Text>("Headline").text, "Phase winner: Nelka");
+}
+
 TEST(ScoreSummary, OpeningItTwiceForTheSameRoundStartsOneRoundOnly) {
     SummaryRig rig;
     GameState& game = NewGame(3);
