@@ -669,7 +669,9 @@ GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableG
     const float fontSize = 17 * unit;
     int index = 0;
     for (const Hint& hint : hints) {
-        GameObject& group = Child(engine, root.transform(), "Hint" + std::to_string(index++));
+        std::string name = "Hint";
+        name += std::to_string(index++);
+        GameObject& group = Child(engine, root.transform(), name);
         const std::string text(I18nText::GetI18nString(hint.key));
         // Long hints get a wider and taller bubble; the text shrinks if it still does not fit.
         const float chars = static_cast<float>(text.size());

@@ -20,8 +20,14 @@ using vorra::table::TableViewSize;
 
 std::string Describe(const Rect& r) {
     std::string s = "(";
-    s += std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width);
-    s += " x " + std::to_string(r.height) + ")";
+    s += std::to_string(r.x);
+    s += ", ";
+    s += std::to_string(r.y);
+    s += ", ";
+    s += std::to_string(r.width);
+    s += " x ";
+    s += std::to_string(r.height);
+    s += ")";
     return s;
 }
 
@@ -53,7 +59,9 @@ void CheckLayout(int players, Vector2 view) {
     EXPECT_GT(g.confirmPanel.height, 0);
 
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE("seat " + std::to_string(i));
+        std::string trace = "seat ";
+        trace += std::to_string(i);
+        SCOPED_TRACE(trace);
         const SeatGeometry& seat = g.seats[static_cast<size_t>(i)];
         ASSERT_EQ(seat.visible, i < players);
         if (!seat.visible)
