@@ -70,23 +70,23 @@ void CardController2::Redraw() {
         SetColorKeepingAlpha(face->color, style.face);
         face->outlineColor = style.faceOutline;
     }
-    if (centerText) {
-        Text& centre = *centerText;
-        if (centerSize_ <= 0) {
-            centerSize_ = centre.fontSize;
-            centerY_ = centre.transform().localPosition().y;
+    const std::array<vorra::engine::Ref<Text>, 3> values = {centerText, leftEdgeText,
+                                                            rightEdgeText};
+    for (size_t i = 0; i < values.size(); ++i) {
+        Text* text = values[i].get();
+        if (text == nullptr) {
+            continue;
         }
-        centre.fontSize = centerSize_ * style.centerSize;
-        Vector3 at = centre.transform().localPosition();
-        at.y = centerY_ - centerSize_ * style.centerDrop;
-        centre.transform().SetLocalPosition(at);
-    }
-    for (const auto& text : {centerText, leftEdgeText, rightEdgeText}) {
-        if (text) {
-            text->text = value;
-            SetColorKeepingAlpha(text->color,
-                                 text == centerText ? style.centerValue : style.cornerValue);
+        if (valueSizes_[i] <= 0) {
+            valueSizes_[i] = text->fontSize;
+            valueHeights_[i] = text->transform().localPosition().y;
         }
+        text->text = value;
+        SetColorKeepingAlpha(text->color, i == 0 ? style.centerValue : style.cornerValue);
+        text->fontSize = valueSizes_[i] * style.valueSize;
+        Vector3 at = text->transform().localPosition();
+        at.y = valueHeights_[i] - valueSizes_[i] * style.valueDrop;
+        text->transform().SetLocalPosition(at);
     }
     for (const auto& mark : markTexts) {
         if (mark) {

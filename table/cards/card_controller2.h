@@ -97,9 +97,9 @@ class CardController2 : public vorra::engine::Component,
     void CancelDrag();
 
     Marlix::CardPtr card_;
-    // The centre value's size and place as the template made them.
-    float centerSize_ = 0;
-    float centerY_ = 0;
+    // The values' sizes and heights as the template made them (centre, left, right).
+    std::array<float, 3> valueSizes_{};
+    std::array<float, 3> valueHeights_{};
     int flightHolds_ = 0;
     bool dragging_ = false;
 };

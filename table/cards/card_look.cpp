@@ -55,8 +55,8 @@ CardStyle StyleOf(const Marlix::Card& card, const Marlix::CardColors& colors) {
         style.mark = gold;
         style.markGlyph = "";
         if (card.IsWildCard()) {
-            style.centerSize = 1.5f;
-            style.centerDrop = 0.24f;
+            style.valueSize = 1.5f;
+            style.valueDrop = 0.24f;
         }
         return style;
     }

@@ -23,10 +23,10 @@ struct CardStyle {
     engine::Color cornerValue;
     engine::Color mark;
     std::string_view markGlyph;
-    // The centre value's size and its shift down, both as factors of its usual size: the
+    // The values' size and their shift down, both as factors of their usual size: the
     // asterisk of a joker is a small glyph that sits high.
-    float centerSize = 1;
-    float centerDrop = 0;
+    float valueSize = 1;
+    float valueDrop = 0;
     bool special = false;  // joker or skip card
 };
 
