@@ -32,7 +32,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // The lines of a run that describe its games, with the self-play tool's step counts left out
 // (the table knows no steps): "state g= round= b64=", "game g= winner= rounds= points=" and
-// "STALLED g=".
+// "STALLED g= turns=".
 std::vector<std::string> GameLines(const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);
@@ -40,19 +40,17 @@ std::vector<std::string> GameLines(const std::string& output) {
     while (std::getline(in, line)) {
         if (line.rfind("state ", 0) == 0) {
             lines.push_back(line);
-        } else if (line.rfind("game ", 0) == 0) {
+        } else if (line.rfind("game ", 0) == 0 || line.rfind("STALLED ", 0) == 0) {
             std::string kept;
             std::istringstream fields(line);
             std::string field;
             while (fields >> field) {
-                if (field.rfind("steps=", 0) != 0 && field.rfind("turns=", 0) != 0) {
+                if (field.rfind("steps=", 0) != 0) {
                     kept += kept.empty() ? "" : " ";
                     kept += field;
                 }
             }
             lines.push_back(kept);
-        } else if (line.rfind("STALLED ", 0) == 0) {
-            lines.push_back(line.substr(0, line.find(' ', 8)));
         }
     }
     return lines;
@@ -103,13 +101,20 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         bool quick;
         int difficulty;
         const char* dump;
+        int maxTurns;
         bool sanitized;  // also played under the sanitizers
     };
+    // The last cases give their games up at a turn limit, mid-round.
     const std::vector<Case> cases = {
-        {11, 4, false, false, 0, "games", false},  {23, 2, false, false, 0, "rounds", true},
-        {37, 3, true, false, 40, "games", true},   {41, 4, false, true, 100, "rounds", false},
-        {59, 2, true, true, 70, "games", true},    {61, 3, false, false, 15, "rounds", false},
-        {73, 4, true, false, 100, "games", false},
+        {11, 4, false, false, 0, "games", 20000, false},
+        {23, 2, false, false, 0, "rounds", 20000, true},
+        {37, 3, true, false, 40, "games", 20000, true},
+        {41, 4, false, true, 100, "rounds", 20000, false},
+        {59, 2, true, true, 70, "games", 20000, true},
+        {61, 3, false, false, 15, "rounds", 20000, false},
+        {73, 4, true, false, 100, "games", 20000, false},
+        {8, 3, false, true, 20, "rounds", 45, true},
+        {97, 4, true, false, 0, "games", 61, false},
     };
     for (const Case& c : cases) {
         if (SANITIZED && !c.sanitized) {
@@ -119,7 +124,8 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
                                              "--games",      std::to_string(GAMES_PER_CASE),
                                              "--players",    std::to_string(c.players),
                                              "--difficulty", std::to_string(c.difficulty),
-                                             "--dump",       c.dump};
+                                             "--dump",       c.dump,
+                                             "--max-turns",  std::to_string(c.maxTurns)};
         if (c.randomPhases) {
             settings.emplace_back("--random-phases");
         }
