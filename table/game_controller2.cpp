@@ -237,7 +237,9 @@ void GameController2::EndLocalPlayerTurn() {
 
 void GameController2::MakeAIMoves() {
     if (aiRunning_) {
-        return;
+        // The previous routine is in its last pause, after it gave the turn back; a quick
+        // local turn has ended since, so this run takes over.
+        StopCoroutine(aiRoutine_);
     }
     aiRunning_ = true;
     aiRoutine_ = StartCoroutine(MakeAiMovesImpl(true));

@@ -16,6 +16,7 @@
 #include "platform/engine/text.h"
 #include "platform/engine/widgets.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
+#include "screens/screen_builders.h"
 #include "screens/texts/i18n_text.h"
 #include "stats/player_statistics_controller.h"
 #include "table/cards/horizontal_card_layout2.h"
@@ -534,41 +535,14 @@ TEST(GameTableTest, UndoNeverStrandsAComputerTurn) {
                 ASSERT_FALSE(point->cardDisposed);
             }
         };
-        int turns = 0;
-        for (int step = 0; step < 400 && turns < 12 && !rig.table().DialogShown(); step++) {
+        for (int step = 0; step < 400 && rig.turns < 12 && !rig.table().DialogShown(); step++) {
             const auto roll = random() % 10;
             if (roll == 0) {
                 rig.table().GiveJockerToPlayer();
             } else if (roll == 1) {
                 rig.table().UndoLastMove();
-            } else if (rig.state().currentPlayerIndex == 0 && !rig.table().LocalTurnEnded()) {
-                const Marlix::LocalMove move = Marlix::NextLocalMove(rig.state());
-                using Kind = Marlix::LocalMove::Kind;
-                switch (move.kind) {
-                    case Kind::TakeFromStock:
-                        rig.table().TakeCardFromStockForCurrentPlayer();
-                        break;
-                    case Kind::TakeFromDiscard:
-                        rig.table().TakeCardFromDisposePileForCurrentPlayer();
-                        break;
-                    case Kind::LayDown:
-                    case Kind::Hit:
-                        Marlix::ApplyLocalMove(rig.state(), move);
-                        rig.table().SynchronizeUI();
-                        break;
-                    case Kind::Discard:
-                        Marlix::ApplyLocalMove(rig.state(), move);
-                        rig.table().EndLocalPlayerTurn();
-                        turns++;
-                        break;
-                    case Kind::GiveSkip:
-                        rig.table().GiveActionCardToPlayer(move.targetPlayer, move.card);
-                        turns++;
-                        break;
-                    case Kind::None:
-                    case Kind::Stalled:
-                        break;
-                }
+            } else {
+                rig.PlayLocalMove();
             }
             check();
             for (int frame = 0; frame < static_cast<int>(random() % 8); frame++) {
@@ -576,7 +550,49 @@ TEST(GameTableTest, UndoNeverStrandsAComputerTurn) {
                 check();
             }
         }
-        EXPECT_GT(turns, 3);
+        EXPECT_GT(rig.turns, 3);
+    }
+}
+
+// Whole rounds: the table plays a round to its end, the result leads to the score summary,
+// whose play button opens the next round on a fresh table with seat 0 on turn.
+TEST(GameTableTest, RoundsFollowEachOtherThroughTheSummary) {
+    for (const int32_t seed : {5, 17}) {
+        SCOPED_TRACE(seed);
+        TableRig rig(StateBuilder(3, seed).Build(), 1280, 720, 0.05f);
+        rig.harness().Register(std::string(screens::GAME_SUMMARY_SCENE), screens::BuildGameSummary);
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(rig.state().currentRound, round);
+            ASSERT_EQ(rig.state().currentPlayerIndex, 0);
+            for (const Marlix::PlayerStatePtr& player : rig.state().PlayerStates) {
+                EXPECT_EQ(player->HandCards.size(), 10u);
+            }
+            ASSERT_TRUE(rig.harness().FramesUntil(
+                [&] {
+                    rig.PlayLocalMove();
+                    return rig.table().DialogShown();
+                },
+                20000))
+                << "turns " << rig.turns << " on turn " << rig.state().currentPlayerIndex
+                << " drawn " << rig.state().cardDrawn << " disposed " << rig.state().cardDisposed
+                << " ai " << rig.table().AiRunning() << " ended " << rig.table().LocalTurnEnded()
+                << " move " << Marlix::LocalMoveName(Marlix::NextLocalMove(rig.state()).kind);
+            ASSERT_NE(rig.state().PhaseWinner(), nullptr);
+            rig.Settle(1);
+            rig.TapUI(Dialog(rig).btOk->gameObject());
+            ASSERT_TRUE(rig.harness().FramesUntil([&] {
+                return rig.harness().engine().activeScene().name() == screens::GAME_SUMMARY_SCENE;
+            }));
+            rig.Settle(1);
+            rig.TapUI("Play");
+            ASSERT_TRUE(rig.harness().FramesUntil([&] {
+                return rig.harness().engine().activeScene().name() == screens::GAME_SCENE &&
+                       GameController2::Instance != nullptr;
+            }));
+            rig.Settle(1.5);
+            ASSERT_FALSE(rig.table().DialogShown());
+        }
     }
 }
 

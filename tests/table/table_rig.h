@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/local_player_policy.h"
 #include "app_state/application_state.h"
 #include "model/card.h"
 #include "model/game.h"
@@ -133,6 +134,44 @@ class TableRig {
     void DragCard(const Marlix::CardPtr& card, const std::string& path) {
         DragCard(card, Position(path));
     }
+
+    // Plays seat 0's next move as the computer would choose it, through the table's own
+    // operations (what the taps, drags and the confirm button end in); false when seat 0 has
+    // nothing to do now. Counts the turns it ends.
+    bool PlayLocalMove() {
+        if (!table().LocalTurnOpen()) {
+            return false;
+        }
+        const Marlix::LocalMove move = Marlix::NextLocalMove(state());
+        using Kind = Marlix::LocalMove::Kind;
+        switch (move.kind) {
+            case Kind::TakeFromStock:
+                table().TakeCardFromStockForCurrentPlayer();
+                return true;
+            case Kind::TakeFromDiscard:
+                table().TakeCardFromDisposePileForCurrentPlayer();
+                return true;
+            case Kind::LayDown:
+            case Kind::Hit:
+                Marlix::ApplyLocalMove(state(), move);
+                table().SynchronizeUI();
+                return true;
+            case Kind::Discard:
+                Marlix::ApplyLocalMove(state(), move);
+                table().EndLocalPlayerTurn();
+                turns++;
+                return true;
+            case Kind::GiveSkip:
+                table().GiveActionCardToPlayer(move.targetPlayer, move.card);
+                turns++;
+                return true;
+            case Kind::None:
+            case Kind::Stalled:
+                return false;
+        }
+        return false;
+    }
+    int turns = 0;
 
     // Draws from the stock and drops the given hand card on the discard pile.
     void DrawAndDiscard(const Marlix::CardPtr& discard) {
