@@ -660,10 +660,11 @@ GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableG
         hints.push_back(
             {"tut_hit_cards_here", Around(other->firstGoal, other->secondGoal), Side::Over, true});
     }
-    // The settings button sits at the top bar's right end.
-    const float bar = geometry.topBar;
+    // The settings button sits at the top bar's right end: about 150 x 48 reference units,
+    // 16 from the edge.
+    const float ref = ReferenceUnitsToWorld(view);
     hints.push_back({"tut_settings",
-                     Rect(table.xMax() - bar * 1.1f, table.yMax() - bar * 0.95f, bar, bar * 0.9f),
+                     Rect(table.xMax() - 166 * ref, table.yMax() - 56 * ref, 150 * ref, 48 * ref),
                      Side::Below, true});
 
     const float fontSize = 17 * unit;
