@@ -106,7 +106,7 @@ GameObject& BuildBack(engine::Engine& engine, Transform& card) {
     disc.outlineColor = BACK_GOLD;
     disc.outlineWidth = 0.05f;
     Text& letter = AddText(engine, "Letter", emblem.transform(), {0, 0.02f}, 0.56f, true);
-    letter.text = "V";
+    letter.text += "V";  // appended: GCC 12 at -O3 misreads a short assignment here
     letter.color = BACK_GOLD;
     return back;
 }
