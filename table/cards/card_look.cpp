@@ -1,6 +1,7 @@
 #include "table/cards/card_look.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorra::table {
 
@@ -11,9 +12,31 @@ engine::Color Scaled(engine::Color c, float factor) {
             std::clamp(c.b * factor, 0.0f, 1.0f), c.a};
 }
 
-// Relative luminance, to keep text readable on a light panel (yellow).
+// Text and marks keep at least the contrast that large text needs to read.
+constexpr float READABLE = 3.2f;
+const engine::Color INK = engine::Color::Rgb(34, 30, 24);
+
+float Linear(float c) {
+    return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 float Luminance(engine::Color c) {
-    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+float Contrast(engine::Color a, engine::Color b) {
+    const float la = Luminance(a);
+    const float lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+// The preferred colour where it reads on the background, else the dark ink.
+engine::Color ReadableOn(engine::Color background, engine::Color preferred) {
+    return Contrast(preferred, background) >= READABLE ? preferred : INK;
+}
+// The colour itself, darkened until it reads on the background (a light colour on white).
+engine::Color DarkenedOn(engine::Color background, engine::Color color) {
+    for (int step = 0; step < 20 && Contrast(color, background) < READABLE; ++step) {
+        color = Scaled(color, 0.92f);
+    }
+    return color;
 }
 
 }  // namespace
@@ -50,7 +73,7 @@ CardStyle StyleOf(const Marlix::Card& card, const Marlix::CardColors& colors) {
         style.panel = own;
         style.panelBottom = Scaled(own, 0.6f);
         style.panelOutline = gold;
-        style.centerValue = gold;
+        style.centerValue = ReadableOn(style.panel, gold);
         style.cornerValue = gold;
         style.mark = gold;
         style.markGlyph = "";
@@ -66,10 +89,9 @@ CardStyle StyleOf(const Marlix::Card& card, const Marlix::CardColors& colors) {
     style.panelBottom = Scaled(own, 0.78f);
     style.panelOutline = engine::Color::clear();
     // A light panel (yellow) takes dark text; the others white.
-    style.centerValue =
-        Luminance(own) > 0.55f ? engine::Color::Rgb(40, 34, 20) : engine::Color::white();
+    style.centerValue = ReadableOn(own, engine::Color::white());
     // The corners are on white: a colour that is too light there is darkened.
-    style.cornerValue = Luminance(own) > 0.55f ? Scaled(own, 0.72f) : own;
+    style.cornerValue = DarkenedOn(style.face, own);
     style.mark = style.cornerValue;
     style.markGlyph = ColorMark(card.color);
     return style;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,6 +223,36 @@ TEST_F(CardDragTest, ADragBlockedMidwayLeavesTheReceiverAndItsPlaceholder) {
 }
 
 using CardLookTest = CardTableTest;
+
+// The contrast of two colours as the accessibility guidelines measure it (1 to 21).
+double Contrast(vorra::engine::Color a, vorra::engine::Color b) {
+    const auto channel = [](float c) {
+        return c <= 0.03928f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](vorra::engine::Color c) {
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(CardStyleTest, EveryValueReadsOnItsBackground) {
+    const Marlix::CardColors colors;
+    // Large text needs a contrast of 3 at least.
+    constexpr double LARGE_TEXT = 3.0;
+    for (int32_t color = 0; color < 6; ++color) {
+        for (const int32_t value : {Marlix::Card::SKIP_VALUE, Marlix::Card::JOCKER_VALUE, 7}) {
+            SCOPED_TRACE(std::to_string(color) + " / " + std::to_string(value));
+            const vorra::table::CardStyle style =
+                vorra::table::StyleOf(Marlix::Card(1, value, color), colors);
+            EXPECT_GE(Contrast(style.centerValue, style.panel), LARGE_TEXT);
+            EXPECT_GE(Contrast(style.cornerValue, style.face), LARGE_TEXT);
+            EXPECT_GE(Contrast(style.mark, style.face), LARGE_TEXT);
+            EXPECT_EQ(style.special, value <= 0);
+        }
+    }
+}
 
 TEST_F(CardLookTest, TheCardDrawsItsValueAndColourEverywhere) {
     struct Case {
