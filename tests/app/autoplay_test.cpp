@@ -103,6 +103,7 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         const char* dump;
         int maxTurns;
         bool sanitized;  // also played under the sanitizers
+        bool portrait = false;
     };
     // The last cases give their games up at a turn limit, mid-round.
     const std::vector<Case> cases = {
@@ -115,6 +116,9 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         {73, 4, true, false, 100, "games", 20000, false},
         {8, 3, false, true, 20, "rounds", 45, true},
         {97, 4, true, false, 0, "games", 61, false},
+        // A tall window lays the table out anew: the same games.
+        {13, 4, false, false, 0, "games", 20000, false, true},
+        {29, 3, true, true, 50, "rounds", 20000, true, true},
     };
     for (const Case& c : cases) {
         if (SANITIZED && !c.sanitized) {
@@ -136,12 +140,18 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         for (const std::string& s : settings) {
             trace << s << ' ';
         }
+        if (c.portrait) {
+            trace << "(720x1280)";
+        }
         SCOPED_TRACE(trace.str());
 
         std::vector<std::string> autoplay = {
             "--headless", "--autoplay", "--data-dir",
             (folder_ / ("seed" + std::to_string(c.seed))).string()};
         autoplay.insert(autoplay.end(), settings.begin(), settings.end());
+        if (c.portrait) {
+            autoplay.insert(autoplay.end(), {"--size", "720x1280"});
+        }
         const Outcome played = RunVorra(autoplay);
         ASSERT_EQ(played.exitCode, 0) << played.err;
 
