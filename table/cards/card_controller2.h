@@ -43,7 +43,7 @@ class CardController2 : public vorra::engine::Component,
     vorra::engine::Ref<vorra::engine::Text> rightEdgeText;
     vorra::engine::Ref<vorra::engine::SpriteRenderer> colorFill;
     Marlix::CardColors Colors;
-    // Optional parts of the look that follow the card's kind (see CardLook): the colour's
+    // Optional parts of the look that follow the card's kind (CardStyle, card_look.h): the colour's
     // marks, the face that turns dark for jokers and skip cards, the jokers' four-colour marks.
     std::vector<vorra::engine::Ref<vorra::engine::Text>> markTexts;
     vorra::engine::Ref<vorra::engine::SpriteRenderer> face;
@@ -56,6 +56,7 @@ class CardController2 : public vorra::engine::Component,
     // The receiver the card is over; it keeps its value after a drop.
     vorra::engine::Ref<vorra::engine::Collider2D> currentReceiver;
     std::array<vorra::engine::Collider2D*, 2> overlapColliders{};
+    // The table's switch; a flying card is also blocked (DragBlocked) without touching it.
     bool dragDisabled = true;
 
     void Awake() override;
@@ -70,7 +71,9 @@ class CardController2 : public vorra::engine::Component,
     void SetPulsate(bool pulsate);
     bool Pulsate() const;
 
-    // The translucent copy, made on first use.
+    // The translucent copy, made on first use: a root object at the card's world placement,
+    // with dragging disabled and its colliders off; the receiver that asked for it parents it
+    // (InsertChild). DestroyPlaceholder takes it out of its parent at once.
     CardController2& Placeholder();
     bool HasPlaceholder() const { return static_cast<bool>(placeholder); }
     void DestroyPlaceholder();
