@@ -121,24 +121,53 @@ TEST(GameTableTest, ASecondTapOnTheStockDrawsNothingAndUndoKeepsThePosition) {
     (void)hand;
 }
 
-TEST(GameTableTest, TapsOutsideTheLocalTurnAreIgnored) {
-    StateBuilder builder = PlainDeal(2);
+TEST(GameTableTest, TapsOnThePilesInAComputerTurnAreIgnored) {
+    TableRig rig(PlainDeal(2).Build());
+    rig.DrawAndDiscard(rig.state().PlayerStates[0]->HandCards[0]);
+    ASSERT_TRUE(rig.harness().FramesUntil([&] { return rig.state().currentPlayerIndex == 1; }));
+    const size_t points = rig.table().moveHistory.size();
+    rig.Tap("Table/Stock");
+    rig.Tap("Table/Discard");
+    EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 10u);
+    EXPECT_EQ(rig.table().moveHistory.size(), points);
+}
+
+TEST(GameTableTest, ATableOpenedOnAComputerTurnPlaysItOn) {
+    StateBuilder builder = PlainDeal(3);
     builder.State().currentPlayerIndex = 1;
-    builder.State().cardDrawn = true;
-    TableRig rig(builder.Build(), 1280, 720, 0.25f);
-    // The table was opened on a computer turn: it plays it on, so look at once.
-    const size_t computerHand = rig.state().PlayerStates[1]->HandCards.size();
-    (void)computerHand;
-    const size_t localHand = rig.state().PlayerStates[0]->HandCards.size();
-    if (rig.state().currentPlayerIndex != 0) {
-        rig.Tap("Table/Stock");
-        EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), localHand);
-        EXPECT_TRUE(rig.table().moveHistory.empty());
-    }
-    // The routine hands the turn back to seat 0 and the game is saved.
+    TableRig rig(builder.Build());
     rig.Settle(5);
     EXPECT_EQ(rig.state().currentPlayerIndex, 0);
     EXPECT_FALSE(rig.table().AiRunning());
+    EXPECT_FALSE(rig.state().cardDrawn);
+    EXPECT_TRUE(PreferencesStore::Shared().HasKey("state"));
+}
+
+// A saved game read back opens on the local turn with the saved hands, and plays on.
+TEST(GameTableTest, AResumedGameStartsOnTheLocalTurn) {
+    StateBuilder builder = PlainDeal(3);
+    Marlix::ApplicationState::Instance.gameState = builder.Build();
+    Marlix::ApplicationState::Instance.SaveState();
+    const Marlix::CardList saved = builder.Player(0).HandCards;
+    Marlix::ApplicationState::Instance.gameState.reset();
+    Marlix::ApplicationState::Instance.LoadState();
+    ASSERT_NE(Marlix::ApplicationState::Instance.gameState, nullptr);
+    TableRig rig(Marlix::ApplicationState::Instance.gameState);
+    const engine::Transform& hand = rig.harness().Get("Table/Seat0/Hand").transform();
+    ASSERT_EQ(hand.childCount(), static_cast<int>(saved.size()));
+    for (int i = 0; i < hand.childCount(); i++) {
+        const CardController2* card =
+            hand.GetChild(i)->gameObject().GetComponent<CardController2>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->Card()->Id, saved[static_cast<size_t>(i)]->Id);
+        EXPECT_FALSE(card->ShowBackside());
+        EXPECT_FALSE(card->dragDisabled);
+    }
+    EXPECT_TRUE(rig.harness().Get<StockPileController2>("Table/Stock").deckCard->Pulsate());
+    rig.DrawAndDiscard(rig.state().PlayerStates[0]->HandCards[0]);
+    rig.Settle(5);
+    EXPECT_EQ(rig.state().currentPlayerIndex, 0);
+    EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 10u);
 }
 
 TEST(GameTableTest, TheLocalDiscardEndsTheTurnOnceAndTheComputerPlays) {
