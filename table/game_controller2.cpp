@@ -13,6 +13,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/widgets.h"
 #include "screens/app_settings_controller.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
 #include "screens/scene_loader.h"
@@ -159,7 +160,13 @@ bool GameController2::SynchronizeUI() {
         actionCardDiscardPile->LayoutChildren(true);
     }
     FreezeCompletedGroups();
-    return !CheckAndHandlePhaseEnd();
+    const bool goesOn = !CheckAndHandlePhaseEnd();
+    if (undoButton) {
+        // Undo acts in the local player's turn (its first pause included) while a point exists.
+        undoButton->interactable =
+            !moveHistory.empty() && state->currentPlayerIndex == 0 && !_dialogShown;
+    }
+    return goesOn;
 }
 
 std::vector<CardController2*> GameController2::GetCardObjects(const Marlix::CardList& pile,

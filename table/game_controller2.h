@@ -17,6 +17,7 @@
 
 namespace vorra::engine {
 class AudioSource;
+class Button;
 class GameObject;
 class Transform;
 }  // namespace vorra::engine
@@ -62,6 +63,8 @@ class GameController2 final : public vorra::engine::Component,
     vorra::engine::Ref<vorra::engine::Transform> draggedCardContainer;
     vorra::engine::Ref<SceneLoader> sceneLoader;
     vorra::engine::Ref<vorra::engine::GameObject> tutorial;
+    // The top bar's undo button, shown disabled while there is nothing it could undo; optional.
+    vorra::engine::Ref<vorra::engine::Button> undoButton;
     // The card sound played at every synchronisation; optional.
     vorra::engine::Ref<vorra::engine::AudioSource> cardAudio;
 

@@ -268,6 +268,8 @@ void BuildGameTable(Engine& engine) {
     Button& undo = TopBarButton(ui, bar.transform(), "Undo", "undo", UIRect::TOP_RIGHT, -182,
                                 [&controller] { controller.UndoLastMove(); });
     screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>(true));
+    undo.interactable = false;
+    controller.undoButton = &undo;
     settings.transform().SetAsLastSibling();
 
     controller.okDialog = &::BuildOkDialog(engine);

@@ -203,8 +203,11 @@ TEST(GameTableTest, TheLocalDiscardEndsTheTurnOnceAndTheComputerPlays) {
 
 TEST(GameTableTest, UndoInTheFirstPauseCancelsTheRoutineAndLaterDoesNothing) {
     TableRig rig(PlainDeal(3).Build());
+    const engine::Button& undo = rig.harness().Get<engine::Button>("TableUI/TopBar/Undo");
+    EXPECT_FALSE(undo.interactable);
     const Marlix::CardPtr card = rig.state().PlayerStates[0]->HandCards[0];
     rig.DrawAndDiscard(card);
+    EXPECT_TRUE(undo.interactable);
     ASSERT_TRUE(rig.table().AiRunning());
     ASSERT_EQ(rig.state().currentPlayerIndex, 0);
 
@@ -222,6 +225,7 @@ TEST(GameTableTest, UndoInTheFirstPauseCancelsTheRoutineAndLaterDoesNothing) {
     // The same turn again; this time undo comes while a computer player is on turn.
     rig.DrawAndDiscard(card);
     ASSERT_TRUE(rig.harness().FramesUntil([&] { return rig.state().currentPlayerIndex != 0; }));
+    EXPECT_FALSE(undo.interactable);
     const size_t points = rig.table().moveHistory.size();
     const int32_t onTurn = rig.state().currentPlayerIndex;
     rig.table().UndoLastMove();
