@@ -19,6 +19,7 @@
 #include "screens/screen_builders.h"
 #include "screens/texts/i18n_text.h"
 #include "stats/player_statistics_controller.h"
+#include "table/cards/frame_rate_manager.h"
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/discard_pile_controller2.h"
 #include "table/goal_pile_controller2.h"
@@ -93,9 +94,13 @@ TEST(GameTableTest, StockAndDiscardInviteUntilTheDraw) {
     EXPECT_TRUE(stock.deckCard->Pulsate());
     EXPECT_TRUE(top.Pulsate());
     EXPECT_FALSE(discard.highlighter->GetBool("pulsate"));
+    // Once the deal has landed nothing moves, and the table idles at the low frame rate.
+    EXPECT_EQ(rig.harness().engine().targetFrameRate(), FrameRateManager::instance->lowFrameRate);
 
     rig.Tap("Table/Stock");
+    EXPECT_EQ(rig.harness().engine().targetFrameRate(), FrameRateManager::HIGH_FRAME_RATE);
     rig.Settle();
+    EXPECT_EQ(rig.harness().engine().targetFrameRate(), FrameRateManager::instance->lowFrameRate);
     EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 11u);
     EXPECT_FALSE(stock.deckCard->Pulsate());
     EXPECT_FALSE(top.Pulsate());
