@@ -146,13 +146,13 @@ void GameState::TakeCardFromDisposePile() {
     player->HandCards.push_back(discardPile.Pop());
 }
 
-void GameState::DisposeCard(const CardPtr& card) {
+void GameState::DisposeCard(CardPtr card) {
     RemoveCard(card);
     discardPile.Push(card);
     cardDisposed = true;
 }
 
-void GameState::RemoveCard(const CardPtr& card) {
+void GameState::RemoveCard(CardPtr card) {
     for (const PlayerStatePtr& player : PlayerStates) {
         ListRemove(player->HandCards, card);
         ListRemove(player->FirstGroup, card);

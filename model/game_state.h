@@ -66,8 +66,10 @@ class GameState {
     void InitiateHandcards(PlayerState& ps, bool forAIPlayer);
     void TakeCardFromStock();
     void TakeCardFromDisposePile();
-    void DisposeCard(const CardPtr& card);
-    void RemoveCard(const CardPtr& card);
+    // Both take the card by value: callers pass elements of the very lists they change
+    // (hand.front()), which a reference would see replaced or freed mid-way.
+    void DisposeCard(CardPtr card);
+    void RemoveCard(CardPtr card);
     bool CanHitCardAnywhere(const CardPtr& card) const;
     void SortCards();
 

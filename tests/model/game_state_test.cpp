@@ -170,6 +170,16 @@ TEST(GameState, DisposeAndRemoveFindCardsEverywhere) {
     EXPECT_EQ(Ids(state->PlayerStates[0]->HandCards), (std::vector<int>{2}));
     EXPECT_EQ(state->discardPile.Peek(), five);
     EXPECT_TRUE(state->cardDisposed);
+
+    // An element of the very list that changes: the call keeps its own reference to the card.
+    auto& hand = state->PlayerStates[0]->HandCards;
+    hand = Cards({7, 8, 9}, 20);
+    state->DisposeCard(hand.front());
+    EXPECT_EQ(Ids(hand), (std::vector<int>{21, 22}));
+    EXPECT_EQ(state->discardPile.Peek()->Id, 20);
+    other.FirstGroup = Cards({4, 4, 4}, 30);
+    state->RemoveCard(other.FirstGroup[1]);
+    EXPECT_EQ(Ids(other.FirstGroup), (std::vector<int>{30, 32}));
 }
 
 TEST(GameState, PlayerLookups) {
