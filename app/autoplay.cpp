@@ -51,6 +51,7 @@ class Driver {
           hand_(engine, std::move(stopWhen)),
           table_(hand_, options.maxTurns) {
         hand_.SetSmoothDrags(!options.instant);
+        hand_.SetQuickWaits(options.instant);
         hand_.SetFrameObserver([this] {
             if (options_.instant) {
                 // Every settings panel sets the player's speed when it starts.

@@ -9,6 +9,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render_pass.h"
 #include "platform/engine/screen_bounds.h"
@@ -69,11 +70,21 @@ void AutoplayHand::Frame() {
 void AutoplayHand::WaitFor(const std::function<bool()>& done, const std::string& what,
                            double seconds) {
     const engine::Clock& clock = engine_.backend().clock();
+    auto* headless = dynamic_cast<engine::HeadlessBackend*>(&engine_.backend());
+    engine::VirtualClock* slow = quickWaits_ && headless != nullptr && headless->usesVirtualClock()
+                                     ? &headless->virtualClock()
+                                     : nullptr;
     const double until = clock.Now() + seconds;
     while (!done()) {
         if (clock.Now() >= until) {
-            throw AutoplayFault(what + " did not happen within " +
-                                std::to_string(static_cast<int>(seconds)) + " s");
+            std::string message = what;
+            message += " did not happen within ";
+            message += std::to_string(static_cast<int>(seconds));
+            message += " s";
+            throw AutoplayFault(message);
+        }
+        if (slow != nullptr) {
+            slow->Advance(QUICK_WAIT_FRAME_SECONDS);
         }
         Frame();
     }

@@ -71,7 +71,12 @@ class AutoplayHand {
     void SetSmoothDrags(bool smooth) { dragStep_ = smooth ? SMOOTH_DRAG_STEP : QUICK_DRAG_STEP; }
     float dragStep() const { return dragStep_; }
 
+    // While it waits, let each frame take longer on the virtual clock, as a slow machine's
+    // would: curtains and delays pass in fewer frames. Headless only.
+    void SetQuickWaits(bool quick) { quickWaits_ = quick; }
+
     static constexpr double DEFAULT_WAIT_SECONDS = 30;
+    static constexpr double QUICK_WAIT_FRAME_SECONDS = 0.1;
     static constexpr float SMOOTH_DRAG_STEP = 12;
     static constexpr float QUICK_DRAG_STEP = 400;
 
@@ -83,6 +88,7 @@ class AutoplayHand {
     std::function<void()> observer_;
     vorra::engine::Gestures gestures_;
     float dragStep_ = SMOOTH_DRAG_STEP;
+    bool quickWaits_ = false;
 };
 
 }  // namespace vorra::app
