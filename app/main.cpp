@@ -1,5 +1,6 @@
 // Entry point of the game: reads the command line, opens the window (or runs headless), starts
-// the engine on the first screen and, when asked, plays a script against it.
+// the engine on the first screen and, when asked, plays a script against it or lets the game
+// play whole games by itself (autoplay).
 #include <signal.h>
 #include <stdlib.h>
 #include <CLI/CLI.hpp>
