@@ -213,6 +213,7 @@ void CardController2::OnBeginDrag(PointerEventData& /*data*/) {
         return;
     }
     dragging_ = true;
+    ShowLifted(true);
     HandleMove();
     if (ICardTable* table = ICardTable::current) {
         vorra::engine::Transform& container = table->DraggedCardContainer();
@@ -250,6 +251,7 @@ void CardController2::OnEndDrag(PointerEventData& /*data*/) {
         return;
     }
     dragging_ = false;
+    ShowLifted(false);
     HandleMove();
     if (ICardReceiver* receiver = ReceiverOf(currentReceiver.get())) {
         receiver->OnCardDrop(*this);
@@ -268,8 +270,15 @@ void CardController2::ReleaseDrag() {
     }
 }
 
+void CardController2::ShowLifted(bool lifted) {
+    if (dragShadow) {
+        dragShadow->SetActive(lifted);
+    }
+}
+
 void CardController2::CancelDrag() {
     dragging_ = false;
+    ShowLifted(false);
     if (ICardReceiver* old = ReceiverOf(currentReceiver.get())) {
         old->OnCardExit(*this);
     }

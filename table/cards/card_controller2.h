@@ -48,6 +48,8 @@ class CardController2 : public vorra::engine::Component,
     std::vector<vorra::engine::Ref<vorra::engine::Text>> markTexts;
     vorra::engine::Ref<vorra::engine::SpriteRenderer> face;
     vorra::engine::Ref<vorra::engine::GameObject> wildMarks;
+    // Shown while the card is dragged: the card lifted off the table.
+    vorra::engine::Ref<vorra::engine::GameObject> dragShadow;
     vorra::engine::Ref<vorra::engine::Animator> animator;
     vorra::engine::Ref<vorra::engine::AudioSource> dropSound;
 
@@ -96,6 +98,7 @@ class CardController2 : public vorra::engine::Component,
 
   private:
     void Redraw();
+    void ShowLifted(bool lifted);
     // A drag that the table blocked midway: leave the receiver and drop the placeholder.
     void CancelDrag();
 

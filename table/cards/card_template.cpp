@@ -202,6 +202,11 @@ GameObject& BuildCard(engine::Engine& engine, Transform* parent) {
     drop.clip = TableSounds::Get().drop;  // the table's one drop sound
     controller.dropSound = &drop;
     BuildPulse(engine, card.transform(), animator);
+    // Beneath the glow: a soft shadow down and to the right while the card is lifted.
+    GameObject& shadow = Part(engine, "Shadow", card.transform(), {0.2f, -0.28f, 2 * LAYER_STEP});
+    AddSprite(shadow, Rounded("card-shadow", CARD_SIZE, CORNER), Color::Rgb(0, 0, 0, 150));
+    shadow.SetActive(false);
+    controller.dragShadow = &shadow;
     GameObject& face = BuildFace(engine, card.transform(), controller);
     GameObject& back = BuildBack(engine, card.transform());
     controller.foreSide = &face;

@@ -162,6 +162,7 @@ TEST_F(CardDragTest, ADragLiftsTheCardFollowsThePointerAndDropsWithItsSound) {
     harness.PointerMove({-3.5f, 0});
     EXPECT_EQ(card->transform().parent(), table->container);
     EXPECT_NEAR(card->transform().position().z, -50, 1e-4);
+    EXPECT_TRUE(card->dragShadow->activeSelf());
     harness.PointerMove({1, 2});
     // The pointer grabbed the card at its centre: the card stays under it.
     EXPECT_NEAR(card->transform().position().x, 1, 0.02);
@@ -171,6 +172,7 @@ TEST_F(CardDragTest, ADragLiftsTheCardFollowsThePointerAndDropsWithItsSound) {
     EXPECT_EQ(log, (std::vector<std::string>{"discard enter", "discard over", "discard drop"}));
     EXPECT_EQ(table->synchronisations, 0);
     EXPECT_FALSE(card->HasPlaceholder());
+    EXPECT_FALSE(card->dragShadow->activeSelf());
     const auto played = harness.PlayedSounds();
     EXPECT_EQ(std::count(played.begin(), played.end(), card->dropSound->clip->name()), 1);
     // The receiver stays the card's current one until the next drag tests again.
