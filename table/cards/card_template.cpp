@@ -53,7 +53,7 @@ SpriteRenderer& AddSprite(GameObject& object, std::shared_ptr<const Sprite> spri
     return renderer;
 }
 
-GameObject& Part(engine::Engine& engine, const char* name, Transform& parent, Vector3 local) {
+GameObject& Piece(engine::Engine& engine, const char* name, Transform& parent, Vector3 local) {
     GameObject& object = engine.CreateObject(name, &parent);
     object.transform().SetLocalPosition(local);
     return object;
@@ -61,7 +61,7 @@ GameObject& Part(engine::Engine& engine, const char* name, Transform& parent, Ve
 
 Text& AddText(engine::Engine& engine, const char* name, Transform& parent, Vector2 at, float size,
               bool bold) {
-    GameObject& object = Part(engine, name, parent, {at.x, at.y, -2 * LAYER_STEP});
+    GameObject& object = Piece(engine, name, parent, {at.x, at.y, -2 * LAYER_STEP});
     Text& text = object.AddComponent<Text>();
     text.fontSize = size;
     text.bold = bold;
@@ -71,13 +71,13 @@ Text& AddText(engine::Engine& engine, const char* name, Transform& parent, Vecto
 
 // The back: a deep blue card with a gold frame, a lattice of diamonds and a round emblem.
 GameObject& BuildBack(engine::Engine& engine, Transform& card) {
-    GameObject& back = Part(engine, "Back", card, {0, 0, -LAYER_STEP});
+    GameObject& back = Piece(engine, "Back", card, {0, 0, -LAYER_STEP});
     AddSprite(back, Rounded("card-back", CARD_SIZE, CORNER), BACK);
     SpriteRenderer& body = *back.GetComponent<SpriteRenderer>();
     body.gradientBottom = Color::Rgb(18, 34, 80);
     body.outlineColor = Color::Rgb(240, 240, 246);
     body.outlineWidth = 0.09f;
-    GameObject& frame = Part(engine, "Frame", back.transform(), {0, 0, -LAYER_STEP});
+    GameObject& frame = Piece(engine, "Frame", back.transform(), {0, 0, -LAYER_STEP});
     SpriteRenderer& line = AddSprite(
         frame, Rounded("card-back-frame", {CARD_SIZE.x - 0.36f, CARD_SIZE.y - 0.36f}, 0.12f), BACK);
     // A fill of the back's own colours: a sprite's alpha also scales its outline.
@@ -99,7 +99,7 @@ GameObject& BuildBack(engine::Engine& engine, Transform& card) {
             diamond.color = BACK_LIGHT;
         }
     }
-    GameObject& emblem = Part(engine, "Emblem", back.transform(), {0, 0, -3 * LAYER_STEP});
+    GameObject& emblem = Piece(engine, "Emblem", back.transform(), {0, 0, -3 * LAYER_STEP});
     SpriteRenderer& disc =
         AddSprite(emblem, Sprite::Create("card-back-emblem", {0.9f, 0.9f}, SpriteShape::Ellipse),
                   Color::Rgb(22, 40, 92));
@@ -114,8 +114,8 @@ GameObject& BuildBack(engine::Engine& engine, Transform& card) {
 // The face: the value small in two corners (each over the colour's mark), the coloured centre
 // panel with the value large, and the jokers' four marks in the four colours.
 GameObject& BuildFace(engine::Engine& engine, Transform& card, CardController2& controller) {
-    GameObject& face = Part(engine, "Face", card, {0, 0, -LAYER_STEP});
-    GameObject& panel = Part(engine, "Panel", face.transform(), {0, 0, -LAYER_STEP});
+    GameObject& face = Piece(engine, "Face", card, {0, 0, -LAYER_STEP});
+    GameObject& panel = Piece(engine, "Panel", face.transform(), {0, 0, -LAYER_STEP});
     SpriteRenderer& fill =
         AddSprite(panel, Rounded("card-panel", {1.18f, 1.72f}, 0.16f), Color::white());
     fill.outlineWidth = 0.05f;
@@ -130,7 +130,7 @@ GameObject& BuildFace(engine::Engine& engine, Transform& card, CardController2& 
         &AddText(engine, "TopMark", face.transform(), {-INDEX_X, 0.72f}, 0.34f, false));
     controller.markTexts.emplace_back(
         &AddText(engine, "BottomMark", face.transform(), {INDEX_X, -0.72f}, 0.34f, false));
-    GameObject& wild = Part(engine, "WildMarks", face.transform(), {0, 0, 0});
+    GameObject& wild = Piece(engine, "WildMarks", face.transform(), {0, 0, 0});
     const Marlix::CardColors colors;
     for (int32_t color = 1; color <= 4; ++color) {
         const float x = (static_cast<float>(color) - 2.5f) * 0.26f;
@@ -146,10 +146,10 @@ GameObject& BuildFace(engine::Engine& engine, Transform& card, CardController2& 
 // The invitation to tap: a warm glow around the card that breathes while "pulsate" is on and
 // fades out when it goes off.
 void BuildPulse(engine::Engine& engine, Transform& card, Animator& animator) {
-    GameObject& glow = Part(engine, "Glow", card, {0, 0, LAYER_STEP});
+    GameObject& glow = Piece(engine, "Glow", card, {0, 0, LAYER_STEP});
     SpriteRenderer& outer = AddSprite(
         glow, Rounded("card-glow", {CARD_SIZE.x + 0.5f, CARD_SIZE.y + 0.5f}, CORNER + 0.25f), GLOW);
-    GameObject& inner = Part(engine, "Inner", glow.transform(), {0, 0, -LAYER_STEP / 2});
+    GameObject& inner = Piece(engine, "Inner", glow.transform(), {0, 0, -LAYER_STEP / 2});
     SpriteRenderer& core = AddSprite(
         inner, Rounded("card-glow-core", {CARD_SIZE.x + 0.2f, CARD_SIZE.y + 0.2f}, CORNER + 0.1f),
         GLOW);
@@ -203,7 +203,7 @@ GameObject& BuildCard(engine::Engine& engine, Transform* parent) {
     controller.dropSound = &drop;
     BuildPulse(engine, card.transform(), animator);
     // Beneath the glow: a soft shadow down and to the right while the card is lifted.
-    GameObject& shadow = Part(engine, "Shadow", card.transform(), {0.2f, -0.28f, 2 * LAYER_STEP});
+    GameObject& shadow = Piece(engine, "Shadow", card.transform(), {0.2f, -0.28f, 2 * LAYER_STEP});
     AddSprite(shadow, Rounded("card-shadow", CARD_SIZE, CORNER), Color::Rgb(0, 0, 0, 150));
     shadow.SetActive(false);
     controller.dragShadow = &shadow;
