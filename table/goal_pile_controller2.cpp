@@ -1,14 +1,17 @@
 #include "table/goal_pile_controller2.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "lib/rect_transform_extensions.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/game_controller2.h"
+#include "table/look/table_look.h"
 #include "table/player_controller2.h"
 
 namespace {
@@ -57,6 +60,61 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix
     }
     cardContainer->SetCards(cards);
     cardContainer->LayoutChildren(true);
+    PlaceLabel();
+}
+
+void GoalPileController2::SetLabelArea(const vorra::engine::Rect& row, float size) {
+    labelRow_ = row;
+    labelSize_ = size;
+    PlaceLabel();
+}
+
+void GoalPileController2::PlaceLabel() {
+    if (!labelGoal || labelSize_ <= 0) {
+        return;
+    }
+    vorra::engine::Transform& label = labelGoal->transform();
+    // Only the local player, collecting a phase, needs the goal once cards cover the row; laid
+    // groups show what they are by their cards.
+    const Marlix::PlayerStatePtr owner =
+        playerController ? playerController->PlayerState() : nullptr;
+    const bool covered = pile != nullptr && !pile->empty() && playerController &&
+                         playerController->IsLocalPlayer() && owner != nullptr &&
+                         !owner->PhaseCompleted;
+    if (labelTag) {
+        labelTag->SetActive(covered);
+    }
+    const vorra::engine::Vector2 centre = labelRow_.center();
+    if (!covered) {
+        label.SetPosition({centre.x, centre.y, vorra::table::LABEL_Z});
+        label.SetRect({labelRow_.width, labelSize_ * 1.3f});
+        labelGoal->fontSize = labelSize_;
+        return;
+    }
+    const float size = std::min(labelSize_ * 0.75f, labelRow_.height * 0.3f);
+    // DejaVu Sans averages a little over half an em per character.
+    float characters = 0;
+    for (const char c : labelGoal->text) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+    }
+    const float width = std::min(characters * size * 0.6f + size, labelRow_.width);
+    const float height = size * 1.4f;
+    const float inset = size * 0.2f;
+    const vorra::engine::Vector2 at{labelRow_.xMax() - inset - width / 2,
+                                    labelRow_.yMax() - inset - height / 2};
+    // In front of every resting card of the row, behind a dragged or flying one.
+    label.SetPosition({at.x, at.y, vorra::table::CARD_Z_NEAREST - 3});
+    label.SetRect({width, height});
+    labelGoal->fontSize = size;
+    if (labelTag) {
+        vorra::engine::Transform& tag = labelTag->transform();
+        tag.SetPosition({at.x, at.y, vorra::table::CARD_Z_NEAREST - 2});
+        if (auto* sprite = labelTag->GetComponent<vorra::engine::SpriteRenderer>()) {
+            const vorra::engine::Vector2 spriteSize =
+                sprite->sprite ? sprite->sprite->size : vorra::engine::Vector2{1, 1};
+            tag.SetLocalScale({width / spriteSize.x, height / spriteSize.y, 1});
+        }
+    }
 }
 
 bool GoalPileController2::CanEnter(CardController2& card) {

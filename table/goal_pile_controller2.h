@@ -3,12 +3,14 @@
 #include "model/card.h"
 #include "model/phase_goal.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math/geometry.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
 
 namespace vorra::engine {
+class GameObject;
 class Text;
-}
+}  // namespace vorra::engine
 
 class CardController2;
 class HorizontalCardLayout2;
@@ -22,16 +24,28 @@ class GoalPileController2 final : public vorra::engine::Component, public ICardR
     vorra::engine::Ref<PlayerController2> playerController;
     vorra::engine::Ref<vorra::engine::Text> labelGoal;
     vorra::engine::Ref<HorizontalCardLayout2> cardContainer;
+    // The dark tag behind the goal's text while cards lie on the row; optional.
+    vorra::engine::Ref<vorra::engine::GameObject> labelTag;
     Marlix::PhaseGoalPtr currentGoal;
     // The model's own group list (FirstGroup or SecondGroup), so a drop changes the model.
     Marlix::CardList* pile = nullptr;
     bool firstLayout = true;
 
     void SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix::CardList* group);
+    // The row's area in world units and the text's size. The goal's text lies centred on the
+    // row, behind its cards; while the local player collects the phase it moves, smaller, onto
+    // a tag at the row's top right corner in front of them, so the goal stays readable.
+    void SetLabelArea(const vorra::engine::Rect& row, float size);
 
     bool CanEnter(CardController2& card) override;
     void OnCardEnter(CardController2& card) override;
     void OnCardOver(CardController2& card) override;
     void OnCardDrop(CardController2& card) override;
     void OnCardExit(CardController2& card) override;
+
+  private:
+    void PlaceLabel();
+
+    vorra::engine::Rect labelRow_;
+    float labelSize_ = 0;
 };

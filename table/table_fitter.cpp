@@ -8,6 +8,7 @@
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 #include "table/cards/base_layout2.h"
+#include "table/goal_pile_controller2.h"
 #include "table/look/table_look.h"
 
 namespace vorra::table {
@@ -100,13 +101,11 @@ void TableFitter::Apply(const TableGeometry& geometry) {
             if (goal == nullptr) {
                 continue;
             }
-            // The goal's text sits on the row, behind its cards, until cards cover it.
             if (engine::Transform* cards = goal->transform().Find("Cards")) {
                 Place(&cards->gameObject(), goals[g], PILE_Z);
             }
-            if (engine::Transform* label = goal->transform().Find("Label")) {
-                PlaceLabel(&label->gameObject(), goals[g].center(), goals[g].width,
-                           std::min(seat.labelSize, goals[g].height * 0.4f));
+            if (auto* pile = goal->GetComponent<GoalPileController2>()) {
+                pile->SetLabelArea(goals[g], std::min(seat.labelSize, goals[g].height * 0.4f));
             }
         }
         Place(parts.skip, seat.skipCard, PILE_Z);

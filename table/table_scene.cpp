@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics2d.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/canvas.h"
@@ -190,12 +191,19 @@ void BuildGameTable(Engine& engine) {
             AddReceiverCollider(goal);
             GameObject& goalCards = Child(engine, "Cards", goal.transform());
             HorizontalCardLayout2& goalLayout = goalCards.AddComponent<HorizontalCardLayout2>();
+            GameObject& goalTag = Child(engine, "LabelTag", goal.transform());
+            engine::SpriteRenderer& tagSprite = goalTag.AddComponent<engine::SpriteRenderer>();
+            tagSprite.sprite = engine::Sprite::Create("goal-tag", {1, 1},
+                                                      engine::SpriteShape::RoundedRectangle, 0.2f);
+            tagSprite.color = Color::Rgb(14, 24, 22, 215);
+            goalTag.SetActive(false);
             GameObject& goalLabel = Child(engine, "Label", goal.transform());
             Text& goalText = AddLabel(goalLabel, style, false);
             GoalPileController2& goalPile = goal.AddComponent<GoalPileController2>();
             goalPile.playerController = &seat;
             goalPile.cardContainer = &goalLayout;
             goalPile.labelGoal = &goalText;
+            goalPile.labelTag = &goalTag;
             goals[static_cast<size_t>(g)] = &goalPile;
             parts.goals[static_cast<size_t>(g)] = &goal;
             parts.goalLabels[static_cast<size_t>(g)] = &goalText;
