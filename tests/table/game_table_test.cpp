@@ -426,6 +426,8 @@ TEST(GameTableTest, CollectingBothGroupsOffersTheConfirmationAndConfirmingFreeze
     ASSERT_EQ(local.SecondGroup.size(), 3u);
     EXPECT_FALSE(panel.GetBool("hidden"));
     EXPECT_FALSE(Active(rig, "Table/Seat0/Completed"));
+    // The goals stay readable in front of the collected cards.
+    EXPECT_TRUE(Active(rig, "Table/Seat0/FirstGoal/LabelTag"));
     // A card taken back to the hand hides the offer again; putting it back shows it.
     rig.DragCard(local.SecondGroup[0], "Table/Seat0/Hand");
     rig.Settle(0.6);
@@ -440,6 +442,7 @@ TEST(GameTableTest, CollectingBothGroupsOffersTheConfirmationAndConfirmingFreeze
     EXPECT_TRUE(local.PhaseCompleted);
     EXPECT_TRUE(panel.GetBool("hidden"));
     EXPECT_TRUE(Active(rig, "Table/Seat0/Completed"));
+    EXPECT_FALSE(Active(rig, "Table/Seat0/FirstGoal/LabelTag"));
     // The joker took the set's value, and the laid groups no longer move.
     EXPECT_EQ(local.SecondGroup.back()->Value, 8);
     EXPECT_EQ(rig.Object(local.SecondGroup.back()).centerText->text, "8");
