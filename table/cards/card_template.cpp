@@ -1,5 +1,6 @@
 #include "table/cards/card_template.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,16 @@ using engine::Vector3;
 constexpr float CORNER = 0.2f;
 // Depths of the card's parts in front of its body (the layouts keep cards a unit apart).
 constexpr float LAYER_STEP = 0.01f;
+
+// The breath of the glow (0 dim, 1 bright) `seconds` after it was asked for: full breaths
+// from dim, the last of which settles on the resting level.
+float CardBreath(float seconds) {
+    const float breaths = std::clamp(seconds * CARD_BREATHS_PER_SECOND, 0.0f, CARD_BREATHS);
+    const float raw = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * breaths);
+    const float settle = std::clamp(breaths - (CARD_BREATHS - 1), 0.0f, 1.0f);
+    const float eased = settle * settle * (3 - 2 * settle);
+    return raw + (CARD_GLOW_REST - raw) * eased;
+}
 
 const Color GLOW = Color::Rgb(255, 214, 96);
 const Color BACK = Color::Rgb(28, 52, 112);
@@ -143,7 +154,8 @@ GameObject& BuildFace(engine::Engine& engine, Transform& card, CardController2& 
     return face;
 }
 
-// The invitation to tap: a warm glow around the card that breathes while "pulsate" is on and
+// The invitation to tap: a warm glow around the card that fades in when "pulsate" turns on,
+// breathes a few times and then rests on a steady glow (a still table costs no redrawing), and
 // fades out when it goes off.
 void BuildPulse(engine::Engine& engine, Transform& card, Animator& animator) {
     GameObject& glow = Piece(engine, "Glow", card, {0, 0, LAYER_STEP});
@@ -158,22 +170,26 @@ void BuildPulse(engine::Engine& engine, Transform& card, Animator& animator) {
         engine::Ref<GameObject> glow;
         engine::Ref<SpriteRenderer> outer;
         engine::Ref<SpriteRenderer> core;
-        float phase = 0;
+        float elapsed = 0;
         float strength = 0;
+        bool wasOn = false;
     };
     auto pulse = std::make_shared<Pulse>(Pulse{&glow, &outer, &core});
     animator.SetController([pulse](Animator& a, float delta) {
         const bool on = a.GetBool("pulsate");
-        if (!on && pulse->strength <= 0) {
-            return;
+        if (on && !pulse->wasOn) {
+            pulse->elapsed = 0;  // every new invitation breathes again
+        }
+        pulse->wasOn = on;
+        const float breathing = CARD_BREATHS / CARD_BREATHS_PER_SECOND;
+        if (on ? pulse->strength >= 1 && pulse->elapsed >= breathing : pulse->strength <= 0) {
+            return;  // at rest: nothing to change
         }
         constexpr float FADE_PER_SECOND = 4.0f;
-        constexpr float BREATHS_PER_SECOND = 0.9f;
         pulse->strength =
             std::clamp(pulse->strength + (on ? delta : -delta) * FADE_PER_SECOND, 0.0f, 1.0f);
-        pulse->phase = std::fmod(pulse->phase + delta * BREATHS_PER_SECOND, 1.0f);
-        const float breath =
-            0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * pulse->phase);
+        pulse->elapsed = std::min(pulse->elapsed + delta, breathing);
+        const float breath = CardBreath(pulse->elapsed);
         if (GameObject* object = pulse->glow.get()) {
             object->SetActive(pulse->strength > 0);
             const float grow = 1.0f + 0.035f * breath;

@@ -21,6 +21,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/widgets.h"
+#include "screens/localisation.h"
 #include "screens/texts/i18n_text.h"
 
 namespace vorra::table {
@@ -55,11 +56,21 @@ class LookFitter final : public vorra::engine::Component {
 };
 
 // Eases `value` towards `target` with a time constant of `seconds`, independent of the frame
-// rate.
+// rate, and lands on it once the rest is too small to see: an eased look comes to a standstill,
+// so a still table draws the same picture frame after frame.
 float Approach(float value, float target, float dt, float seconds) {
+    constexpr float INVISIBLE = 1.0f / 1024;
     if (seconds <= 0)
         return target;
-    return target + (value - target) * std::exp(-dt / seconds);
+    const float next = target + (value - target) * std::exp(-dt / seconds);
+    return std::fabs(next - target) < INVISIBLE ? target : next;
+}
+
+// 0 to 1 and back over `seconds`, once: a single swell.
+float Swell(float t, float seconds) {
+    if (t <= 0 || t >= seconds)
+        return 0;
+    return std::sin(std::numbers::pi_v<float> * t / seconds);
 }
 
 Color WithAlpha(Color c, float alpha) {
@@ -130,25 +141,37 @@ void FitFelt(GameObject& felt, const Rect& view) {
 // Seat plates
 
 // Drives a seat plate from the seat animator's "on": the gold edge and glow fade in over a
-// quarter second and breathe gently while the seat is on turn.
+// quarter second, the glow swells once to greet the turn, and then the plate rests unchanged
+// until "on" changes.
 class SeatPlateLook final : public vorra::engine::Component {
   public:
+    static constexpr float SWELL_SECONDS = 0.9f;
+
     SpriteRenderer* plate = nullptr;
     SpriteRenderer* glow = nullptr;
     TableLookStyle style;
     float level = 0;
-    float clock = 0;
+    float clock = SWELL_SECONDS;
+    bool wasOn = false;
+    bool drawn = false;
 
     void Animate(Animator& animator, float dt) {
-        const float target = animator.GetBool("on") ? 1.0f : 0.0f;
+        const bool on = animator.GetBool("on");
+        if (on && !wasOn)
+            clock = 0;
+        wasOn = on;
+        const float target = on ? 1.0f : 0.0f;
+        if (drawn && level == target && clock >= SWELL_SECONDS)
+            return;
         level = Approach(level, target, dt, 0.12f);
-        clock += dt;
+        clock = std::min(clock + dt, SWELL_SECONDS);
         if (plate == nullptr || glow == nullptr)
             return;
-        const float breathe = 0.85f + 0.15f * std::sin(clock * 2.4f);
+        drawn = true;
+        const float swell = on ? Swell(clock, SWELL_SECONDS) : 0.0f;
         plate->outlineColor = Mix(style.plateOutline, style.accent, level);
         plate->color = Mix(style.plate, WithAlpha(style.plate, 1.25f), level);
-        glow->color = WithAlpha(style.accent, 0.30f * level * breathe);
+        glow->color = WithAlpha(style.accent, 0.26f * level * (1 + 0.6f * swell));
     }
 };
 
@@ -191,24 +214,39 @@ class SlotFollower final : public vorra::engine::Component {
 // ---------------------------------------------------------------------------------------
 // Discard highlighter
 
-// A ring that shows steadily with "on" and pulses with "pulsate".
+// A ring that shows steadily with "on" and pulses with "pulsate": a few pulses from its bright
+// end, the last of which settles on the steady ring, which then rests unchanged.
 class HighlighterLook final : public vorra::engine::Component {
   public:
+    static constexpr float PULSE_SECONDS = 1.2f;
+    static constexpr float PULSES = 3;
+
     std::vector<SpriteRenderer*> ring;
     SpriteRenderer* glow = nullptr;
     TableLookStyle style;
     float level = 0;
     float phase = 0;
+    bool drawn = false;
 
     void Animate(Animator& animator, float dt) {
         const bool pulsate = animator.GetBool("pulsate");
         const bool on = animator.GetBool("on");
-        level = Approach(level, pulsate || on ? 1.0f : 0.0f, dt, 0.1f);
+        const float target = pulsate || on ? 1.0f : 0.0f;
+        constexpr float LAST = PULSE_SECONDS * PULSES;
         // The pulse starts from its bright end, so the ring never flickers in dim.
-        phase = pulsate ? phase + dt : 0;
-        const float wave = 0.5f + 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float> / 1.2f);
-        const float strength = pulsate ? 0.45f + 0.55f * wave : 1.0f;
-        const float scale = pulsate ? 1.0f + 0.04f * wave : 1.0f;
+        const float nextPhase = pulsate ? std::min(phase + dt, LAST) : 0;
+        if (drawn && level == target && nextPhase == phase)
+            return;
+        phase = nextPhase;
+        level = Approach(level, target, dt, 0.1f);
+        drawn = true;
+        const float wave =
+            0.5f + 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float> / PULSE_SECONDS);
+        // Full pulses, then the last one fades into the steady ring.
+        const float settle = std::clamp(phase / PULSE_SECONDS - (PULSES - 1), 0.0f, 1.0f);
+        const float depth = pulsate && phase < LAST ? 1 - settle * settle * (3 - 2 * settle) : 0;
+        const float strength = 1.0f - depth * 0.55f * (1 - wave);
+        const float scale = 1.0f + depth * 0.04f * wave;
         transform().SetLocalScale({scale, scale, 1});
         const bool visible = level > 0.004f;
         for (SpriteRenderer* bar : ring) {
@@ -673,7 +711,7 @@ GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableG
         std::string name = "Hint";
         name += std::to_string(index++);
         GameObject& group = Child(engine, root.transform(), name);
-        const std::string text(I18nText::GetI18nString(hint.key));
+        const std::string text = screens::Tr(hint.key);
         // Long hints get a wider and taller bubble; the text shrinks if it still does not fit.
         const float chars = static_cast<float>(text.size());
         const float bubbleW = std::min((chars > 120 ? 400 : 290) * unit, inner.width * 0.9f);

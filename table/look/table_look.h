@@ -57,14 +57,16 @@ vorra::engine::GameObject& BuildFelt(vorra::engine::Engine& engine,
 
 // The plate behind a seat, a dark translucent rounded panel named "Plate" under `seat`, with
 // faint slots for the goal rows. `seat` gets (or keeps) an Animator whose bool "on" shows the
-// seat on turn: the plate's edge and glow turn to the gold accent, softly animated.
+// seat on turn: the plate's edge and glow turn to the gold accent, softly animated once; then
+// the plate rests unchanged.
 vorra::engine::Animator& BuildSeatPlate(vorra::engine::Engine& engine,
                                         vorra::engine::GameObject& seat,
                                         const SeatGeometry& geometry,
                                         const TableLookStyle& style = {});
 
 // A gold ring around the discard pile, named "Highlighter" under `parent`. Its Animator's bool
-// "on" shows it steadily, "pulsate" makes it pulse; with both false it is hidden.
+// "on" shows it steadily, "pulsate" makes it pulse a few times and then rest on the steady
+// ring; with both false it is hidden.
 vorra::engine::Animator& BuildDiscardHighlighter(vorra::engine::Engine& engine,
                                                  vorra::engine::Transform& parent,
                                                  const vorra::engine::Rect& discard,

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/card.h"
 #include "model/game_random.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
@@ -17,6 +20,8 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
 #include "screens/texts/i18n_text.h"
+#include "table/cards/card_controller2.h"
+#include "table/cards/card_template.h"
 
 namespace {
 
@@ -91,9 +96,10 @@ TEST_F(TableLookTest, DiscardHighlighterShowsStillOrPulsing) {
     GameObject& highlighter = harness.Get("Highlighter");
     const auto ring = highlighter.GetComponentsInChildren<SpriteRenderer>(true);
     ASSERT_FALSE(ring.empty());
-    // The lowest and highest opacity of the ring from 0.6 s to 2 s after a change.
-    auto opacity = [&] {
-        harness.Seconds(0.6);
+    // The lowest and highest opacity of the ring over 1.4 s, from `after` seconds after the
+    // change.
+    auto opacity = [&](double after) {
+        harness.Seconds(after);
         std::vector<float> seen;
         for (int i = 0; i < 56; ++i) {
             harness.Seconds(0.025);
@@ -106,25 +112,69 @@ TEST_F(TableLookTest, DiscardHighlighterShowsStillOrPulsing) {
     struct Case {
         bool on;
         bool pulsate;
+        double after;
         float minLow, maxLow, minHigh, maxHigh;
     };
     const std::vector<Case> cases = {
-        {false, false, 0, 0.01f, 0, 0.01f},  // hidden
-        {true, false, 0.95f, 1, 0.95f, 1},   // steady
-        {false, true, 0.2f, 0.7f, 0.9f, 1},  // pulsing between dim and bright
-        {true, true, 0.2f, 0.7f, 0.9f, 1},   // pulsing wins over steady
-        {false, false, 0, 0.01f, 0, 0.01f},  // and hides again
+        {false, false, 0.6, 0, 0.01f, 0, 0.01f},  // hidden
+        {true, false, 0.6, 0.95f, 1, 0.95f, 1},   // steady
+        {false, true, 0.6, 0.2f, 0.7f, 0.9f, 1},  // pulsing between dim and bright
+        {true, true, 0.6, 0.2f, 0.7f, 0.9f, 1},   // pulsing wins over steady
+        {false, true, 4, 0.95f, 1, 0.95f, 1},     // and settles on the steady ring
+        {false, false, 0.6, 0, 0.01f, 0, 0.01f},  // and hides again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("on ") + (c.on ? "1" : "0") + " pulsate " +
-                     (c.pulsate ? "1" : "0"));
+                     (c.pulsate ? "1" : "0") + " after " + std::to_string(c.after));
+        // Each case starts from the hidden ring, so that a pulse starts anew.
+        animator.SetBool("on", false);
+        animator.SetBool("pulsate", false);
+        harness.Seconds(0.5);
         animator.SetBool("on", c.on);
         animator.SetBool("pulsate", c.pulsate);
-        const auto [low, high] = opacity();
+        const auto [low, high] = opacity(c.after);
         EXPECT_GE(low, c.minLow);
         EXPECT_LE(low, c.maxLow);
         EXPECT_GE(high, c.minHigh);
         EXPECT_LE(high, c.maxHigh);
+    }
+}
+
+// Once their animations have played, the on-turn plate, the highlighter and a card that
+// invites the tap leave the picture unchanged: the renderer is not called again.
+TEST_F(TableLookTest, AnimatedPiecesComeToRest) {
+    GameObject& seat = engine().CreateObject("Seat0", &Table());
+    Animator& plate = BuildSeatPlate(engine(), seat, geometry.seats[0]);
+    Animator& highlighter = BuildDiscardHighlighter(engine(), Table(), geometry.discard);
+    GameObject& card = engine().Instantiate(CardTemplate(), &Table());
+    CardController2& controller = *card.GetComponent<CardController2>();
+    controller.SetCard(std::make_shared<Marlix::Card>(1, 7, 2));
+    const auto& renderer = harness.backend().recorder();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const std::vector<Case> cases = {
+        {"seat on turn", [&](bool on) { plate.SetBool("on", on); }},
+        {"highlighter on", [&](bool on) { highlighter.SetBool("on", on); }},
+        {"highlighter pulsing", [&](bool on) { highlighter.SetBool("pulsate", on); }},
+        {"card pulsing", [&](bool on) { controller.SetPulsate(on); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            c.set(on);
+            harness.Frames(2);
+            const int moving = renderer.frames();
+            harness.Frames(4);
+            if (on) {
+                EXPECT_GT(renderer.frames(), moving) << "it animates at first";
+            }
+            harness.Seconds(6);
+            const int rested = renderer.frames();
+            harness.Seconds(2);
+            EXPECT_EQ(renderer.frames(), rested);
+        }
     }
 }
 
