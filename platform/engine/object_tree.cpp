@@ -354,6 +354,7 @@ void ObjectTree::ApplySetParent(Transform& transform, Transform* parent, bool wo
     const bool wasActive = object.activeInHierarchy();
     transform.Detach();
     transform.parent_ = parent;
+    transform.InvalidateWorld();
     if (parent != nullptr) {
         parent->children_.push_back(&transform);
         SetSceneRecursive(transform, parent->owner_->scene_);

@@ -19,9 +19,56 @@ const std::shared_ptr<Lifetime>& Transform::lifetime() const {
     return owner_->lifetime();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+void Transform::InvalidateWorld() {
+    if (!worldValid_) {
+        return;
+    }
+    worldValid_ = false;
+    for (Transform* child : children_) {
+        child->InvalidateWorld();
+    }
+}
+
+// The same products, in the same order, as walking the chain each time.
+void Transform::UpdateWorld() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    if (parent_ != nullptr) {
+        parent_->UpdateWorldIfNeeded();
+        worldMatrix_ = parent_->worldMatrix_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldValid_ = true;
+}
+
+void Transform::SetLocalPosition(Vector3 position) {
+    if (!(position == localPosition_)) {
+        localPosition_ = position;
+        InvalidateWorld();
+    }
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    if (!(rotation == localRotation_)) {
+        localRotation_ = rotation;
+        InvalidateWorld();
+    }
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+    if (!(scale == localScale_)) {
+        localScale_ = scale;
+        InvalidateWorld();
+    }
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorldIfNeeded();
+    return worldMatrix_;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -33,19 +80,21 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 position) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    UpdateWorldIfNeeded();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-    localRotation_ = parent_ != nullptr ? parent_->rotation().Inverse() * rotation : rotation;
+    SetLocalRotation(parent_ != nullptr ? parent_->rotation().Inverse() * rotation : rotation);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    UpdateWorldIfNeeded();
+    return worldScale_;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -73,8 +122,8 @@ void Transform::KeepWorldPlacement(Vector3 position, const Quaternion& rotation,
     SetPosition(position);
     SetRotation(rotation);
     const Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
-    localScale_ = {SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
-                   SafeDivide(scale.z, parentScale.z)};
+    SetLocalScale({SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
+                   SafeDivide(scale.z, parentScale.z)});
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -18,7 +18,9 @@ class GameObject;
 
 // The placement of one scene object: local position, rotation and scale relative to its parent,
 // the ordered list of its children, and optionally a rectangle (size and pivot) for objects that
-// span an area (layouts, panels, widgets). World values are derived through the parent chain.
+// span an area (layouts, panels, widgets). World values are derived through the parent chain
+// and kept until the object or one of its ancestors moves: drawing a still scene asks for the
+// same world placements every frame.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -29,11 +31,11 @@ class Transform {
     const std::shared_ptr<Lifetime>& lifetime() const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position);
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(const Quaternion& rotation);
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale);
 
     Vector3 position() const;
     void SetPosition(Vector3 position);
@@ -42,7 +44,7 @@ class Transform {
     // The world scale as the product of the scales up the chain (rotation ignored).
     Vector3 lossyScale() const;
 
-    Matrix4x4 localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const;
     Vector3 TransformPoint(Vector3 local) const {
         return localToWorldMatrix().MultiplyPoint(local);
     }
@@ -84,6 +86,15 @@ class Transform {
     void Detach();
     // After a change of parent: the local values that keep these world values.
     void KeepWorldPlacement(Vector3 position, const Quaternion& rotation, Vector3 scale);
+    // Forgets the world values of this object and its subtree. A forgotten object's
+    // descendants are forgotten too, so the walk stops there.
+    void InvalidateWorld();
+    void UpdateWorld() const;
+    void UpdateWorldIfNeeded() const {
+        if (!worldValid_) {
+            UpdateWorld();
+        }
+    }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -93,6 +104,11 @@ class Transform {
     Vector3 localScale_ = Vector3::one();
     std::optional<Vector2> rectSize_;
     Vector2 pivot_{0.5f, 0.5f};
+    // The world values, valid while worldValid_.
+    mutable Matrix4x4 worldMatrix_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool worldValid_ = false;
 };
 
 }  // namespace vorra::engine

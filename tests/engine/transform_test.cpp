@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/testing/harness.h"
@@ -61,6 +63,72 @@ TEST(Transform, ReparentingKeepsOrDropsTheWorldPlacement) {
         EXPECT_EQ(card.transform().parent(), &pile.transform());
         engine.Destroy(card);
         harness.Frames(1);
+    }
+}
+
+// World values are kept between reads: every change up the chain (a local value, a world
+// value, a new parent with or without the world placement) must reach the descendants.
+TEST(Transform, WorldValuesFollowEveryChangeAboveThem) {
+    Harness harness;
+    Engine& engine = harness.engine();
+    GameObject& root = engine.CreateObject("root");
+    GameObject& other = engine.CreateObject("other");
+    other.transform().SetLocalPosition({-7, 3, 1});
+    GameObject& middle = engine.CreateObject("middle", &root.transform());
+    GameObject& leaf = engine.CreateObject("leaf", &middle.transform());
+    leaf.transform().SetLocalPosition({1, 2, 0});
+    leaf.transform().SetLocalScale({0.5f, 2, 1});
+    // The leaf's world values from the locals up the chain, without the kept ones.
+    const auto expected = [&] {
+        Matrix4x4 world;
+        Quaternion rotation;
+        Vector3 scale = Vector3::one();
+        for (const Transform* t = &leaf.transform(); t != nullptr; t = t->parent()) {
+            world = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * world;
+            rotation = t->localRotation() * rotation;
+            scale = Vector3::Scale(t->localScale(), scale);
+        }
+        return std::tuple{world.MultiplyPoint({0, 0, 0}), rotation, scale};
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases = {
+        {"root moves",
+         [&] {
+             root.transform().SetLocalPosition({4, -1, 2});
+         }},
+        {"root turns", [&] { root.transform().SetLocalRotation(Quaternion::AroundZ(30)); }},
+        {"middle grows",
+         [&] {
+             middle.transform().SetLocalScale({3, 3, 1});
+         }},
+        {"middle placed in the world",
+         [&] {
+             middle.transform().SetPosition({0, 5, 0});
+         }},
+        {"middle turned in the world",
+         [&] { middle.transform().SetRotation(Quaternion::AroundZ(-45)); }},
+        {"middle to another parent, locals kept",
+         [&] { middle.transform().SetParent(&other.transform(), false); }},
+        {"the new parent moves",
+         [&] {
+             other.transform().SetLocalPosition({2, 2, 0});
+         }},
+        {"middle back, world kept", [&] { middle.transform().SetParent(&root.transform(), true); }},
+        {"leaf to the root itself", [&] { leaf.transform().SetParent(nullptr, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)leaf.transform().position();  // the kept values before the change
+        c.apply();
+        const auto [position, rotation, scale] = expected();
+        ExpectNear(leaf.transform().position(), position);
+        ExpectNear(leaf.transform().lossyScale(), scale);
+        EXPECT_NEAR(leaf.transform().rotation().ZDegrees(), rotation.ZDegrees(), 1e-3f);
+        ExpectNear(leaf.transform().TransformPoint({1, 0, 0}),
+                   leaf.transform().position() + rotation * Vector3(scale.x, 0, 0));
     }
 }
 
