@@ -1,6 +1,7 @@
 // The game table with four seats: the busiest synchronisation (about sixty card objects sent
 // flying from scattered places) and the frames while they fly, headless; and the processor
-// time the idle table costs once everything rests, headless and on the SDL renderer.
+// time the idle table costs once everything rests, headless and on the SDL renderer; a frame at
+// rest, and a frame drawn anew on the SDL renderer.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -124,6 +125,26 @@ void BM_TableFrameWhileCardsFly(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFrameWhileCardsFly)->Unit(benchmark::kMicrosecond);
 
+// A frame of the table at rest (the deal landed, the invitations to tap settled): nothing
+// moves, so the frame draws nothing new; what it costs is collecting and comparing the picture.
+void BM_TableRestingFrame(benchmark::State& state) {
+    Engine engine(std::make_unique<HeadlessBackend>());
+    LoadTable(engine, false);
+    for (int i = 0; i < 300; ++i)
+        engine.Step(FRAME);
+    const int64_t redrawsBefore = engine.lastFrame().redrawCount();
+    for (auto _ : state) {
+        engine.Step(FRAME);
+    }
+    state.counters["redrawn_share"] =
+        static_cast<double>(engine.lastFrame().redrawCount() - redrawsBefore) /
+        static_cast<double>(state.iterations());
+    state.counters["sprites"] = engine.lastFrame().spriteCount();
+    state.counters["texts"] = engine.lastFrame().textCount();
+    Marlix::ApplicationState::Instance.gameState.reset();
+}
+BENCHMARK(BM_TableRestingFrame)->Unit(benchmark::kMicrosecond);
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -150,13 +171,17 @@ class RealTimeHeadless final : public Backend {
     SilentAudio audio_{clock_};
 };
 
-// Two seconds of the real main loop on the table at rest (after the deal has settled), with
-// the process's processor time as a share of the wall time, and the frame rate it ran at.
+// Two seconds of the real main loop on the table at rest (after the deal has settled and the
+// invitations to tap have come to rest), with the process's processor time as a share of the
+// wall time, the frame rate it ran at and how many of its frames were drawn anew.
 void IdleTableCpu(benchmark::State& state, std::unique_ptr<Backend> backend) {
     Engine engine(std::move(backend));
     LoadTable(engine, true);
+    // The invitations to tap breathe for a few seconds before they rest.
+    engine.Run(90);
     double cpuShare = 0;
     double fps = 0;
+    const int64_t redrawsBefore = engine.lastFrame().redrawCount();
     for (auto _ : state) {
         const double cpuBefore = CpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
@@ -169,6 +194,8 @@ void IdleTableCpu(benchmark::State& state, std::unique_ptr<Backend> backend) {
     }
     state.counters["cpu_percent"] = cpuShare * 100;
     state.counters["fps"] = fps;
+    state.counters["redrawn"] =
+        static_cast<double>(engine.lastFrame().redrawCount() - redrawsBefore);
     Marlix::ApplicationState::Instance.gameState.reset();
 }
 

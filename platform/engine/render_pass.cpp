@@ -73,6 +73,7 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
         return;
     }
     frame_.DrawTo(renderer);
+    ++redrawCount_;
     std::swap(frame_, shown_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ class RenderPass {
     // What the last frame showed, whether it was drawn anew or left on screen.
     int spriteCount() const { return spriteCount_; }
     int textCount() const { return textCount_; }
+    // How many frames the renderer was called for, since the start.
+    int64_t redrawCount() const { return redrawCount_; }
     // The world items' rectangles are worked out when first asked for: most frames nobody
     // reads them.
     const std::vector<DrawnItem>& drawnItems() const;
@@ -78,6 +81,7 @@ class RenderPass {
     const Camera* drawnCamera_ = nullptr;
     int spriteCount_ = 0;
     int textCount_ = 0;
+    int64_t redrawCount_ = 0;
 };
 
 }  // namespace vorra::engine
