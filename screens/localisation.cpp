@@ -12,12 +12,65 @@
 
 namespace vorra::screens {
 
+namespace {
+
+// The screens' texts for the keys that the shared table lacks in a language.
+struct MissingText {
+    vorra::SystemLanguage language;
+    std::string_view key;
+    std::string_view text;
+};
+constexpr MissingText MISSING_TEXTS[] = {
+    {vorra::SystemLanguage::French, "undo", "Annuler"},
+    {vorra::SystemLanguage::Russian, "undo", "Отменить"},
+    {vorra::SystemLanguage::Russian, "menu", "Меню"},
+    {vorra::SystemLanguage::French, "tut_take_card_from_here",
+     "Au début de ton tour, pioche une carte : la pioche ou la carte du dessus de la défausse."},
+    {vorra::SystemLanguage::French, "tut_collect_cards_here",
+     "Rassemble ici les cartes de l'objectif de ta phase."},
+    {vorra::SystemLanguage::French, "tut_discard_card_here",
+     "Pour finir ton tour, pose une carte ici, sur la défausse."},
+    {vorra::SystemLanguage::French, "tut_hit_cards_here",
+     "La manche se termine quand un joueur a posé toutes ses cartes. Une fois ta phase posée, "
+     "tu peux compléter les phases posées, les tiennes comme celles des autres, avec des cartes "
+     "qui y conviennent."},
+    {vorra::SystemLanguage::French, "tut_settings",
+     "Ici, tu règles la vitesse du jeu et le volume."},
+};
+
+}  // namespace
+
 std::string Tr(std::string_view key) {
-    return std::string(I18nText::GetI18nString(key));
+    const vorra::SystemLanguage language = I18nText::SystemLanguage();
+    if (I18nText::HasText(language, key)) {
+        return std::string(I18nText::GetI18nString(language, key));
+    }
+    for (const MissingText& missing : MISSING_TEXTS) {
+        if (missing.language == language && missing.key == key) {
+            return std::string(missing.text);
+        }
+    }
+    return std::string(I18nText::GetI18nString(vorra::SystemLanguage::English, key));
 }
 
 void LabelKey(vorra::engine::Text& label) {
-    label.gameObject().AddComponent<I18nText>();
+    I18nText& texts = label.gameObject().AddComponent<I18nText>();
+    texts.key = label.text;
+    label.text = Tr(texts.key);
+}
+
+std::string InLanguage(std::string_view english, std::string_view german, std::string_view french,
+                       std::string_view russian) {
+    switch (I18nText::SystemLanguage()) {
+        case vorra::SystemLanguage::German:
+            return std::string(german);
+        case vorra::SystemLanguage::French:
+            return std::string(french);
+        case vorra::SystemLanguage::Russian:
+            return std::string(russian);
+        default:
+            return std::string(english);
+    }
 }
 
 namespace {
@@ -34,9 +87,6 @@ std::string_view French(std::string_view english) {
         {"Settings", "Paramètres"},
         {"Sound", "Son"},
         {"Ten phases of sets and runs", "Dix phases de séries et de suites"},
-        {"The game table is being built. Soon you will play your phases here.",
-         "La table de jeu est en construction. Bientôt, tu joueras tes phases ici."},
-        {"The score summary is being built.", "Le tableau des scores est en construction."},
         {"Volume", "Volume"},
     };
     const auto found = texts.find(english);

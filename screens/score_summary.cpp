@@ -291,20 +291,6 @@ std::vector<ScoreStanding> GameScoreController::Standings(const Marlix::GameStat
 
 namespace vorra::screens {
 
-std::string InLanguage(std::string_view english, std::string_view german, std::string_view french,
-                       std::string_view russian) {
-    switch (I18nText::SystemLanguage()) {
-        case vorra::SystemLanguage::German:
-            return std::string(german);
-        case vorra::SystemLanguage::French:
-            return std::string(french);
-        case vorra::SystemLanguage::Russian:
-            return std::string(russian);
-        default:
-            return std::string(english);
-    }
-}
-
 std::string TrimmedText(std::string_view key) {
     std::string text = Tr(key);
     while (!text.empty() && (text.back() == ' ' || text.back() == ':')) {

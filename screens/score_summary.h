@@ -113,10 +113,6 @@ class GameScoreController final : public vorra::engine::Component {
 
 namespace vorra::screens {
 
-// The text of the device's language among four given ones (English for every other language),
-// for the summary's own words that the shared text table lacks.
-std::string InLanguage(std::string_view english, std::string_view german, std::string_view french,
-                       std::string_view russian);
 // A shared text by key without its trailing ": " (the "... winner: " texts as a title).
 std::string TrimmedText(std::string_view key);
 

@@ -14,6 +14,7 @@
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect.h"
+#include "screens/localisation.h"
 #include "screens/score_summary.h"
 
 using namespace vorra::engine;

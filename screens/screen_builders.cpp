@@ -320,33 +320,7 @@ void BuildGameConfig(Engine& engine) {
 namespace {
 
 // The two stand-in screens: a title, a panel with a line of text, and the buttons given.
-Transform& PlaceholderPanel(Shell& shell, const std::string& english, const std::string& german,
-                            const std::string& russian) {
-    UIBuilder& ui = shell.ui;
-    const UIStyle& style = ui.style();
-    const auto [panel, column] = CreateCard(shell, {0, 0}, {620, 300}, 16);
-    Text& text = ui.CreateLabel("Message", column.transform(), english, style.body);
-    LabelVariants(text, german, russian);
-    text.gameObject().AddComponent<LayoutElement>().flexibleHeight = 1;
-    return column.transform();
-}
-
 }  // namespace
-
-void BuildGamePlaceholder(Engine& engine) {
-    Shell shell = BuildShell(engine, "Table");
-    SceneLoader& loader = shell.loader;
-    AddTitle(shell, "Vorra");
-    Transform& column = PlaceholderPanel(
-        shell, "The game table is being built. Soon you will play your phases here.",
-        "Der Spieltisch entsteht gerade. Bald spielst du hier deine Phasen.",
-        "Игровой стол ещё строится. Скоро здесь можно будет играть фазы.");
-    AddButton(
-        shell.ui, "MainMenu", column, "Main menu", "Hauptmenü", "Главное меню",
-        [&loader] { loader.LoadMainMenuScene(false); }, true);
-    auto& keys = shell.canvas.gameObject().AddComponent<kiv::engine::GlobalKeyInputHandler>();
-    keys.onEscape.AddListener([&loader] { loader.LoadMainMenuScene(false); });
-}
 
 void BuildGameSummary(Engine& engine) {
     Shell shell = BuildShell(engine, "Summary");
@@ -362,12 +336,7 @@ void BuildGameSummary(Engine& engine) {
     HorizontalLayoutGroup& row = holder.AddComponent<HorizontalLayoutGroup>();
     row.spacing = 24;
     row.childAlignment = ChildAlignment::MiddleCenter;
-    // The shared text of "menu" where the language has one.
-    std::string menuLabel = Tr("menu");
-    if (menuLabel == "menu") {
-        menuLabel = InLanguage("Menu", "Menü", "Menu", "Меню");
-    }
-    Button& menu = ui.CreateButton("MainMenu", holder.transform(), menuLabel,
+    Button& menu = ui.CreateButton("MainMenu", holder.transform(), Tr("menu"),
                                    [&loader] { loader.LoadMainMenuScene(false); });
     Button& newGame = AddButton(
         ui, "NewGame", holder.transform(), "new_game", [&loader] { loader.LoadGameConfigScene(); },

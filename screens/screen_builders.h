@@ -11,8 +11,6 @@ namespace vorra::screens {
 
 void BuildMainMenu(vorra::engine::Engine& engine);
 void BuildGameConfig(vorra::engine::Engine& engine);
-// Stands in for the game table until it exists: a titled panel and the way back.
-void BuildGamePlaceholder(vorra::engine::Engine& engine);
 // The score summary between rounds: every player's points, phases and latest rounds.
 void BuildGameSummary(vorra::engine::Engine& engine);
 void BuildPlayerStatistics(vorra::engine::Engine& engine);

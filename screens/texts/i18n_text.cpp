@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "lib/core/string_extensions.h"
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/text.h"
@@ -124,9 +125,16 @@ void I18nText::OnEnable() {
         vorra::Log::Warning("I18nText on \"" + gameObject().name() + "\" has no text to relabel");
         return;
     }
-    const std::string_view text = GetI18nString(widget->text);
-    // On a miss the answer is the widget's own text: nothing to change.
-    if (text.data() != widget->text.data()) {
-        widget->text.assign(text);
+    // Without a key of its own the widget's text, as laid out now, is the key.
+    const std::string currentKey = key.empty() ? widget->text : key;
+    const vorra::SystemLanguage language = SystemLanguage();
+    if (HasText(language, currentKey)) {
+        widget->text.assign(GetI18nString(language, currentKey));
     }
+}
+
+bool I18nText::HasText(vorra::SystemLanguage language, std::string_view key) {
+    const std::string_view text = GetI18nString(language, key);
+    // A text of only white space counts as none.
+    return text.data() != key.data() && !kiv::core::StringExtensions::IsNullOrEmpty(text);
 }

@@ -17,8 +17,9 @@
 // from English, so that a missing translation shows as its key and is noticed.
 //
 // As a component, on every enable it replaces the text of the Text on its object by the text of
-// that key. A text that is already translated is not a key (keys are lower case with
-// underscores), so enabling the widget again leaves it as it is.
+// its key in the device's language. The key is `key`, or, when that is empty, the widget's text
+// as the screen lays it out at that moment. A language without the key leaves the widget's
+// text as it is: a screen that sets both the key and a readable text never shows a bare key.
 class I18nText : public vorra::engine::Component {
   public:
     struct KeyHash {
@@ -43,6 +44,10 @@ class I18nText : public vorra::engine::Component {
     static std::string_view GetI18nString(std::string_view key);
     // The same for a given language (any other than the four reads the English texts).
     static std::string_view GetI18nString(vorra::SystemLanguage language, std::string_view key);
+    // Whether the language has a text for the key (one of only white space counts as none).
+    static bool HasText(vorra::SystemLanguage language, std::string_view key);
+
+    std::string key;
 
     void OnEnable() override;
 };

@@ -32,11 +32,14 @@
 #include "platform/engine/widgets.h"
 #include "screens/app_settings_controller.h"
 #include "screens/game_services.h"
+#include "screens/localisation.h"
 #include "screens/main_menu_controller.h"
 #include "screens/scene_loader.h"
 #include "screens/scene_names.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_components.h"
+#include "screens/texts/i18n_text.h"
+#include "table/table_scene.h"
 #include "tests/support/data_folder_environment.h"
 
 namespace {
@@ -62,13 +65,15 @@ class ScreenRig {
         GameServices::StoreServicesUrl("http://127.0.0.1:1");
         // The privacy notice has been answered, unless a test wants it.
         PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
+        // The table's first-visit hints would take the first tap or back key.
+        PreferencesStore::Shared().SetInt("tutorial_enabled", 0);
         Marlix::ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
         using namespace vorra::screens;
         harness_->Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
         harness_->Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-        harness_->Register(std::string(GAME_SCENE), BuildGamePlaceholder);
+        harness_->Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
         harness_->Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
         harness_->Register(std::string(STATS_SCENE), BuildPlayerStatistics);
     }
@@ -121,7 +126,10 @@ TEST_F(Screens, EveryFlowGoesWhereTheFlowTableSays) {
         const char* action;  // an object to tap, or "back"
         const char* to;      // empty: the app ends
         bool savedGame = false;
+        const char* confirm = nullptr;  // a button of the question the action raises
     };
+    // The table asks before it leaves.
+    const char* yes = "OkDialogCanvas/OkDialog/Panel/Buttons/Ok";
     const std::vector<Flow> flows = {
         {"main-menu", "NewGame", "game-config"},
         {"main-menu", "ResumeGame", "game-scene-v2", true},
@@ -133,8 +141,8 @@ TEST_F(Screens, EveryFlowGoesWhereTheFlowTableSays) {
         {"game-config", "Play", "game-scene-v2"},
         {"PlayerStatistics", "back", "main-menu"},
         {"PlayerStatistics", "Back", "main-menu"},
-        {"game-scene-v2", "back", "main-menu"},
-        {"game-scene-v2", "MainMenu", "main-menu"},
+        {"game-scene-v2", "back", "main-menu", false, yes},
+        {"game-scene-v2", "Menu", "main-menu", false, yes},
         {"game-summary", "Play", "game-scene-v2", true},
         {"game-summary", "back", "main-menu"},
     };
@@ -153,6 +161,11 @@ TEST_F(Screens, EveryFlowGoesWhereTheFlowTableSays) {
             fresh.Tap(flow.action);
         }
         fresh.Settle();
+        if (flow.confirm != nullptr) {
+            EXPECT_EQ(fresh.Scene(), flow.from) << "asks first";
+            fresh.Tap(flow.confirm);
+            fresh.Settle();
+        }
         if (*flow.to == '\0') {
             EXPECT_TRUE(fresh.h().engine().quitRequested());
         } else {
@@ -436,6 +449,46 @@ TEST_F(Screens, TheMenuSpeaksTheDevicesLanguage) {
         for (const char* text : {c.newGame, c.rules, c.exit}) {
             EXPECT_TRUE(h().IsShown(text)) << text;
         }
+    }
+}
+
+// The shared table lacks some keys in French and Russian; the screens' texts never show one.
+TEST_F(Screens, EveryKeyReadsAsTextInEveryLanguage) {
+    using vorra::SystemLanguage;
+    for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::German,
+                                          SystemLanguage::French, SystemLanguage::Russian}) {
+        SCOPED_TRACE(std::string(vorra::Device::LanguageName(language)));
+        vorra::ScopedLanguage scoped(language);
+        for (const auto& [key, english] : I18nText::I18N().at(SystemLanguage::English)) {
+            SCOPED_TRACE(key);
+            const std::string text = vorra::screens::Tr(key);
+            EXPECT_NE(text, key);
+            EXPECT_FALSE(text.empty());
+            if (I18nText::HasText(language, key)) {
+                EXPECT_EQ(text, I18nText::GetI18nString(language, key));
+            }
+        }
+    }
+    struct Case {
+        SystemLanguage language;
+        const char* key;
+        const char* shown;
+    };
+    const std::vector<Case> labels = {
+        {SystemLanguage::French, "undo", "Annuler"},
+        {SystemLanguage::Russian, "menu", "Меню"},
+        {SystemLanguage::German, "undo", "Undo"},
+        {SystemLanguage::Russian, "yes", "Да"},
+    };
+    for (const Case& c : labels) {
+        SCOPED_TRACE(c.key);
+        vorra::ScopedLanguage scoped(c.language);
+        vorra::engine::GameObject& object = h().engine().CreateObject("Label");
+        vorra::engine::Text& label = object.AddComponent<vorra::engine::Text>();
+        label.text = c.key;
+        vorra::screens::LabelKey(label);
+        h().Frames(1);
+        EXPECT_EQ(label.text, c.shown);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "screens/scene_names.h"
 #include "screens/score_summary.h"
 #include "screens/screen_builders.h"
+#include "table/table_scene.h"
 #include "tests/support/data_folder_environment.h"
 
 namespace {
@@ -59,7 +60,7 @@ class SummaryRig {
         using namespace vorra::screens;
         harness_->Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
         harness_->Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-        harness_->Register(std::string(GAME_SCENE), BuildGamePlaceholder);
+        harness_->Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
         harness_->Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
     }
     ~SummaryRig() { ApplicationState::Instance.gameState.reset(); }
