@@ -95,20 +95,21 @@ GameObject& BuildBack(engine::Engine& engine, Transform& card) {
     line.gradientBottom = body.gradientBottom;
     line.outlineColor = BACK_GOLD;
     line.outlineWidth = 0.04f;
-    constexpr int COLUMNS = 4;
+    // The lattice: staggered rows of four and three diamonds, each row one text (a text per
+    // diamond would make the backs most of the table's drawing). An en space and a
+    // three-per-em space between the diamonds set them 0.38 apart at this size.
     constexpr int ROWS = 6;
     for (int row = 0; row < ROWS; ++row) {
-        for (int column = 0; column < COLUMNS; ++column) {
-            const float x = (static_cast<float>(column) - (COLUMNS - 1) / 2.0f) * 0.38f +
-                            (row % 2 == 0 ? 0.0f : 0.19f);
-            if (std::fabs(x) > 0.66f) {
-                continue;
+        const float y = (static_cast<float>(row) - (ROWS - 1) / 2.0f) * 0.44f;
+        Text& diamonds = AddText(engine, "Lattice", back.transform(), {0, y}, 0.3f, false);
+        const int count = row % 2 == 0 ? 4 : 3;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                diamonds.text += "\u2002\u2004";
             }
-            const float y = (static_cast<float>(row) - (ROWS - 1) / 2.0f) * 0.44f;
-            Text& diamond = AddText(engine, "Lattice", back.transform(), {x, y}, 0.3f, false);
-            diamond.text = "\u25C6";
-            diamond.color = BACK_LIGHT;
+            diamonds.text += "\u25C6";
         }
+        diamonds.color = BACK_LIGHT;
     }
     GameObject& emblem = Piece(engine, "Emblem", back.transform(), {0, 0, -3 * LAYER_STEP});
     SpriteRenderer& disc =
