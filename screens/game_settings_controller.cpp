@@ -74,5 +74,8 @@ void GameSettingsController::StartGame() {
     store.SetInt("quick_play", settings->QuickPlay ? 1 : 0);
 
     Marlix::ApplicationState::Instance.StartNewGame(settings);
+    // Saved at once: the new game begins on the local turn, and a player who leaves before the
+    // computer players have moved still finds it to resume (it replaces an unfinished one).
+    Marlix::ApplicationState::Instance.SaveState();
     vorra::screens::CountGameStarted();
 }

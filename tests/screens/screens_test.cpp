@@ -240,6 +240,12 @@ TEST_F(Screens, TheConfigurationShowsTheDefaultsAndThenTheLastChoices) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->PlayerStates.size(), 3u);
     EXPECT_TRUE(game->gameSettings->QuickPlay);
+    // The new game is saved before anyone has moved.
+    Marlix::ApplicationState stored(PreferencesStore::Shared());
+    stored.LoadState();
+    ASSERT_NE(stored.gameState, nullptr);
+    EXPECT_EQ(stored.gameState->PlayerStates.size(), 3u);
+    EXPECT_EQ(stored.gameState->currentPlayerIndex, 0);
 
     Open("game-config");
     EXPECT_EQ(h().Get<Slider>("Players").value(), 3);
