@@ -145,6 +145,28 @@ void BM_TableRestingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TableRestingFrame)->Unit(benchmark::kMicrosecond);
 
+// The still table drawn anew on the SDL renderer (as after a window change, or every frame
+// while something moves): the cost of filling the picture, on SDL's offscreen driver.
+void BM_TableRedrawSdlOffscreen(benchmark::State& state) {
+    try {
+        Engine engine(vorra::bench::OffscreenBackend());
+        LoadTable(engine, false);
+        for (int i = 0; i < 300; ++i)
+            engine.Step(FRAME);
+        Renderer& renderer = engine.backend().renderer();
+        for (auto _ : state) {
+            renderer.Invalidate();
+            engine.Step(FRAME);
+        }
+        state.counters["sprites"] = engine.lastFrame().spriteCount();
+        state.counters["texts"] = engine.lastFrame().textCount();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    Marlix::ApplicationState::Instance.gameState.reset();
+}
+BENCHMARK(BM_TableRedrawSdlOffscreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
