@@ -102,6 +102,10 @@ void LabelVariants(vorra::engine::Text& label, std::string german, std::string r
     label.gameObject().AddComponent<I18Label>(std::move(german), std::move(russian));
 }
 
+std::string LocalPlayerName() {
+    return InLanguage("You", "Du", "Toi", "Ты");
+}
+
 void CountGameStarted() {
     PlayerStatisticsController::IncGamesStarted();
 }

@@ -265,7 +265,7 @@ GameScoreController& BuildScoreBoard(UIBuilder& ui, Transform& area) {
     controller.headline = &headline;
 
     const Words words{
-        InLanguage("You", "Du", "Toi", "Ты"),
+        LocalPlayerName(),
         InLanguage("Phases", "Phasen", "Phases", "Фазы"),
         InLanguage("Points", "Punkte", "Points", "Очки"),
         InLanguage("Round", "Runde", "Manche", "Раунд"),

@@ -264,7 +264,12 @@ Routine GameController2::MakeAiMovesImpl(bool passTurn) {
         co_await WaitForSeconds{pause};
     }
     while (ComputeStep()) {
-        SynchronizeUI();
+        // A game won before anyone has gone out (the last phase laid down) ends the routine
+        // here: playing on behind the result would change the scored and saved state.
+        if (!SynchronizeUI()) {
+            aiRunning_ = false;
+            co_return;
+        }
         co_await WaitForSeconds{pause};
     }
     if (SynchronizeUI()) {

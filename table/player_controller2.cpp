@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
+#include "screens/localisation.h"
 #include "screens/texts/i18n_text.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
@@ -65,7 +66,8 @@ void PlayerController2::SynchronizeUI() {
         labelPhaseName->text = label;
     }
     if (labelPlayerName) {
-        labelPlayerName->text = player->Name;
+        labelPlayerName->text =
+            player->Name.empty() ? vorra::screens::LocalPlayerName() : player->Name;
     }
     GameController2* table = gameController.get();
     // The local hand moves only while the local turn is open; once it has ended (the routine

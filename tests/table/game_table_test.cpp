@@ -11,6 +11,7 @@
 
 #include "ai/local_player_policy.h"
 #include "model/card_list.h"
+#include "model/saved_game_text.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/text.h"
@@ -331,6 +332,25 @@ TEST(GameTableTest, AComputerGoingOutEndsItsRoutine) {
     rig.table().UndoLastMove();
     EXPECT_EQ(rig.table().moveHistory.size(), points);
     EXPECT_EQ(rig.state().PhaseWinner(), rig.state().PlayerStates[1]);
+}
+
+// The only finalist lays down the last phase without going out: the game is won then and
+// there, and the computer plays no further step behind the result.
+TEST(GameTableTest, AGameWonByLayingDownTheLastPhaseStopsTheComputer) {
+    StateBuilder builder = PlainDeal(2);
+    builder.Phase(1, 9);
+    builder.Player(1).HandCards = builder.Cards(
+        {{7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 1}, {9, 1}, {9, 2}, {9, 3}, {1, 2}, {3, 4}});
+    TableRig rig(builder.Build());
+    rig.DrawAndDiscard(rig.state().PlayerStates[0]->HandCards[1]);
+    ASSERT_TRUE(rig.harness().FramesUntil([&] { return rig.table().DialogShown(); }, 2000));
+    ASSERT_EQ(rig.state().GameWinner(), rig.state().PlayerStates[1]);
+    const std::string shown = Marlix::ToSavedText(rig.state());
+    rig.Settle(3);
+    EXPECT_FALSE(rig.table().AiRunning());
+    EXPECT_EQ(rig.state().currentPlayerIndex, 1);
+    EXPECT_FALSE(rig.state().cardDisposed);
+    EXPECT_EQ(Marlix::ToSavedText(rig.state()), shown) << "nothing moved behind the dialog";
 }
 
 // Seat 0 has drawn and holds a skip card; seat 2 already holds one.
