@@ -141,7 +141,7 @@ bool AutoplayTable::Settled() const {
 bool AutoplayTable::LocalTurnOpen() const {
     const GameController2& table = Table();
     const Marlix::GameState& state = State();
-    if (state.currentPlayerIndex != 0 || table.LocalTurnEnded() || state.PhaseWinner()) {
+    if (!table.LocalTurnOpen() || state.PhaseWinner()) {
         return false;
     }
     // The first synchronisation, a second after the table starts, makes the card objects.
