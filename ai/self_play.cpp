@@ -76,6 +76,35 @@ bool EndsTurn(const LocalMove& move) {
     return move.kind == LocalMove::Kind::Discard || move.kind == LocalMove::Kind::GiveSkip;
 }
 
+// What the game loop does once a step has been made.
+enum class AfterStep { GoOn, NextRound, Won };
+
+// After every step, as the table does at every synchronisation: the laid-down groups are frozen,
+// and a round someone has gone out of (or the game someone has won) is scored; a won game ends
+// with the winner of the scored state, since among several finalists the lowest total wins.
+AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& report,
+                     Observer* observer, Result& result) {
+    state.FreezeCompletedGroups();
+    if (observer != nullptr) {
+        observer->StepDone(state, step, report);
+    }
+    const bool gameOver = HasFinalist(state) && state.GameWinner();
+    if (!gameOver && !state.PhaseWinner()) {
+        return AfterStep::GoOn;
+    }
+    state.ComputeCardPoints();
+    if (observer != nullptr) {
+        observer->RoundScored(state);
+    }
+    if (gameOver) {
+        result.outcome = Outcome::Won;
+        result.winner = state.GetPlayerIndex(state.GameWinner().get());
+        return AfterStep::Won;
+    }
+    state.StartNexRound();
+    return AfterStep::NextRound;
+}
+
 }  // namespace
 
 GameSeeds SeedsOf(int32_t runSeed, int32_t gameIndex) {
@@ -95,25 +124,11 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
     while (true) {
         result.steps++;
         const bool moved = Game::ComputeNextStep(state, Game::LocalSeat::Computer, reportTo);
-        state.FreezeCompletedGroups();
-        if (observer != nullptr) {
-            observer->StepDone(state, result.steps, report);
+        const AfterStep after = FinishStep(state, result.steps, report, observer, result);
+        if (after == AfterStep::Won) {
+            return result;
         }
-        const bool gameOver = HasFinalist(state) && state.GameWinner();
-        if (gameOver || state.PhaseWinner()) {
-            state.ComputeCardPoints();
-            if (observer != nullptr) {
-                observer->RoundScored(state);
-            }
-            if (gameOver) {
-                // Among several finalists the lowest total wins, so the winner is the one of
-                // the scored state, as the table announces and the saved game holds it.
-                result.outcome = Outcome::Won;
-                result.winner = state.GetPlayerIndex(state.GameWinner().get());
-                return result;
-            }
-            state.StartNexRound();
-        } else if (!moved) {
+        if (after == AfterStep::GoOn && !moved) {
             result.outcome = Outcome::Stuck;
             return result;
         }
@@ -157,24 +172,14 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
         if (report.action == Game::StepAction::PassTurn) {
             result.turns++;
         }
-        state.FreezeCompletedGroups();
-        if (observer != nullptr) {
-            observer->StepDone(state, result.steps, report);
+        const AfterStep after = FinishStep(state, result.steps, report, observer, result);
+        if (after == AfterStep::Won) {
+            return result;
         }
-        const bool gameOver = HasFinalist(state) && state.GameWinner();
-        if (gameOver || state.PhaseWinner()) {
-            state.ComputeCardPoints();
-            if (observer != nullptr) {
-                observer->RoundScored(state);
-            }
-            if (gameOver) {
-                result.outcome = Outcome::Won;
-                result.winner = state.GetPlayerIndex(state.GameWinner().get());
-                return result;
-            }
-            state.StartNexRound();
+        if (after == AfterStep::NextRound) {
             localTurnEnded = false;
-        } else if (!moved) {
+        }
+        if (after == AfterStep::GoOn && !moved) {
             result.outcome = Outcome::Stuck;
             return result;
         }
