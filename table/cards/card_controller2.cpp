@@ -106,6 +106,10 @@ void CardController2::SetShowBackside(bool showBackside) {
     if (foreSide) {
         foreSide->SetActive(!showBackside);
     }
+    // The back covers the body exactly: drawing both costs a whole card for nothing.
+    if (face && !covered_) {
+        face->SetEnabled(!showBackside || !backSide);
+    }
 }
 
 bool CardController2::ShowBackside() const {
@@ -174,6 +178,40 @@ void CardController2::SetAlpha(float alpha) {
     for (Text* text : gameObject().GetComponentsInChildren<Text>(true)) {
         text->color = kiv::engine::ColorExtensions::setAlpha(text->color, alpha);
     }
+}
+
+void CardController2::SetCovered(bool covered) {
+    if (covered == covered_) {
+        return;
+    }
+    covered_ = covered;
+    if (covered) {
+        const auto hide = [this](vorra::engine::Component& part) {
+            if (part.enabled()) {
+                part.SetEnabled(false);
+                coveredParts_.emplace_back(&part);
+            }
+        };
+        for (SpriteRenderer* sprite : gameObject().GetComponentsInChildren<SpriteRenderer>(true)) {
+            hide(*sprite);
+        }
+        for (Text* text : gameObject().GetComponentsInChildren<Text>(true)) {
+            hide(*text);
+        }
+        return;
+    }
+    for (const auto& part : coveredParts_) {
+        if (vorra::engine::Component* component = part.get()) {
+            component->SetEnabled(true);
+        }
+    }
+    coveredParts_.clear();
+    SetShowBackside(ShowBackside());
+}
+
+bool CardController2::IsOpaque() const {
+    const SpriteRenderer* body = face.get();
+    return body != nullptr && body->color.a >= 1;
 }
 
 void CardController2::HandleMove() {

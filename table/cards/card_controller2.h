@@ -82,6 +82,13 @@ class CardController2 : public vorra::engine::Component,
     // Sets the alpha of every sprite renderer and text of the card and its children.
     void SetAlpha(float alpha);
 
+    // A card hidden under others (the lower cards of a stack) draws none of its parts; the
+    // stack's layout says when. Its collider and state stay as they are.
+    void SetCovered(bool covered);
+    bool Covered() const { return covered_; }
+    // Whether the card hides what lies beneath it (it is not faded, as a placeholder is).
+    bool IsOpaque() const;
+
     // The receiver test under the card's world position.
     void HandleMove();
 
@@ -108,4 +115,7 @@ class CardController2 : public vorra::engine::Component,
     std::array<float, 3> valueHeights_{};
     int flightHolds_ = 0;
     bool dragging_ = false;
+    // The parts SetCovered switched off, to switch on again.
+    std::vector<vorra::engine::Ref<vorra::engine::Component>> coveredParts_;
+    bool covered_ = false;
 };

@@ -127,6 +127,54 @@ TEST_F(LayoutTest, StacksFitEveryCardToTheAreaWithTheLastOnTop) {
     EXPECT_LT(placeholder.transform().position().z, cards.back()->transform().position().z);
 }
 
+// A long pile draws as its top card: the cards under a resting opaque card are covered, and
+// show again as soon as what lies on them moves, leaves or fades.
+TEST_F(LayoutTest, CardsUnderARestingCardOnAStackDrawNothing) {
+    auto& stack = NewLayout<StapleLayout>({-3, 0, 0}, {2, 3});
+    const auto cards = NewCards(4, {4, 3, 0});  // values 1 to 4, the 4 on top
+    stack.SetCards(cards);
+    stack.LayoutChildren(false);
+    const auto expectShown = [&](const std::vector<std::string>& shown,
+                                 const std::vector<std::string>& hidden) {
+        for (const std::string& value : shown) {
+            EXPECT_TRUE(harness.IsShown(value)) << value;
+        }
+        for (const std::string& value : hidden) {
+            EXPECT_FALSE(harness.IsShown(value)) << value;
+        }
+    };
+    harness.Frames(1);
+    expectShown({"4"}, {"1", "2", "3"});
+
+    SCOPED_TRACE("the top card fades, as a placeholder does");
+    cards[3]->SetAlpha(CardController2::PLACEHOLDER_ALPHA);
+    harness.Frames(1);
+    expectShown({"4", "3"}, {"1", "2"});
+    cards[3]->SetAlpha(1);
+
+    SCOPED_TRACE("the top card leaves the stack");
+    cards[3]->transform().SetParent(nullptr, true);
+    cards[3]->transform().SetPosition({4, 3, 0});
+    harness.Frames(1);
+    expectShown({"4", "3"}, {"1", "2"});
+
+    SCOPED_TRACE("it flies back: the card beneath shows until it lands");
+    stack.SetCards(cards);
+    stack.LayoutChildren(true);
+    harness.Frames(2);
+    expectShown({"4", "3"}, {"1", "2"});
+    harness.Seconds(2);
+    EXPECT_EQ(stack.RunningAnimations(), 0);
+    expectShown({"4"}, {"1", "2", "3"});
+
+    SCOPED_TRACE("a covered card taken into another layout shows there");
+    auto& row = NewLayout<HorizontalCardLayout2>({3, -2, 0}, {6, 3});
+    row.SetCards({cards[0]});
+    row.LayoutChildren(false);
+    harness.Frames(1);
+    expectShown({"4", "1"}, {"2", "3"});
+}
+
 TEST_F(LayoutTest, AFlyingCardPassesAboveTheTableWithItsDragHeldAndTheRateHigh) {
     auto& row = NewLayout<HorizontalCardLayout2>(ROW_CENTRE, {6, ROW_HEIGHT});
     const auto cards = NewCards(2, {-8, 3, 0});
