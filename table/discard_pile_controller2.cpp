@@ -1,12 +1,12 @@
 #include "table/discard_pile_controller2.h"
 
-#include "lib/rect_transform_extensions.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
 #include "table/game_controller2.h"
+#include "table/pile_cards.h"
 
 namespace {
 
@@ -35,15 +35,7 @@ void DiscardPileController2::SynchronizeUI() {
     const Marlix::GameStatePtr state = GameController2::GameStateStastic();
     const std::vector<CardController2*> cards =
         gameController->GetCardObjects(state->discardPile.AsList(), false, true);
-    if (firstLayout) {
-        for (CardController2* card : cards) {
-            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
-                                                             card->transform());
-        }
-        firstLayout = false;
-    }
-    cardContainer->SetCards(cards);
-    cardContainer->LayoutChildren(true);
+    vorra::table::ShowPileCards(*cardContainer, cards, firstLayout);
     const Marlix::PlayerStatePtr onTurn = state->CurrentPlayerState();
     if (state->currentPlayerIndex != 0 || onTurn == nullptr || onTurn->ActionCard) {
         SetHighlight(highlighter, false, false);

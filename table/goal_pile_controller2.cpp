@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lib/rect_transform_extensions.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
@@ -12,6 +11,7 @@
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/game_controller2.h"
 #include "table/look/table_look.h"
+#include "table/pile_cards.h"
 #include "table/player_controller2.h"
 
 namespace {
@@ -51,15 +51,7 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix
         return;
     }
     const std::vector<CardController2*> cards = table->GetCardObjects(*group, false, disableDrag);
-    if (firstLayout && !cards.empty()) {
-        for (CardController2* card : cards) {
-            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
-                                                             card->transform());
-        }
-        firstLayout = false;
-    }
-    cardContainer->SetCards(cards);
-    cardContainer->LayoutChildren(true);
+    vorra::table::ShowPileCards(*cardContainer, cards, firstLayout);
     PlaceLabel();
 }
 

@@ -3,29 +3,21 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/rect_transform_extensions.h"
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/game_controller2.h"
+#include "table/pile_cards.h"
 #include "table/player_controller2.h"
 
 void HandCardPileController2::SetCards(const std::vector<CardController2*>& childs) {
     if (!cardContainer) {
         return;
     }
-    if (firstLayout) {
-        // The first deal spreads out from the middle of the hand area.
-        for (CardController2* card : childs) {
-            RectTransformExtensions::PositionAndScaleToMatch(cardContainer->transform(),
-                                                             card->transform());
-        }
-        firstLayout = false;
-    }
-    cardContainer->SetCards(childs);
-    cardContainer->LayoutChildren(true);
+    // The first deal spreads out from the middle of the hand area.
+    vorra::table::ShowPileCards(*cardContainer, childs, firstLayout);
 }
 
 namespace {
