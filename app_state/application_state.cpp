@@ -79,6 +79,9 @@ CardList FakeCards(int32_t& nextId, std::initializer_list<std::pair<int32_t, int
 
 GameStatePtr ApplicationState::CurrentGame() {
     if (!gameState) {
+        LoadState();
+    }
+    if (!gameState) {
         FakeState();
     }
     return gameState;

@@ -31,8 +31,9 @@ class ApplicationState {
     void DeleteState();
     // A demonstration game for a table opened without a current game.
     void FakeState();
-    // The game being played; when there is none, the demonstration game (FakeState) first.
-    // Never null: the table and the score summary always have a game to show.
+    // The game being played. With none in memory (a screen opened straight from the command
+    // line) the saved game is loaded, and without one the demonstration game is made
+    // (FakeState). Never null: the table and the score summary always have a game to show.
     GameStatePtr CurrentGame();
 
   private:

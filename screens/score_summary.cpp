@@ -146,11 +146,6 @@ PlayerScoreController* GameScoreController::Panel(int index) const {
 
 void GameScoreController::Start() {
     Marlix::ApplicationState& app = Marlix::ApplicationState::Instance;
-    // Opened without a game in memory (straight from the command line), the saved game is the
-    // one to sum up before the demonstration game.
-    if (app.gameState == nullptr) {
-        app.LoadState();
-    }
     const Marlix::GameStatePtr game = app.CurrentGame();
     if (game->GameWinner() != nullptr) {
         if (buttonPlay) {

@@ -138,9 +138,19 @@ TEST_F(ApplicationStateTest, StartNewGameAndTheDemonstrationGame) {
     }
 }
 
-// The table and the summary ask for the current game: the one in play, else a demonstration.
-TEST_F(ApplicationStateTest, CurrentGameIsThePlayedOneElseTheDemonstration) {
-    EXPECT_EQ(app_.gameState, nullptr);
+// The table and the summary ask for the current game: the one in play, else the saved one,
+// else a demonstration.
+TEST_F(ApplicationStateTest, CurrentGameIsThePlayedOneElseTheSavedOneElseTheDemonstration) {
+    auto saved = std::make_shared<Marlix::GameSettings>();
+    saved->Players = 2;
+    app_.StartNewGame(saved);
+    app_.SaveState();
+    app_.gameState.reset();
+    ASSERT_NE(app_.CurrentGame(), nullptr);
+    EXPECT_EQ(app_.CurrentGame()->PlayerStates.size(), 2u);
+
+    app_.DeleteState();
+    app_.gameState.reset();
     const Marlix::GameStatePtr demo = app_.CurrentGame();
     ASSERT_NE(demo, nullptr);
     EXPECT_EQ(demo->PlayerStates.size(), 4u);
