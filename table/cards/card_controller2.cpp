@@ -106,10 +106,6 @@ void CardController2::SetShowBackside(bool showBackside) {
     if (foreSide) {
         foreSide->SetActive(!showBackside);
     }
-    // The back covers the body exactly: drawing both costs a whole card for nothing.
-    if (face && !covered_) {
-        face->SetEnabled(!showBackside || !backSide);
-    }
 }
 
 bool CardController2::ShowBackside() const {
@@ -206,7 +202,6 @@ void CardController2::SetCovered(bool covered) {
         }
     }
     coveredParts_.clear();
-    SetShowBackside(ShowBackside());
 }
 
 bool CardController2::IsOpaque() const {

@@ -295,11 +295,9 @@ TEST_F(CardLookTest, BacksideAndPulseSwitchTheirParts) {
     CardController2& card = NewCard({0, 0, 0});
     EXPECT_FALSE(card.ShowBackside());
     EXPECT_TRUE(card.foreSide->activeSelf());
-    EXPECT_TRUE(card.face->enabled());
     card.SetShowBackside(true);
     EXPECT_TRUE(card.backSide->activeSelf());
     EXPECT_FALSE(card.foreSide->activeSelf());
-    EXPECT_FALSE(card.face->enabled()) << "the back covers the body, which is not drawn";
     GameObject* glow = &card.transform().Find("Glow")->gameObject();
     ASSERT_NE(glow, nullptr);
     card.SetPulsate(true);
