@@ -3,7 +3,6 @@
 // 30 frames per second target.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "bench/engine/offscreen.h"
+#include "bench/engine/real_time.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless/headless_backend.h"
@@ -149,31 +149,8 @@ void BM_FrameMovingCards(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMovingCards)->Unit(benchmark::kMicrosecond);
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The headless backend on the real clock: the engine and its main loop without any drawing.
-class RealTimeHeadless final : public Backend {
-  public:
-    Clock& clock() override { return clock_; }
-    Renderer& renderer() override { return renderer_; }
-    AudioOutput& audio() override { return audio_; }
-    void PollEvents(std::vector<InputEvent>&) override {}
-    void Inject(const InputEvent&) override {}
-    int screenWidth() const override { return 1280; }
-    int screenHeight() const override { return 720; }
-
-  private:
-    RealClock clock_;
-    RecordingRenderer renderer_;
-    SilentAudio audio_{clock_};
-};
+using vorra::bench::CpuSeconds;
+using vorra::bench::RealTimeHeadless;
 
 // Two seconds of the real main loop at 30 frames per second on a screen that has been shown,
 // with the process's processor time (every thread, the graphics driver's and the sound

@@ -4,7 +4,6 @@
 // rest, and a frame drawn anew on the SDL renderer.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "app_state/application_state.h"
 #include "bench/engine/offscreen.h"
+#include "bench/engine/real_time.h"
 #include "model/card.h"
 #include "model/game.h"
 #include "model/game_settings.h"
@@ -167,31 +167,8 @@ void BM_TableRedrawSdlOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_TableRedrawSdlOffscreen)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The headless backend on the real clock: the engine and its main loop without any drawing.
-class RealTimeHeadless final : public Backend {
-  public:
-    Clock& clock() override { return clock_; }
-    Renderer& renderer() override { return renderer_; }
-    AudioOutput& audio() override { return audio_; }
-    void PollEvents(std::vector<InputEvent>&) override {}
-    void Inject(const InputEvent&) override {}
-    int screenWidth() const override { return 1280; }
-    int screenHeight() const override { return 720; }
-
-  private:
-    RealClock clock_;
-    RecordingRenderer renderer_;
-    SilentAudio audio_{clock_};
-};
+using vorra::bench::CpuSeconds;
+using vorra::bench::RealTimeHeadless;
 
 // Two seconds of the real main loop on the table at rest (after the deal has settled and the
 // invitations to tap have come to rest), with the process's processor time as a share of the
