@@ -213,8 +213,13 @@ TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
             return true;
         },
         kForm);
-    ASSERT_TRUE(chunked) << httplib::to_string(chunked.error());
-    EXPECT_EQ(chunked->status, 411);
+    // The server answers at once and closes without reading the body, so a client still
+    // sending it may see the connection go before the answer.
+    if (chunked) {
+        EXPECT_EQ(chunked->status, 411);
+    } else {
+        EXPECT_EQ(chunked.error(), httplib::Error::Write) << httplib::to_string(chunked.error());
+    }
     EXPECT_EQ(server.store().CountClients(), 0);
 
     // A limit of the caller's own applies as well.
