@@ -63,9 +63,6 @@ void TableFitter::Apply(const TableGeometry& geometry) {
     if (felt != nullptr) {
         FitToRect(*felt, whole);
     }
-    if (fireworks != nullptr) {
-        FitToRect(*fireworks, whole);
-    }
     Place(stock, geometry.stock, PILE_Z);
     if (stock != nullptr && stock->transform().childCount() > 0) {
         Place(&stock->transform().GetChild(0)->gameObject(), geometry.stock, PILE_Z);

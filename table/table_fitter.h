@@ -43,7 +43,6 @@ class TableFitter final : public vorra::engine::Component {
     vorra::engine::GameObject* servedSkips = nullptr;
     vorra::engine::GameObject* highlighter = nullptr;
     vorra::engine::GameObject* confirmPanel = nullptr;
-    vorra::engine::GameObject* fireworks = nullptr;
     std::array<SeatParts, 4> seats{};
     std::vector<BaseLayout2*> layouts;
 

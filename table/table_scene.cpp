@@ -248,7 +248,6 @@ void BuildGameTable(Engine& engine) {
 
     // Effects and sounds.
     const TableSounds& sounds = TableSounds::Get();
-    controller.Fireworks = &BuildFireworks(engine, table, view);
     controller.GameStartAudio =
         &BuildSoundEffect(engine, table, "GameStartAudio", sounds.gameStart);
     controller.PhaseWinAudio = &BuildSoundEffect(engine, table, "PhaseWinAudio", sounds.phaseWin);
@@ -257,7 +256,6 @@ void BuildGameTable(Engine& engine) {
     controller.GameWinAudio = &BuildSoundEffect(engine, table, "GameWinAudio", sounds.gameWin);
     controller.GameLoseAudio = &BuildSoundEffect(engine, table, "GameLoseAudio", sounds.gameLose);
     controller.tutorial = &BuildTutorialOverlay(engine, table, geometry, style);
-    fitter.fireworks = controller.Fireworks.get();
 
     // The screen-space top bar, the settings panel, the message dialog and the curtain.
     UIBuilder ui(engine);
@@ -281,6 +279,10 @@ void BuildGameTable(Engine& engine) {
     settings.transform().SetAsLastSibling();
 
     controller.okDialog = &::BuildOkDialog(engine);
+    // The winner's fireworks on a canvas of their own above the message dialog, so that the
+    // dialog's backdrop does not dim them.
+    engine::Canvas& celebration = ui.CreateCanvas("Celebration", 150);
+    controller.Fireworks = &BuildFireworks(engine, celebration.transform());
     controller.sceneLoader = &screens::BuildTransitionOverlay(engine);
 
     fitter.Apply(geometry);

@@ -103,14 +103,18 @@ float ParticleEmitter::DrawDepth() const {
     return transform().position().z;
 }
 
-void ParticleEmitter::AppendDrawItems(DrawList& list, const Camera& camera) const {
-    const float pixelsPerUnit = camera.PixelsPerUnit();
-    const float z = transform().position().z;
-    for (const Particle& p : particles_) {
+namespace {
+
+// Each live particle as a smooth dot: `toScreen` places a world point on the screen, and a world
+// unit is `pixelsPerUnit` pixels there.
+template <typename ToScreen>
+void AppendParticles(DrawList& list, const std::vector<ParticleEmitter::Particle>& particles,
+                     ToScreen toScreen, float pixelsPerUnit, float alphaFactor) {
+    for (const ParticleEmitter::Particle& p : particles) {
         const float life = p.age / p.lifetime;
         const float size = p.size * (1 + (p.endSizeFactor - 1) * life);
         const float fadeStart = 1 - p.fadeShare;
-        float alpha = p.color.a;
+        float alpha = p.color.a * alphaFactor;
         if (life > fadeStart) {
             alpha *= 1 - (life - fadeStart) / std::max(1e-6f, 1 - fadeStart);
         }
@@ -118,7 +122,7 @@ void ParticleEmitter::AppendDrawItems(DrawList& list, const Camera& camera) cons
         if (alpha <= 0 || radius <= 0) {
             continue;
         }
-        const Vector2 centre = camera.WorldToScreenPoint({p.position.x, p.position.y, z}).xy();
+        const Vector2 centre = toScreen(p.position);
         ScreenQuad quad;
         quad.corners = {centre + Vector2(-radius, -radius), centre + Vector2(-radius, radius),
                         centre + Vector2(radius, radius), centre + Vector2(radius, -radius)};
@@ -127,6 +131,23 @@ void ParticleEmitter::AppendDrawItems(DrawList& list, const Camera& camera) cons
         quad.shape = SpriteShape::Ellipse;
         list.AddQuad(quad);
     }
+}
+
+}  // namespace
+
+void ParticleEmitter::AppendDrawItems(DrawList& list, const Camera& camera) const {
+    const float z = transform().position().z;
+    AppendParticles(
+        list, particles_,
+        [&](Vector2 at) {
+            return camera.WorldToScreenPoint({at.x, at.y, z}).xy();
+        },
+        camera.PixelsPerUnit(), 1.0f);
+}
+
+void ParticleEmitter::AppendScreenDrawItems(DrawList& list, float alpha) const {
+    AppendParticles(
+        list, particles_, [](Vector2 at) { return at; }, 1.0f, alpha);
 }
 
 }  // namespace vorra::engine

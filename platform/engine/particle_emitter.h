@@ -78,6 +78,9 @@ class ParticleEmitter final : public Component, public Drawable {
     float DrawDepth() const override;
     bool IsVisible() const override { return !particles_.empty(); }
     void AppendDrawItems(DrawList& list, const Camera& camera) const override;
+    // Under a canvas, whose world space is the screen's pixels: the particles as they are,
+    // faded by `alpha` (the canvas groups' opacity).
+    void AppendScreenDrawItems(DrawList& list, float alpha) const;
 
   private:
     float Uniform(float low, float high);

@@ -9,6 +9,7 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/capabilities.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -343,6 +344,7 @@ class TutorialDismiss final : public vorra::engine::Component,
 class FireworksShow final : public vorra::engine::Component {
   public:
     ParticleEmitter* emitter = nullptr;
+    // The screen (its world space under the canvas), read at each launch; origin bottom-left.
     Vector2 view;
     int rockets = 11;
     float interval = 0.32f;
@@ -374,9 +376,15 @@ class FireworksShow final : public vorra::engine::Component {
             {Color::Rgb(128, 232, 140), Color::Rgb(232, 255, 220)},
             {Color::Rgb(232, 150, 255), Color::Rgb(255, 222, 255)},
         };
+        if (const vorra::engine::Camera* camera = engine().mainCamera()) {
+            view = {static_cast<float>(camera->pixelWidth()),
+                    static_cast<float>(camera->pixelHeight())};
+        }
+        const Vector2 centre = view * 0.5f;
         const float unit = UnitOf(view);
-        const Vector2 at{Uniform(-0.38f, 0.38f) * view.x, Uniform(-0.05f, 0.32f) * view.y};
-        emitter->transform().SetPosition({at.x, at.y, FIREWORKS_Z});
+        const Vector2 at{centre.x + Uniform(-0.38f, 0.38f) * view.x,
+                         centre.y + Uniform(-0.05f, 0.32f) * view.y};
+        emitter->transform().SetPosition({at.x, at.y, 0});
         vorra::engine::BurstSettings burst;
         burst.spread = {4 * unit, 4 * unit};
         burst.speedMin = 60 * unit;
@@ -790,15 +798,12 @@ GameObject& BuildTutorialOverlay(Engine& engine, Transform& parent, const TableG
     return root;
 }
 
-GameObject& BuildFireworks(Engine& engine, Transform& parent, Vector2 viewSize) {
+GameObject& BuildFireworks(Engine& engine, Transform& parent) {
     GameObject& root = Child(engine, parent, "Fireworks");
-    root.transform().SetPosition({0, 0, FIREWORKS_Z});
     root.SetActive(false);
     ParticleEmitter& emitter = root.AddComponent<ParticleEmitter>();
     FireworksShow& show = root.AddComponent<FireworksShow>();
     show.emitter = &emitter;
-    show.view = viewSize;
-    root.AddComponent<LookFitter>().fit = [&show](const Rect& view) { show.view = view.size(); };
     return root;
 }
 

@@ -42,7 +42,6 @@ inline constexpr float HIGHLIGHT_Z = 60;
 inline constexpr float LABEL_Z = 50;
 inline constexpr float CARD_Z_NEAREST = -20;
 inline constexpr float CONFIRM_Z = -30;
-inline constexpr float FIREWORKS_Z = -40;
 inline constexpr float TUTORIAL_Z = -50;
 
 // Moves and resizes a piece made by one of the builders below to a new rectangle (after the
@@ -95,11 +94,12 @@ vorra::engine::GameObject& BuildTutorialOverlay(vorra::engine::Engine& engine,
                                                 const TableGeometry& geometry,
                                                 const TableLookStyle& style = {});
 
-// "Fireworks" (inactive when built): when activated, bursts of sparks over the table for a few
-// seconds, from a random stream of its own.
+// "Fireworks" (inactive when built), for a parent under a canvas (whose world space is the
+// screen's pixels): when activated, bursts of sparks over the whole screen for a few seconds,
+// from a random stream of its own. Drawn with that canvas, so a canvas above the message
+// dialog shows them undimmed by the dialog's backdrop.
 vorra::engine::GameObject& BuildFireworks(vorra::engine::Engine& engine,
-                                          vorra::engine::Transform& parent,
-                                          vorra::engine::Vector2 viewSize);
+                                          vorra::engine::Transform& parent);
 
 // The table's synthesised clips, made once per process: short, quiet and soft.
 struct TableSounds {

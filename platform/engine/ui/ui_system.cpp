@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object_tree.h"
+#include "platform/engine/particle_emitter.h"
 #include "platform/engine/render_pass.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
@@ -356,9 +357,13 @@ void UISystem::Classify(Node& node) {
                 continue;
             case ComponentKind::Sort::Other:
                 node.handlesPointer = node.handlesPointer || kind.handlesPointer;
-                // Nothing else draws in canvas space; keep it out of the world's camera.
+                // Of the other drawables only particles draw in canvas space; none of them is
+                // left to the world's camera.
                 if (kind.drawable) {
                     uiDrawables_.push_back(component);
+                    if (auto* emitter = dynamic_cast<ParticleEmitter*>(component)) {
+                        node.particles = emitter;
+                    }
                 }
                 continue;
             case ComponentKind::Sort::UI:
@@ -989,6 +994,10 @@ void UISystem::Draw(DrawList& list, std::vector<DrawnItem>& drawn, const Selecta
                     drawn.push_back(
                         {sprite, node.clipped ? Intersection(bounds, node.clip) : bounds});
                 }
+            }
+            if (const ParticleEmitter* emitter = node.particles;
+                emitter != nullptr && emitter->IsVisible() && node.alpha > 0) {
+                emitter->AppendScreenDrawItems(list, node.alpha);
             }
             if (const Text* text = node.text;
                 text != nullptr && !text->text.empty() && text->color.a > 0 && !culled) {

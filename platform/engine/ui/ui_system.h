@@ -24,6 +24,7 @@ class Engine;
 class GameObject;
 class LayoutElement;
 class LayoutGroup;
+class ParticleEmitter;
 class RectMask;
 class SafeArea;
 class ScrollView;
@@ -90,6 +91,7 @@ class UISystem {
         UIImage* image = nullptr;
         Text* text = nullptr;
         SpriteRenderer* sprite = nullptr;
+        ParticleEmitter* particles = nullptr;
         CanvasGroup* group = nullptr;
         RectMask* mask = nullptr;
         LayoutGroup* layout = nullptr;

@@ -15,9 +15,12 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/particle_emitter.h"
+#include "platform/engine/render_pass.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/widgets.h"
 #include "screens/texts/i18n_text.h"
 #include "table/cards/card_controller2.h"
@@ -228,19 +231,37 @@ TEST_F(TableLookTest, TutorialShowsItsHintsUntilATapOrTheBackKey) {
     }
 }
 
-TEST_F(TableLookTest, FireworksBurstForAFewSecondsWithoutTheGamesRandomNumbers) {
-    GameObject& fireworks = BuildFireworks(engine(), Table(), view);
+// Under a canvas the show covers the screen in pixels, drawn with the canvas, for a few
+// seconds and from its own random numbers.
+TEST_F(TableLookTest, FireworksBurstOverTheScreenWithoutTheGamesRandomNumbers) {
+    vorra::engine::UIBuilder ui(engine());
+    vorra::engine::Canvas& canvas = ui.CreateCanvas("Celebration", 150);
+    GameObject& fireworks = BuildFireworks(engine(), canvas.transform());
     EXPECT_FALSE(fireworks.activeSelf());
     const ParticleEmitter& emitter = *fireworks.GetComponent<ParticleEmitter>();
     System::Random before = Marlix::Game::RND;
 
     fireworks.SetActive(true);
-    harness.Seconds(0.5);
-    EXPECT_TRUE(emitter.IsAlive());
-    // Sparks fly over the table, not off the view.
+    harness.Seconds(1.5);
+    ASSERT_TRUE(emitter.IsAlive());
+    EXPECT_GT(harness.engine().lastFrame().spriteCount(),
+              static_cast<int>(emitter.particles().size()) / 2)
+        << "the canvas draws the sparks";
+    const vorra::engine::Camera& camera = *engine().mainCamera();
+    const float width = static_cast<float>(camera.pixelWidth());
+    const float height = static_cast<float>(camera.pixelHeight());
+    float left = width;
+    float right = 0;
     for (const auto& particle : emitter.particles()) {
-        EXPECT_LT(std::abs(particle.position.x), view.x / 2);
+        EXPECT_GT(particle.position.x, -0.1f * width);
+        EXPECT_LT(particle.position.x, 1.1f * width);
+        EXPECT_GT(particle.position.y, -0.5f * height);
+        EXPECT_LT(particle.position.y, 1.1f * height);
+        left = std::min(left, particle.position.x);
+        right = std::max(right, particle.position.x);
     }
+    // Bursts land across the screen, not piled in one corner.
+    EXPECT_GT(right - left, 0.2f * width);
     harness.Seconds(8);
     EXPECT_FALSE(emitter.IsAlive());
     EXPECT_EQ(before.Next(), Marlix::Game::RND.Next());
