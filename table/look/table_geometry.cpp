@@ -63,54 +63,57 @@ void PlaceHeader(SeatGeometry& seat, const Rect& strip, float labelSize) {
     seat.labelSize = labelSize;
 }
 
-// A computer seat in a column: header, hand beside the skip slot, then the two goal rows one
-// above the other. `area` is the plate.
-SeatGeometry ColumnSeat(const Rect& area, const SeatSizes& s) {
-    SeatGeometry seat;
+// What every seat opens with: the plate, the card sizes and the header strip. Gives the inner
+// x range and the y just below the header.
+struct SeatStart {
+    float xMin;
+    float xMax;
+    float y;
+};
+SeatStart BeginSeat(SeatGeometry& seat, const Rect& area, const SeatSizes& s) {
     seat.visible = true;
     seat.seat = area;
     seat.handCardHeight = s.hand;
     seat.goalCardHeight = s.goal;
     const float xMin = area.xMin() + s.pad;
     const float xMax = area.xMax() - s.pad;
-    float y = area.yMax() - s.pad;
+    const float y = area.yMax() - s.pad;
     PlaceHeader(seat, Rect::MinMaxRect(xMin, y - s.header, xMax, y), s.header * 0.78f);
-    y -= s.header + s.gap;
+    return {xMin, xMax, y - s.header - s.gap};
+}
+
+// A computer seat: header, hand beside the skip slot, then the two goal rows, one above the
+// other (`stackGoals`, a seat in a column) or side by side (a seat across the top). `area` is
+// the plate.
+SeatGeometry ComputerSeat(const Rect& area, const SeatSizes& s, bool stackGoals) {
+    SeatGeometry seat;
+    auto [xMin, xMax, y] = BeginSeat(seat, area, s);
     const float skipW = CardWidth(s.hand);
     seat.skipCard = Rect::MinMaxRect(xMax - skipW, y - s.hand, xMax, y);
     seat.hand = Rect::MinMaxRect(xMin, y - s.hand, xMax - skipW - s.gap, y);
     y -= s.hand + s.gap;
-    seat.firstGoal = Rect::MinMaxRect(xMin, y - s.goal, xMax, y);
-    y -= s.goal + s.gap;
-    seat.secondGoal = Rect::MinMaxRect(xMin, y - s.goal, xMax, y);
+    if (stackGoals) {
+        seat.firstGoal = Rect::MinMaxRect(xMin, y - s.goal, xMax, y);
+        y -= s.goal + s.gap;
+        seat.secondGoal = Rect::MinMaxRect(xMin, y - s.goal, xMax, y);
+    } else {
+        const float mid = (xMin + xMax) / 2;
+        seat.firstGoal = Rect::MinMaxRect(xMin, y - s.goal, mid - s.gap / 2, y);
+        seat.secondGoal = Rect::MinMaxRect(mid + s.gap / 2, y - s.goal, xMax, y);
+    }
     return seat;
+}
+
+SeatGeometry ColumnSeat(const Rect& area, const SeatSizes& s) {
+    return ComputerSeat(area, s, true);
 }
 
 float ColumnSeatHeight(const SeatSizes& s) {
     return 2 * s.pad + s.header + s.hand + 2 * s.goal + 3 * s.gap;
 }
 
-// A computer seat across the top: header, hand beside the skip slot, then the two goal rows
-// side by side.
 SeatGeometry WideSeat(const Rect& area, const SeatSizes& s) {
-    SeatGeometry seat;
-    seat.visible = true;
-    seat.seat = area;
-    seat.handCardHeight = s.hand;
-    seat.goalCardHeight = s.goal;
-    const float xMin = area.xMin() + s.pad;
-    const float xMax = area.xMax() - s.pad;
-    float y = area.yMax() - s.pad;
-    PlaceHeader(seat, Rect::MinMaxRect(xMin, y - s.header, xMax, y), s.header * 0.78f);
-    y -= s.header + s.gap;
-    const float skipW = CardWidth(s.hand);
-    seat.skipCard = Rect::MinMaxRect(xMax - skipW, y - s.hand, xMax, y);
-    seat.hand = Rect::MinMaxRect(xMin, y - s.hand, xMax - skipW - s.gap, y);
-    y -= s.hand + s.gap;
-    const float mid = (xMin + xMax) / 2;
-    seat.firstGoal = Rect::MinMaxRect(xMin, y - s.goal, mid - s.gap / 2, y);
-    seat.secondGoal = Rect::MinMaxRect(mid + s.gap / 2, y - s.goal, xMax, y);
-    return seat;
+    return ComputerSeat(area, s, false);
 }
 
 float WideSeatHeight(const SeatSizes& s) {
@@ -121,15 +124,7 @@ float WideSeatHeight(const SeatSizes& s) {
 // slot at their right, and the hand, biggest and nearest, along the bottom.
 SeatGeometry LocalSeat(const Rect& area, const SeatSizes& s, bool stackGoals) {
     SeatGeometry seat;
-    seat.visible = true;
-    seat.seat = area;
-    seat.handCardHeight = s.hand;
-    seat.goalCardHeight = s.goal;
-    const float xMin = area.xMin() + s.pad;
-    const float xMax = area.xMax() - s.pad;
-    float y = area.yMax() - s.pad;
-    PlaceHeader(seat, Rect::MinMaxRect(xMin, y - s.header, xMax, y), s.header * 0.78f);
-    y -= s.header + s.gap;
+    auto [xMin, xMax, y] = BeginSeat(seat, area, s);
     const float skipW = CardWidth(s.goal);
     const float goalsMax = xMax - skipW - s.gap;
     if (stackGoals) {
