@@ -39,7 +39,7 @@
 #include "screens/screen_builders.h"
 #include "screens/screen_components.h"
 #include "screens/texts/i18n_text.h"
-#include "table/table_scene.h"
+#include "tests/screens/game_screens.h"
 #include "tests/support/data_folder_environment.h"
 
 namespace {
@@ -70,12 +70,7 @@ class ScreenRig {
         Marlix::ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
-        using namespace vorra::screens;
-        harness_->Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
-        harness_->Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-        harness_->Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
-        harness_->Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
-        harness_->Register(std::string(STATS_SCENE), BuildPlayerStatistics);
+        vorra::test::RegisterGameScreens(*harness_);
     }
     ~ScreenRig() {
         harness_.reset();

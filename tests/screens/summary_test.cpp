@@ -30,7 +30,7 @@
 #include "screens/scene_names.h"
 #include "screens/score_summary.h"
 #include "screens/screen_builders.h"
-#include "table/table_scene.h"
+#include "tests/screens/game_screens.h"
 #include "tests/support/data_folder_environment.h"
 
 namespace {
@@ -57,11 +57,7 @@ class SummaryRig {
         ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
-        using namespace vorra::screens;
-        harness_->Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
-        harness_->Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-        harness_->Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
-        harness_->Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
+        vorra::test::RegisterGameScreens(*harness_);
     }
     ~SummaryRig() { ApplicationState::Instance.gameState.reset(); }
 
