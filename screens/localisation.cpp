@@ -102,8 +102,8 @@ void LabelVariants(vorra::engine::Text& label, std::string german, std::string r
     label.gameObject().AddComponent<I18Label>(std::move(german), std::move(russian));
 }
 
-std::string LocalPlayerName() {
-    return InLanguage("You", "Du", "Toi", "Ты");
+std::string PlayerName(std::string_view name) {
+    return name.empty() ? InLanguage("You", "Du", "Toi", "Ты") : std::string(name);
 }
 
 void CountGameStarted() {

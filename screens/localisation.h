@@ -24,8 +24,8 @@ std::string InLanguage(std::string_view english, std::string_view german, std::s
 // The label shows `german` or `russian` on such a device, its French on a French one, else the
 // English text it has.
 void LabelVariants(vorra::engine::Text& label, std::string german, std::string russian);
-// How the screens name the local player, whose name in the game is empty: "You".
-std::string LocalPlayerName();
+// A player's name as the screens show it: the local player's, empty in the game, is "You".
+std::string PlayerName(std::string_view name);
 // Counts a started game in the player's statistics.
 void CountGameStarted();
 

@@ -63,7 +63,7 @@ int PlayerScoreController::CompletedPhases(const Marlix::PlayerState& ps) {
 
 void PlayerScoreController::ShowPlayerScore(const Marlix::PlayerState& ps) {
     if (playerName) {
-        playerName->text = ps.Name.empty() ? localPlayerName : ps.Name;
+        playerName->text = vorra::screens::PlayerName(ps.Name);
     }
     if (overallScore) {
         overallScore->text = std::to_string(ps.OverallPoints());

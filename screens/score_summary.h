@@ -69,8 +69,6 @@ class PlayerScoreController final : public vorra::engine::Component {
     vorra::engine::Ref<vorra::engine::Text> ribbonText;
     vorra::engine::Ref<vorra::engine::UIImage> frame;
     std::vector<vorra::engine::Ref<vorra::engine::UIImage>> phasePips;
-    // Shown for the local player, whose name is empty.
-    std::string localPlayerName = "You";
 
     void ShowPlayerScore(const Marlix::PlayerState& ps);
     void ShowStanding(const ScoreStanding& standing);

@@ -129,7 +129,6 @@ Prefab RoundRowTemplate(const UIStyle& style) {
 }
 
 struct Words {
-    std::string you;
     std::string phases;
     std::string points;
     std::string round;
@@ -141,7 +140,6 @@ PlayerScoreController& BuildPanel(UIBuilder& ui, Transform& board, int seat, con
     UIBuilder::Rect(panel).Place(UIRect::CENTER, {0, 0}, {300, 480});
     auto& controller = panel.AddComponent<PlayerScoreController>();
     controller.frame = panel.GetComponent<UIImage>();
-    controller.localPlayerName = words.you;
 
     VerticalLayoutGroup& column = ui.CreateColumn("Column", panel.transform());
     column.padding = Padding{16, 16, 22, 14};
@@ -265,7 +263,6 @@ GameScoreController& BuildScoreBoard(UIBuilder& ui, Transform& area) {
     controller.headline = &headline;
 
     const Words words{
-        LocalPlayerName(),
         InLanguage("Phases", "Phasen", "Phases", "Фазы"),
         InLanguage("Points", "Punkte", "Points", "Очки"),
         InLanguage("Round", "Runde", "Manche", "Раунд"),

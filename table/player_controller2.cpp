@@ -66,8 +66,7 @@ void PlayerController2::SynchronizeUI() {
         labelPhaseName->text = label;
     }
     if (labelPlayerName) {
-        labelPlayerName->text =
-            player->Name.empty() ? vorra::screens::LocalPlayerName() : player->Name;
+        labelPlayerName->text = vorra::screens::PlayerName(player->Name);
     }
     GameController2* table = gameController.get();
     // The local hand moves only while the local turn is open; once it has ended (the routine
