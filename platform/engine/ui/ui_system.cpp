@@ -326,6 +326,7 @@ const UISystem::ComponentKind& UISystem::KindOf(Component& component) {
         } else {
             kind.handlesPointer = IsPointerHandler(&component);
             kind.drawable = dynamic_cast<const Drawable*>(&component) != nullptr;
+            kind.particles = typeid(component) == typeid(ParticleEmitter);
         }
     }
     kind.used = true;
@@ -361,9 +362,9 @@ void UISystem::Classify(Node& node) {
                 // left to the world's camera.
                 if (kind.drawable) {
                     uiDrawables_.push_back(component);
-                    if (auto* emitter = dynamic_cast<ParticleEmitter*>(component)) {
-                        node.particles = emitter;
-                    }
+                }
+                if (kind.particles) {
+                    node.particles = static_cast<ParticleEmitter*>(component);
                 }
                 continue;
             case ComponentKind::Sort::UI:

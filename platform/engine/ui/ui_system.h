@@ -183,6 +183,7 @@ class UISystem {
         UIKind ui = UIKind::Rect;
         bool handlesPointer = false;
         bool drawable = false;
+        bool particles = false;  // a ParticleEmitter, the one other drawable a canvas draws
         bool used = false;
     };
     const ComponentKind& KindOf(Component& component);
