@@ -174,6 +174,10 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     namespace fs = std::filesystem;
     // Before the first log line, so that whoever sees the game start can also stop it.
     CatchStopSignals();
+    std::optional<fs::path> chosenFolder;
+    if (options.dataDir) {
+        chosenFolder = *options.dataDir;
+    }
     fs::path autoplayFolder;
     if (options.autoplay && !options.dataDir) {
         autoplayFolder = MakeAutoplayFolder();
@@ -184,14 +188,11 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         }
         std::cerr << "vorra: autoplay keeps its data in the fresh folder "
                   << autoplayFolder.string() << " (--data-dir chooses one)\n";
+        chosenFolder = autoplayFolder;
     }
     // The folder is fixed before anything opens the preferences or the log.
-    if (options.dataDir && !vorra::SetDataFolder(*options.dataDir)) {
-        std::cerr << "vorra: cannot use the data folder " << *options.dataDir << "\n";
-        return EXIT_FAILURE_TO_START;
-    }
-    if (!autoplayFolder.empty() && !vorra::SetDataFolder(autoplayFolder)) {
-        std::cerr << "vorra: cannot use the data folder " << autoplayFolder.string() << "\n";
+    if (chosenFolder && !vorra::SetDataFolder(*chosenFolder)) {
+        std::cerr << "vorra: cannot use the data folder " << chosenFolder->string() << "\n";
         return EXIT_FAILURE_TO_START;
     }
     fs::path dataFolder;
