@@ -20,11 +20,6 @@ Marlix::PlayerStatePtr LocalPlayer() {
     return GameController2::GameStateStastic()->GetPlayerState(0);
 }
 
-bool LocalTurnOpen() {
-    const GameController2* table = GameController2::Instance;
-    return table != nullptr && table->LocalTurnOpen();
-}
-
 }  // namespace
 
 void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix::CardList* group) {
@@ -43,7 +38,7 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix
     const Marlix::GameStatePtr state = GameController2::GameStateStastic();
     const Marlix::PlayerStatePtr owner = playerController->PlayerState();
     // Only the local player's own groups move, in the local turn, until the phase is laid down.
-    const bool ownTurn = playerController->IsLocalPlayer() && LocalTurnOpen();
+    const bool ownTurn = playerController->IsLocalPlayer() && vorra::table::LocalTurnOpen();
     const bool disableDrag = !ownTurn || owner == nullptr || owner->PhaseCompleted;
     gameObject().SetActive(true);
     GameController2* table = playerController->gameController.get();
@@ -112,7 +107,7 @@ void GoalPileController2::PlaceLabel() {
 bool GoalPileController2::CanEnter(CardController2& card) {
     const Marlix::CardPtr& dragged = card.Card();
     if (dragged == nullptr || dragged->IsSkipCard() || pile == nullptr || !currentGoal ||
-        !playerController || !LocalTurnOpen()) {
+        !playerController || !vorra::table::LocalTurnOpen()) {
         return false;
     }
     const Marlix::PlayerStatePtr local = LocalPlayer();
@@ -163,21 +158,10 @@ void GoalPileController2::OnCardDrop(CardController2& card) {
     if (pile == nullptr || dragged == nullptr) {
         return;
     }
-    int32_t index = INT32_MAX;
-    if (card.HasPlaceholder()) {
-        vorra::engine::Transform& placeholder = card.Placeholder().transform();
-        if (cardContainer && placeholder.parent() == &cardContainer->transform()) {
-            index = placeholder.GetSiblingIndex();
-        }
-    }
+    const int32_t index = vorra::table::DropIndex(card, cardContainer.get());
     Marlix::CardList* group = pile;
     GameController2::GameStateStastic()->RemoveCard(dragged);
-    const auto position = static_cast<size_t>(index < 0 ? 0 : index);
-    if (position >= group->size()) {
-        group->push_back(dragged);
-    } else {
-        group->insert(group->begin() + static_cast<std::ptrdiff_t>(position), dragged);
-    }
+    vorra::table::InsertCard(*group, dragged, index);
     if (playerController && playerController->gameController) {
         playerController->gameController->SynchronizeUI();
     }

@@ -8,7 +8,6 @@
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
-#include "table/game_controller2.h"
 #include "table/pile_cards.h"
 #include "table/player_controller2.h"
 
@@ -20,18 +19,9 @@ void HandCardPileController2::SetCards(const std::vector<CardController2*>& chil
     vorra::table::ShowPileCards(*cardContainer, childs, firstLayout);
 }
 
-namespace {
-
-bool LocalTurnOpen() {
-    const GameController2* table = GameController2::Instance;
-    return table != nullptr && table->LocalTurnOpen();
-}
-
-}  // namespace
-
 bool HandCardPileController2::CanEnter(CardController2& card) {
     (void)card;
-    return playersHandcards && LocalTurnOpen();
+    return playersHandcards && vorra::table::LocalTurnOpen();
 }
 
 void HandCardPileController2::OnCardEnter(CardController2& card) {
@@ -39,20 +29,16 @@ void HandCardPileController2::OnCardEnter(CardController2& card) {
 }
 
 void HandCardPileController2::OnCardOver(CardController2& card) {
-    if (playersHandcards && LocalTurnOpen() && cardContainer) {
+    if (playersHandcards && vorra::table::LocalTurnOpen() && cardContainer) {
         cardContainer->InsertChild(card.Placeholder().transform(), card.transform().position());
     }
 }
 
 void HandCardPileController2::OnCardDrop(CardController2& card) {
     // Dropped before the row placed the placeholder, the card goes to the end of the hand.
-    int32_t index = INT32_MAX;
+    const int32_t index = vorra::table::DropIndex(card, cardContainer.get());
     if (card.HasPlaceholder()) {
-        vorra::engine::Transform& placeholder = card.Placeholder().transform();
-        if (cardContainer && placeholder.parent() == &cardContainer->transform()) {
-            index = placeholder.GetSiblingIndex();
-        }
-        placeholder.SetParent(nullptr, true);
+        card.Placeholder().transform().SetParent(nullptr, true);
     }
     if (playerController) {
         playerController->InsertHandcard(card, index);

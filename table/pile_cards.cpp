@@ -1,9 +1,14 @@
 #include "table/pile_cards.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "lib/rect_transform_extensions.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "table/cards/base_layout2.h"
 #include "table/cards/card_controller2.h"
+#include "table/game_controller2.h"
 
 namespace vorra::table {
 
@@ -17,6 +22,31 @@ void ShowPileCards(BaseLayout2& layout, const std::vector<CardController2*>& car
     }
     layout.SetCards(cards);
     layout.LayoutChildren(true);
+}
+
+bool LocalTurnOpen() {
+    const GameController2* table = GameController2::Instance;
+    return table != nullptr && table->LocalTurnOpen();
+}
+
+int32_t DropIndex(CardController2& card, const BaseLayout2* layout) {
+    if (!card.HasPlaceholder() || layout == nullptr) {
+        return INT32_MAX;
+    }
+    const vorra::engine::Transform& placeholder = card.Placeholder().transform();
+    if (placeholder.parent() != &layout->transform()) {
+        return INT32_MAX;
+    }
+    return placeholder.GetSiblingIndex();
+}
+
+void InsertCard(Marlix::CardList& list, const Marlix::CardPtr& card, int32_t index) {
+    const auto position = static_cast<size_t>(std::max(index, 0));
+    if (position >= list.size()) {
+        list.push_back(card);
+    } else {
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), card);
+    }
 }
 
 }  // namespace vorra::table

@@ -1,6 +1,5 @@
 #include "table/player_controller2.h"
 
-#include <algorithm>
 #include <string>
 
 #include "model/phase.h"
@@ -15,6 +14,7 @@
 #include "table/game_controller2.h"
 #include "table/goal_pile_controller2.h"
 #include "table/hand_card_pile_controller2.h"
+#include "table/pile_cards.h"
 
 Marlix::GameStatePtr PlayerController2::GameState() const {
     return GameController2::GameStateStastic();
@@ -126,13 +126,7 @@ void PlayerController2::InsertHandcard(CardController2& card, int32_t positionIn
         return;
     }
     state->RemoveCard(moved);
-    Marlix::CardList& hand = player->HandCards;
-    const auto position = static_cast<size_t>(std::max(positionInThePile, 0));
-    if (position >= hand.size()) {
-        hand.push_back(moved);
-    } else {
-        hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(position), moved);
-    }
+    vorra::table::InsertCard(player->HandCards, moved, positionInThePile);
     if (gameController) {
         gameController->SynchronizeUI();
     }
