@@ -62,9 +62,7 @@ void AutoplayHand::Frame() {
         throw AutoplayStopped{};
     }
     engine_.Run(1);
-    if (observer_) {
-        observer_();
-    }
+    Observe();
 }
 
 void AutoplayHand::WaitFor(const std::function<bool()>& done, const std::string& what,
@@ -103,6 +101,12 @@ GameObject* AutoplayHand::Find(std::string_view path) const {
     return nullptr;
 }
 
+bool AutoplayHand::OnScreen(Vector2 screen) const {
+    return screen.x >= 0 && screen.y >= 0 &&
+           screen.x < static_cast<float>(engine_.backend().screenWidth()) &&
+           screen.y < static_cast<float>(engine_.backend().screenHeight());
+}
+
 Vector2 AutoplayHand::ToScreen(Vector3 world) const {
     const engine::Camera* camera = engine_.mainCamera();
     if (camera == nullptr) {
@@ -113,11 +117,6 @@ Vector2 AutoplayHand::ToScreen(Vector3 world) const {
 
 std::optional<Vector2> AutoplayHand::PressPoint(const GameObject& object) const {
     const engine::UISystem& ui = engine_.renderPass().ui();
-    const Vector2 screenSize(static_cast<float>(engine_.backend().screenWidth()),
-                             static_cast<float>(engine_.backend().screenHeight()));
-    const auto onScreen = [&](Vector2 p) {
-        return p.x >= 0 && p.y >= 0 && p.x < screenSize.x && p.y < screenSize.y;
-    };
     std::vector<engine::UIHit> hits;
     if (!ui.empty() && ui.Locate(object).layer >= 0) {
         const std::optional<engine::Rect> rect = engine::ScreenBoundsOf(object);
@@ -125,7 +124,7 @@ std::optional<Vector2> AutoplayHand::PressPoint(const GameObject& object) const 
             return std::nullopt;
         }
         const Vector2 centre = rect->center();
-        if (!onScreen(centre)) {
+        if (!OnScreen(centre)) {
             return std::nullopt;
         }
         ui.HitTest(centre, hits);
@@ -155,7 +154,7 @@ std::optional<Vector2> AutoplayHand::PressPoint(const GameObject& object) const 
                 bounds.min().x + bounds.size().x * (static_cast<float>(column) + 0.5f) / COLUMNS,
                 bounds.min().y + bounds.size().y * (static_cast<float>(row) + 0.5f) / ROWS);
             const Vector2 screen = camera->WorldToScreenPoint({world.x, world.y, 0}).xy();
-            if (!onScreen(screen)) {
+            if (!OnScreen(screen)) {
                 continue;
             }
             hits.clear();

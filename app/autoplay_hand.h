@@ -65,6 +65,8 @@ class AutoplayHand {
 
     // World point to screen pixels through the main camera.
     vorra::engine::Vector2 ToScreen(vorra::engine::Vector3 world) const;
+    // Whether a point in screen pixels lies inside the screen.
+    bool OnScreen(vorra::engine::Vector2 screen) const;
 
     // A drag moves the way a finger does, a few pixels a frame (for a window that shows the
     // game), or in a few long jumps (when only the outcome counts: every frame draws the table).

@@ -8,7 +8,6 @@
 
 #include "app_state/application_state.h"
 #include "model/saved_game_text.h"
-#include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics2d.h"
@@ -194,10 +193,10 @@ void AutoplayTable::Play(const LocalMove& move) {
 
     switch (move.kind) {
         case LocalMove::Kind::TakeFromStock:
-            TapPile("Stock");
+            hand_.Tap("Stock");
             break;
         case LocalMove::Kind::TakeFromDiscard:
-            TapPile("Discard");
+            hand_.Tap("Discard");
             break;
         case LocalMove::Kind::LayDown: {
             const std::array<std::pair<const Marlix::CardList*, const char*>, 2> groups{
@@ -249,10 +248,6 @@ void AutoplayTable::DismissHints() {
     hand_.WaitFor([&] { return hand_.Find("Tutorial") == nullptr; }, "the hints to go");
 }
 
-void AutoplayTable::TapPile(const char* name) {
-    hand_.Tap(name);
-}
-
 CardController2& AutoplayTable::CardObject(const Marlix::CardPtr& card) const {
     const GameController2& table = Table();
     const auto found = table.CardObjects.find(card->Id);
@@ -286,12 +281,9 @@ std::optional<Vector2> AutoplayTable::DropPoint(CardController2& card, const Gam
     std::stable_sort(candidates.begin() + 1, candidates.end(), [&](Vector2 a, Vector2 b) {
         return (a - aim).magnitude() < (b - aim).magnitude();
     });
-    const float width = static_cast<float>(hand_.engine().backend().screenWidth());
-    const float height = static_cast<float>(hand_.engine().backend().screenHeight());
     for (const Vector2 fraction : candidates) {
         const Vector2 point = at(fraction);
-        const Vector2 screen = hand_.ToScreen({point.x, point.y, 0});
-        if (screen.x < 0 || screen.y < 0 || screen.x >= width || screen.y >= height) {
+        if (!hand_.OnScreen(hand_.ToScreen({point.x, point.y, 0}))) {
             continue;
         }
         // The card's own receiver test: the two nearest receivers there, the first that

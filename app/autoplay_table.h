@@ -63,7 +63,6 @@ class AutoplayTable {
 
     void DismissHints();
     void Play(const Marlix::LocalMove& move);
-    void TapPile(const char* name);
     // Drags the card's object so that it lands on the receiver `path` near `aim` (a fraction
     // of the receiver's area from its bottom-left corner), where the card's own receiver test
     // picks that receiver.
