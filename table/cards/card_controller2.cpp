@@ -62,7 +62,7 @@ void CardController2::Redraw() {
     const std::string value = card_->StringValue();
     if (colorFill) {
         // The alpha stays: a placeholder keeps its translucency when it is redrawn.
-        SetColorKeepingAlpha(colorFill->color, vorra::table::ToColor(Colors.ColorOf(card_->color)));
+        SetColorKeepingAlpha(colorFill->color, style.panel);
         colorFill->gradientBottom = kiv::engine::ColorExtensions::setAlpha(style.panelBottom, 1);
         colorFill->outlineColor = style.panelOutline;
     }
