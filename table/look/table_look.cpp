@@ -620,7 +620,6 @@ ConfirmPhasePanel BuildConfirmPhasePanel(Engine& engine, Transform& parent, cons
     auto fit = [&root, &panel, &message, &buttonShape, &collider, &label](const Rect& r) {
         const float h = r.height;
         PlaceAt(root.transform(), r.center(), CONFIRM_Z);
-        Resize(panel, r.size());
         panel.sprite =
             Sprite::Create("confirm-panel", r.size(), SpriteShape::RoundedRectangle, h * 0.3f);
         const float pad = h * 0.16f;
