@@ -35,7 +35,6 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix
     if (group == nullptr || !playerController || !cardContainer) {
         return;
     }
-    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
     const Marlix::PlayerStatePtr owner = playerController->PlayerState();
     // Only the local player's own groups move, in the local turn, until the phase is laid down.
     const bool ownTurn = playerController->IsLocalPlayer() && vorra::table::LocalTurnOpen();
