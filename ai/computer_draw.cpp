@@ -7,8 +7,14 @@ namespace {
 // A discard must raise the hand's score by more than this to be taken instead of a stock card.
 constexpr int32_t MIN_DISCARD_GAIN = 4;
 
-void DrawFromStock(GameState& state, PlayerState& player) {
-    player.HandCards.push_back(state.GetNextCardFromStock(false, true));
+// The draw of the player on turn: the top discard when `keeps` says so, else the stock.
+void Draw(GameState& state, bool (*keeps)(const GameState&)) {
+    const PlayerStatePtr player = state.CurrentPlayerState();
+    if (!player) {
+        return;
+    }
+    player->HandCards.push_back(keeps(state) ? state.discardPile.Pop()
+                                             : state.GetNextCardFromStock(false, true));
 }
 
 }  // namespace
@@ -50,27 +56,11 @@ bool KeepsTopDiscard(const GameState& state) {
 }
 
 void SelectBestCardToDrawnToCompletePhase(GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player) {
-        return;
-    }
-    if (GainsFromTopDiscard(state)) {
-        player->HandCards.push_back(state.discardPile.Pop());
-    } else {
-        DrawFromStock(state, *player);
-    }
+    Draw(state, GainsFromTopDiscard);
 }
 
 void SelectBestCardToDrawnToHit(GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player) {
-        return;
-    }
-    if (TopDiscardFits(state)) {
-        player->HandCards.push_back(state.discardPile.Pop());
-    } else {
-        DrawFromStock(state, *player);
-    }
+    Draw(state, TopDiscardFits);
 }
 
 }  // namespace Marlix::Game

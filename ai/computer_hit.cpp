@@ -19,7 +19,7 @@ void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
     const CardPtr moved = card;
     state.RemoveCard(moved);
     PlayerState& owner = *state.PlayerStates[static_cast<size_t>(place.seat)];
-    CardList& group = place.group == 1 ? owner.FirstGroup : owner.SecondGroup;
+    CardList& group = owner.GetPile(place.group);
     if (place.end == GroupEnd::Back) {
         group.push_back(moved);
     } else {
