@@ -10,7 +10,6 @@
 namespace vorra::engine {
 class Camera;
 class GameObject;
-class Text;
 }  // namespace vorra::engine
 
 class BaseLayout2;
@@ -22,7 +21,6 @@ struct SeatParts {
     vorra::engine::GameObject* seat = nullptr;
     vorra::engine::GameObject* hand = nullptr;
     std::array<vorra::engine::GameObject*, 2> goals{};
-    std::array<vorra::engine::Text*, 2> goalLabels{};
     vorra::engine::GameObject* skip = nullptr;
     vorra::engine::GameObject* phaseLabel = nullptr;
     vorra::engine::GameObject* nameLabel = nullptr;

@@ -206,7 +206,6 @@ void BuildGameTable(Engine& engine) {
             goalPile.labelTag = &goalTag;
             goals[static_cast<size_t>(g)] = &goalPile;
             parts.goals[static_cast<size_t>(g)] = &goal;
-            parts.goalLabels[static_cast<size_t>(g)] = &goalText;
             parts.layouts.push_back(&goalLayout);
         }
         seat.firstGoal = goals[0];
