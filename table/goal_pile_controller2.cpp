@@ -13,6 +13,7 @@
 #include "table/look/table_look.h"
 #include "table/pile_cards.h"
 #include "table/player_controller2.h"
+#include "table/table_fitter.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ void GoalPileController2::PlaceLabel() {
     }
     const vorra::engine::Vector2 centre = labelRow_.center();
     if (!covered) {
-        label.SetPosition({centre.x, centre.y, vorra::table::LABEL_Z});
-        label.SetRect({labelRow_.width, labelSize_ * 1.3f});
-        labelGoal->fontSize = labelSize_;
+        vorra::table::PlaceLabel(&labelGoal->gameObject(), centre, labelRow_.width, labelSize_);
         return;
     }
     const float size = std::min(labelSize_ * 0.75f, labelRow_.height * 0.3f);

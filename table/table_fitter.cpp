@@ -38,18 +38,18 @@ void Place(GameObject* object, const Rect& rect, float z) {
     }
 }
 
-void PlaceLabel(GameObject* object, Vector2 anchor, float width, float size) {
+}  // namespace
+
+void PlaceLabel(GameObject* object, Vector2 centre, float width, float size) {
     if (object == nullptr) {
         return;
     }
-    object->transform().SetPosition({anchor.x, anchor.y, LABEL_Z});
+    object->transform().SetPosition({centre.x, centre.y, LABEL_Z});
     object->transform().SetRect({width, size * 1.3f});
     if (auto* text = object->GetComponent<engine::Text>()) {
         text->fontSize = size;
     }
 }
-
-}  // namespace
 
 void TableFitter::Apply(const TableGeometry& geometry) {
     geometry_ = geometry;
