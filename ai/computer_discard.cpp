@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/game_random.h"
+#include "model/turn_rules.h"
 
 namespace Marlix::Game {
 
@@ -70,13 +71,11 @@ std::optional<DiscardMove> DisposeOneCard(GameState& state) {
     if (!card) {
         return std::nullopt;
     }
-    state.RemoveCard(card);
-    if (card->IsSkipCard()) {
-        const int32_t receiver = GiveSkipCard(state, card);
-        return DiscardMove{std::move(card), receiver};
-    }
-    state.discardPile.Push(card);
-    return DiscardMove{std::move(card), -1};
+    const int32_t receiver = card->IsSkipCard() ? SkipReceiver(state) : -1;
+    Apply(state, state.currentPlayerIndex,
+          receiver >= 0 ? Move::GiveSkip(card, receiver, Mover::Computer)
+                        : Move::Discard(card, Mover::Computer));
+    return DiscardMove{std::move(card), receiver};
 }
 
 void DisposeCard(GameState& state) {

@@ -1,5 +1,7 @@
 #include "ai/computer_turn.h"
 
+#include "model/turn_rules.h"
+
 namespace Marlix::Game {
 
 namespace {
@@ -9,12 +11,12 @@ constexpr int32_t MIN_DISCARD_GAIN = 4;
 
 // The draw of the player on turn: the top discard when `keeps` says so, else the stock.
 void Draw(GameState& state, bool (*keeps)(const GameState&)) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player) {
+    if (!state.CurrentPlayerState()) {
         return;
     }
-    player->HandCards.push_back(keeps(state) ? state.discardPile.Pop()
-                                             : state.GetNextCardFromStock(false, true));
+    const Move draw = keeps(state) ? Move::DrawFromDiscard(Mover::Computer)
+                                   : Move::DrawFromStock(Mover::Computer);
+    Apply(state, state.currentPlayerIndex, draw);
 }
 
 }  // namespace

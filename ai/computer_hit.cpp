@@ -1,5 +1,7 @@
 #include "ai/computer_turn.h"
 
+#include "model/turn_rules.h"
+
 namespace Marlix::Game {
 
 namespace {
@@ -15,16 +17,8 @@ std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, CardList& group, const
 }
 
 void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
-    // The card may be an element of a list that RemoveCard changes; keep it alive.
-    const CardPtr moved = card;
-    state.RemoveCard(moved);
-    PlayerState& owner = *state.PlayerStates[static_cast<size_t>(place.seat)];
-    CardList& group = owner.GetPile(place.group);
-    if (place.end == GroupEnd::Back) {
-        group.push_back(moved);
-    } else {
-        group.insert(group.begin(), moved);
-    }
+    Apply(state, state.currentPlayerIndex,
+          Move::Hit(card, place.seat, place.group, place.end, Mover::Computer));
 }
 
 }  // namespace
@@ -56,12 +50,14 @@ bool CompletePhase(GameState& state) {
     if (!groups) {
         return false;
     }
-    player->FirstGroup.insert(player->FirstGroup.end(), groups->first.begin(), groups->first.end());
-    RemoveAll(player->HandCards, groups->first);
-    player->SecondGroup.insert(player->SecondGroup.end(), groups->second.begin(),
-                               groups->second.end());
-    RemoveAll(player->HandCards, groups->second);
-    player->PhaseCompleted = true;
+    const int32_t seat = state.currentPlayerIndex;
+    for (const CardPtr& card : groups->first) {
+        Apply(state, seat, Move::PutIntoGoal(card, 1, Move::AT_END, Mover::Computer));
+    }
+    for (const CardPtr& card : groups->second) {
+        Apply(state, seat, Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
+    }
+    Apply(state, seat, Move::ConfirmPhase(Mover::Computer));
     return true;
 }
 

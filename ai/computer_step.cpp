@@ -1,5 +1,7 @@
 #include "ai/computer_turn.h"
 
+#include "model/turn_rules.h"
+
 namespace Marlix::Game {
 
 namespace {
@@ -13,7 +15,6 @@ void AppendIds(std::vector<int32_t>& ids, const CardList& group, size_t from) {
 void Draw(GameState& state, PlayerState& player, StepReport* report) {
     const int32_t discardsBefore = state.discardPile.Count();
     TakeBestCard(state);
-    state.cardDrawn = true;
     if (report != nullptr) {
         report->action = state.discardPile.Count() < discardsBefore ? StepAction::DrawFromDiscard
                                                                     : StepAction::DrawFromStock;
@@ -52,7 +53,10 @@ bool Hit(GameState& state, StepReport* report) {
 
 void Discard(GameState& state, StepReport* report) {
     const std::optional<DiscardMove> discard = DisposeOneCard(state);
-    state.cardDisposed = true;
+    if (!discard) {
+        // Nothing left to discard ends the turn all the same.
+        state.cardDisposed = true;
+    }
     if (report != nullptr && discard) {
         report->action = discard->receiverSeat >= 0 ? StepAction::GiveSkip : StepAction::Discard;
         report->cardId = discard->card->Id;
@@ -71,7 +75,8 @@ bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) 
         report->Reset();
         report->seat = state.currentPlayerIndex;
     }
-    if (state.PhaseWinner()) {
+    // Someone has gone out, or a lone finalist has won the game: nothing more is played.
+    if (RoundIsOver(state)) {
         return false;
     }
     const PlayerStatePtr player = state.CurrentPlayerState();
@@ -83,9 +88,7 @@ bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) 
             report->action = StepAction::ServeSkip;
             report->cardId = player->ActionCard->Id;
         }
-        player->ActionCard = nullptr;
-        state.cardDrawn = true;
-        state.cardDisposed = true;
+        Apply(state, state.currentPlayerIndex, Move::ServeSkip(Mover::Computer));
         return true;
     }
     if (state.cardDrawn && state.cardDisposed) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ai/computer_turn.h"
-#include "model/game_error.h"
+#include "model/turn_rules.h"
 
 namespace Marlix {
 
@@ -11,7 +11,7 @@ namespace {
 
 using Kind = LocalMove::Kind;
 
-LocalMove Move(Kind kind, CardPtr card = nullptr) {
+LocalMove Make(Kind kind, CardPtr card = nullptr) {
     LocalMove move;
     move.kind = kind;
     move.card = std::move(card);
@@ -22,12 +22,12 @@ LocalMove Move(Kind kind, CardPtr card = nullptr) {
 // to the first value card of the hand.
 LocalMove DiscardOrFirstValueCard(const PlayerState& player, CardPtr card) {
     if (card && card->IsValueCard()) {
-        return Move(Kind::Discard, std::move(card));
+        return Make(Kind::Discard, std::move(card));
     }
     const CardList& hand = player.HandCards;
     const auto value =
         std::find_if(hand.begin(), hand.end(), [](const CardPtr& c) { return c->IsValueCard(); });
-    return value == hand.end() ? Move(Kind::Stalled) : Move(Kind::Discard, *value);
+    return value == hand.end() ? Make(Kind::Stalled) : Make(Kind::Discard, *value);
 }
 
 LocalMove EndOfTurn(const GameState& state, const PlayerState& player) {
@@ -35,7 +35,7 @@ LocalMove EndOfTurn(const GameState& state, const PlayerState& player) {
     if (card && card->IsSkipCard()) {
         const int32_t receiver = Game::SkipReceiver(state);
         if (receiver >= 0) {
-            LocalMove move = Move(Kind::GiveSkip, std::move(card));
+            LocalMove move = Make(Kind::GiveSkip, std::move(card));
             move.targetPlayer = receiver;
             return move;
         }
@@ -43,87 +43,74 @@ LocalMove EndOfTurn(const GameState& state, const PlayerState& player) {
     return DiscardOrFirstValueCard(player, std::move(card));
 }
 
-// A goal row's drop: the card leaves wherever it lies and enters the row at the index of its
-// placeholder (front or past the end).
-void DropIntoGroup(GameState& state, CardList& group, const CardPtr& card, bool atFront) {
-    // The card may be an element of a list RemoveCard changes; keep it alive.
-    const CardPtr moved = card;
-    state.RemoveCard(moved);
-    group.insert(atFront ? group.begin() : group.end(), moved);
-}
-
 }  // namespace
 
 LocalMove NextLocalMove(const GameState& state) {
     if (state.currentPlayerIndex != 0 || state.cardDisposed || state.PhaseWinner()) {
-        return Move(Kind::None);
+        return Make(Kind::None);
     }
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player || player->ActionCard) {
-        return Move(Kind::None);
+        return Make(Kind::None);
     }
     if (!state.cardDrawn) {
-        return Move(Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
+        return Make(Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
     }
     if (!player->PhaseCompleted) {
         if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*player)) {
-            LocalMove move = Move(Kind::LayDown);
+            LocalMove move = Make(Kind::LayDown);
             move.firstGroup = std::move(groups->first);
             move.secondGroup = std::move(groups->second);
             return move;
         }
     } else if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
-        LocalMove move = Move(Kind::Hit, std::move(hit->card));
+        LocalMove move = Make(Kind::Hit, std::move(hit->card));
         move.targetPlayer = hit->place.seat;
         move.group = hit->place.group;
         move.atFront = hit->place.end == Game::GroupEnd::Front;
         return move;
     }
     if (player->HandCards.empty()) {
-        return Move(Kind::None);
+        return Make(Kind::None);
     }
     return EndOfTurn(state, *player);
 }
 
-void ApplyLocalMove(GameState& state, const LocalMove& move) {
+std::vector<Move> TurnMoves(const LocalMove& move) {
     switch (move.kind) {
         case Kind::None:
         case Kind::Stalled:
-            return;
+            return {};
         case Kind::TakeFromStock:
-            state.TakeCardFromStock();
-            return;
+            return {Move::DrawFromStock()};
         case Kind::TakeFromDiscard:
-            state.TakeCardFromDisposePile();
-            return;
+            return {Move::DrawFromDiscard()};
         case Kind::LayDown: {
-            PlayerState& player = *state.GetPlayerState(0);
+            std::vector<Move> moves;
+            moves.reserve(move.firstGroup.size() + move.secondGroup.size() + 1);
             for (const CardPtr& card : move.firstGroup) {
-                DropIntoGroup(state, player.FirstGroup, card, false);
+                moves.push_back(Move::PutIntoGoal(card, 1));
             }
             for (const CardPtr& card : move.secondGroup) {
-                DropIntoGroup(state, player.SecondGroup, card, false);
+                moves.push_back(Move::PutIntoGoal(card, 2));
             }
-            player.PhaseCompleted = true;
-            return;
+            moves.push_back(Move::ConfirmPhase());
+            return moves;
         }
-        case Kind::Hit: {
-            if (move.group != 1 && move.group != 2) {
-                throw GameError("Illegal pile index " + std::to_string(move.group));
-            }
-            PlayerState& owner = *state.GetPlayerState(move.targetPlayer);
-            DropIntoGroup(state, owner.GetPile(move.group), move.card, move.atFront);
-            return;
-        }
+        case Kind::Hit:
+            return {Move::Hit(move.card, move.targetPlayer, move.group,
+                              move.atFront ? GroupEnd::Front : GroupEnd::Back)};
         case Kind::Discard:
-            state.DisposeCard(move.card);
-            return;
-        case Kind::GiveSkip: {
-            const CardPtr card = move.card;
-            state.RemoveCard(card);
-            state.GetPlayerState(move.targetPlayer)->ActionCard = card;
-            return;
-        }
+            return {Move::Discard(move.card)};
+        case Kind::GiveSkip:
+            return {Move::GiveSkip(move.card, move.targetPlayer)};
+    }
+    return {};
+}
+
+void ApplyLocalMove(GameState& state, const LocalMove& move) {
+    for (const Move& step : TurnMoves(move)) {
+        Apply(state, 0, step);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/card.h"
 #include "model/game_state.h"
+#include "model/move.h"
 
 // Seat 0 played by the computer's decisions, but as the local player the table knows: one move
 // at a time, each one a tap or a drag the table's piles and seats would accept. The decisions
@@ -56,11 +58,12 @@ struct LocalMove {
 // rows before it lays the phase down: it expects them empty until then.
 LocalMove NextLocalMove(const GameState& state);
 
-// Does to the model what the table's receivers do for the move: the draws of the two piles;
-// for LayDown the cards leave the hand into the groups and PhaseCompleted is set; for Hit the
-// card leaves the hand and enters the group at its end or front; for Discard
-// GameState::DisposeCard; for GiveSkip the card leaves the hand and becomes the receiver's
-// ActionCard. None and Stalled change nothing. The turn is not passed.
+// The moves of the turn's rules that carry the policy's move out, in order: a draw; for LayDown
+// each card put at the end of its goal row, then the confirmation; a hit; a discard; a skip
+// card given away. None and Stalled give none.
+std::vector<Move> TurnMoves(const LocalMove& move);
+
+// Applies TurnMoves(move) for seat 0 through the turn's rules. The turn is not passed.
 void ApplyLocalMove(GameState& state, const LocalMove& move);
 
 // A short lower-case name of the kind ("take-stock", "lay-down", ...), for logs and traces.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/move.h"
+
 namespace Marlix::Game {
 
 // The one visible action a computer step performed.
@@ -19,7 +21,7 @@ enum class StepAction {
 };
 
 // The end of a laid-down group that a hit card was added to.
-enum class GroupEnd { Back, Front };
+using GroupEnd = Marlix::GroupEnd;
 
 // What one step of the computer did, with the cards and seats involved; traces and tests read
 // it. A report is reused from step to step, so its lists keep their capacity.

@@ -43,15 +43,17 @@ TEST(DisposeCard, DropsTheCardWhoseLossLeavesTheHighestScore) {
         SCOPED_TRACE(row.name);
         auto state = MakeTable(3, vorra::test::TWO_SETS_OF_3);
         Seat(*state, 1).HandCards = Cards(row.hand, 1);
+        state->cardDrawn = true;
         if (row.nextHasLaidDown) {
             LayDown(*state, 2, Cards({7, 7, 7}, 20), Cards({12, 12, 12}, 30));
+            Seat(*state, 2).HandCards = Cards({1}, 40);
         }
 
         DisposeCard(*state);
 
         EXPECT_EQ(TopId(*state), row.discarded);
         EXPECT_EQ(Seat(*state, 1).HandCards.size(), row.hand.size() - 1);
-        EXPECT_FALSE(state->cardDisposed);  // the step sets it, not the decision
+        EXPECT_TRUE(state->cardDisposed);  // the turn's discard is made
     }
 }
 
@@ -59,7 +61,9 @@ TEST(DisposeCard, DropsTheCardWhoseLossLeavesTheHighestScore) {
 TEST(DisposeCard, OnlyTheNextPlayersLayDownProtectsHittableCards) {
     auto state = MakeTable(3, vorra::test::TWO_SETS_OF_3);
     Seat(*state, 1).HandCards = Cards({5, 5, 9, 9, 9, 7}, 1);
+    state->cardDrawn = true;
     LayDown(*state, 0, Cards({7, 7, 7}, 20), Cards({12, 12, 12}, 30));
+    Seat(*state, 0).HandCards = Cards({1}, 40);
 
     DisposeCard(*state);
 
@@ -95,6 +99,7 @@ TEST(DisposeCard, AfterTheLayDownTheFirstNumberCardGoes) {
 TEST(DisposeCard, GivesAwayTheFirstSkipCardAndKeepsTheSecond) {
     auto state = MakeTable(3, vorra::test::TWO_SETS_OF_3);
     Seat(*state, 1).HandCards = Cards({4, S, 9, S}, 1);
+    state->cardDrawn = true;
     state->discardPile.Push(OneCard(6, 50));
 
     DisposeCard(*state);

@@ -97,6 +97,8 @@ TEST(DrawToHit, TakesTheTopDiscardWhenItFitsALaidDownGroup) {
         Seat(*state, 1).HandCards = Cards({12}, 9);
         if (row.layingSeat != 1) {
             LayDown(*state, row.layingSeat, Cards({5, 6, 7, 8}, 20), Cards({2, 3, 4, 5}, 30));
+            // A laid-down seat without cards would have gone out.
+            Seat(*state, row.layingSeat).HandCards = Cards({11}, 40);
         } else {
             Seat(*state, 1).FirstGroup = Cards({5, 6, 7, 8}, 20);
         }

@@ -105,11 +105,13 @@ TEST(TryHit, TakesTheFirstFittingPlace) {
         LayDown(*state, 2, Cards({9, 10, 11}, 10), Cards({1, 2, 3, 4, 5, 6, 7, 8}, 20));
         state->PlayerStates[2]->FirstGroup.insert(state->PlayerStates[2]->FirstGroup.begin(),
                                                   OneCard(8, 13));
+        // Seat 1, on turn, hits; seat 2 still holds a card, so nobody has gone out.
         const CardPtr card = OneCard(row.value, 50);
-        Seat(*state, 0).HandCards = {card};
+        Seat(*state, 1).HandCards = {card};
+        Seat(*state, 2).HandCards = {OneCard(1, 60)};
 
         EXPECT_EQ(TryHit(card, *state, true), row.seat >= 0);
-        EXPECT_EQ(Seat(*state, 0).HandCards.size(), 1u);  // a dry run moves nothing
+        EXPECT_EQ(Seat(*state, 1).HandCards.size(), 1u);  // a dry run moves nothing
         const auto place = FindHitPlace(card, *state);
         ASSERT_EQ(place.has_value(), row.seat >= 0);
         if (!place) {
@@ -121,7 +123,7 @@ TEST(TryHit, TakesTheFirstFittingPlace) {
         EXPECT_EQ(place->end, row.end);
 
         ASSERT_TRUE(TryHit(card, *state, false));
-        EXPECT_TRUE(Seat(*state, 0).HandCards.empty());
+        EXPECT_TRUE(Seat(*state, 1).HandCards.empty());
         const Marlix::PlayerState& owner = Seat(*state, row.seat);
         const CardList& group = row.group == 1 ? owner.FirstGroup : owner.SecondGroup;
         EXPECT_EQ((row.end == GroupEnd::Back ? group.back() : group.front())->Id, 50);
@@ -131,6 +133,7 @@ TEST(TryHit, TakesTheFirstFittingPlace) {
 TEST(TryHit, TheLocalPlayersGroupComesFirst) {
     auto state = MakeTable(3, vorra::test::TWO_SETS_OF_3);
     LayDown(*state, 0, Cards({7, 7, 7}, 1), Cards({2, 2, 2}, 4));
+    Seat(*state, 0).HandCards = {OneCard(12, 60)};
     LayDown(*state, 1, Cards({7, 7, 7}, 10), Cards({3, 3, 3}, 13));
     const CardPtr seven = OneCard(7, 50);
     Seat(*state, 1).HandCards = {seven, OneCard(11, 51)};
