@@ -17,11 +17,11 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_event.h"
 #include "platform/engine/widgets.h"
-#include "screens/app_settings_controller.h"
 #include "screens/dialogs/consent_dialog_controller.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
-#include "screens/scene_loader.h"
-#include "screens/scene_names.h"
+#include "screens/shell/app_settings_controller.h"
+#include "screens/shell/scene_loader.h"
+#include "screens/shell/scene_names.h"
 #include "table/game_controller2.h"
 
 namespace vorra::app {

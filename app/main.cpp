@@ -35,7 +35,7 @@
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
-#include "screens/game_services.h"
+#include "screens/shell/game_services.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/text.h"
 #include "platform/engine/widgets.h"
-#include "screens/localisation.h"
-#include "screens/scene_loader.h"
+#include "screens/shell/localisation.h"
+#include "screens/shell/scene_loader.h"
 
 using namespace vorra::engine;
 

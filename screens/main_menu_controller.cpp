@@ -12,8 +12,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/text.h"
 #include "platform/engine/time.h"
-#include "screens/scene_loader.h"
 #include "screens/screen_components.h"
+#include "screens/shell/scene_loader.h"
 
 using namespace vorra::engine;
 

@@ -14,7 +14,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_image.h"
-#include "screens/localisation.h"
+#include "screens/shell/localisation.h"
 #include "screens/texts/i18n_text.h"
 
 using vorra::engine::Color;

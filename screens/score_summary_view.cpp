@@ -14,8 +14,8 @@
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect.h"
-#include "screens/localisation.h"
 #include "screens/score_summary.h"
+#include "screens/shell/localisation.h"
 
 using namespace vorra::engine;
 

@@ -9,8 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/engine/text.h"
 #include "platform/services/web/web_client.h"
-#include "screens/game_services.h"
-#include "screens/localisation.h"
+#include "screens/shell/game_services.h"
+#include "screens/shell/localisation.h"
 #include "stats/player_statistics_controller.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
-#include "table/game_controller2.h"
 #include "table/pile_cards.h"
 
 namespace {
@@ -29,36 +28,32 @@ CardController2* TopCard(const StapleLayout& container) {
 }  // namespace
 
 void DiscardPileController2::SynchronizeUI() {
-    if (!gameController || !cardContainer) {
+    if (table == nullptr || !cardContainer) {
         return;
     }
-    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
+    const Marlix::GameState& state = table->Game();
     const std::vector<CardController2*> cards =
-        gameController->GetCardObjects(state->discardPile.AsList(), false, true);
+        table->CardObjectsFor(state.discardPile.AsList(), false, true);
     vorra::table::ShowPileCards(*cardContainer, cards, firstLayout);
-    const Marlix::PlayerStatePtr onTurn = state->CurrentPlayerState();
-    if (state->currentPlayerIndex != 0 || onTurn == nullptr || onTurn->ActionCard) {
+    const Marlix::PlayerStatePtr onTurn = state.CurrentPlayerState();
+    if (state.currentPlayerIndex != 0 || onTurn == nullptr || onTurn->ActionCard) {
         SetHighlight(highlighter, false, false);
         return;
     }
-    if (!state->cardDrawn) {
+    if (!state.cardDrawn) {
         if (CardController2* top = TopCard(*cardContainer)) {
             top->SetPulsate(true);
         }
         return;
     }
     if (highlighter) {
-        highlighter->SetBool("pulsate", !state->cardDisposed);
+        highlighter->SetBool("pulsate", !state.cardDisposed);
     }
 }
 
 bool DiscardPileController2::CanEnter(CardController2& card) {
-    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
-    const Marlix::CardPtr& dragged = card.Card();
-    // One discard per turn: once the turn has ended the pile refuses until the turn comes back.
-    const bool turnOpen = gameController && gameController->LocalTurnOpen();
-    return turnOpen && state->currentPlayerIndex == 0 && state->cardDrawn && !state->cardDisposed &&
-           dragged != nullptr && dragged->IsValueCard();
+    return table != nullptr && card.Card() != nullptr &&
+           table->LocalRefusal(Marlix::Move::Discard(card.Card())) == Marlix::MoveRefusal::None;
 }
 
 void DiscardPileController2::OnCardEnter(CardController2& card) {
@@ -75,11 +70,9 @@ void DiscardPileController2::OnCardDrop(CardController2& card) {
     if (card.HasPlaceholder()) {
         card.Placeholder().transform().SetParent(nullptr, true);
     }
-    if (!gameController || card.Card() == nullptr) {
-        return;
+    if (table != nullptr && card.Card() != nullptr) {
+        table->PlayLocalMove(Marlix::Move::Discard(card.Card()));
     }
-    GameController2::GameStateStastic()->DisposeCard(card.Card());
-    gameController->EndLocalPlayerTurn();
 }
 
 void DiscardPileController2::OnCardExit(CardController2& card) {
@@ -93,7 +86,7 @@ void DiscardPileController2::OnCardExit(CardController2& card) {
 
 void DiscardPileController2::OnPointerDown(vorra::engine::PointerEventData& data) {
     (void)data;
-    if (!gameController || GameController2::GameStateStastic()->currentPlayerIndex != 0) {
+    if (table == nullptr || table->Game().currentPlayerIndex != 0) {
         return;
     }
     if (cardContainer) {
@@ -101,5 +94,5 @@ void DiscardPileController2::OnPointerDown(vorra::engine::PointerEventData& data
             top->SetPulsate(false);
         }
     }
-    gameController->TakeCardFromDisposePileForCurrentPlayer();
+    table->PlayLocalMove(Marlix::Move::DrawFromDiscard());
 }

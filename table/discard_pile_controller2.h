@@ -4,13 +4,13 @@
 #include "platform/engine/object.h"
 #include "platform/engine/pointer_events.h"
 #include "table/cards/card_receiver.h"
+#include "table/table_link.h"
 
 namespace vorra::engine {
 class Animator;
 }
 
 class CardController2;
-class GameController2;
 class StapleLayout;
 
 // The discard pile: shows the model's discard pile as a stack, takes the local player's
@@ -19,7 +19,7 @@ class DiscardPileController2 final : public vorra::engine::Component,
                                      public ICardReceiver,
                                      public vorra::engine::IPointerDownHandler {
   public:
-    vorra::engine::Ref<GameController2> gameController;
+    vorra::table::TableLink* table = nullptr;
     vorra::engine::Ref<StapleLayout> cardContainer;
     vorra::engine::Ref<vorra::engine::Animator> highlighter;
     bool firstLayout = true;

@@ -7,6 +7,7 @@
 #include "ai/computer_turn.h"
 #include "app_state/application_state.h"
 #include "lib/rect_transform_extensions.h"
+#include "model/turn_rules.h"
 #include "platform/core/log.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/engine.h"
@@ -14,9 +15,9 @@
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
-#include "screens/app_settings_controller.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
-#include "screens/scene_loader.h"
+#include "screens/shell/app_settings_controller.h"
+#include "screens/shell/scene_loader.h"
 #include "screens/texts/i18n_text.h"
 #include "stats/player_statistics_controller.h"
 #include "table/cards/card_controller2.h"
@@ -167,6 +168,15 @@ bool GameController2::SynchronizeUI() {
             !moveHistory.empty() && state->currentPlayerIndex == 0 && !_dialogShown;
     }
     return goesOn;
+}
+
+std::vector<CardController2*> GameController2::CardObjectsFor(const Marlix::CardList& pile,
+                                                              bool backside, bool disableDrag) {
+    return GetCardObjects(pile, backside, disableDrag);
+}
+
+CardController2& GameController2::CardObjectFor(const Marlix::CardPtr& card, bool backside) {
+    return GetCardObjectForCard(card, backside);
 }
 
 std::vector<CardController2*> GameController2::GetCardObjects(const Marlix::CardList& pile,
@@ -353,42 +363,61 @@ void GameController2::ShowInterstitial(const std::string& unitId, Action afterCl
 }
 
 bool GameController2::LocalTurnOpen() const {
-    // A point taken at any other time would restore a computer turn with no routine to play
-    // it, or a local turn that is already over (ended, or lost to a skip being served).
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
-    return state->currentPlayerIndex == 0 && !turnEnded_ && !_dialogShown && local != nullptr &&
-           local->ActionCard == nullptr && !(state->cardDrawn && state->cardDisposed);
+    return !turnEnded_ && !_dialogShown &&
+           Marlix::TurnRefusal(*GameState(), 0) == Marlix::MoveRefusal::None;
+}
+
+Marlix::MoveRefusal GameController2::LocalRefusal(const Marlix::Move& move) const {
+    if (_dialogShown) {
+        return Marlix::MoveRefusal::RoundOver;
+    }
+    if (turnEnded_) {
+        // A skip card given away leaves the model's discard flag clear; the hand-over is final.
+        return Marlix::MoveRefusal::TurnOver;
+    }
+    return Marlix::Refusal(*GameState(), 0, move);
+}
+
+Marlix::MoveRefusal GameController2::PlayLocalMove(const Marlix::Move& move) {
+    const bool turnOpen = LocalTurnOpen();
+    const Marlix::MoveRefusal refusal = LocalRefusal(move);
+    const bool draw = move.kind == Marlix::MoveKind::DrawFromStock ||
+                      move.kind == Marlix::MoveKind::DrawFromDiscard;
+    if (draw ? turnOpen
+             : refusal == Marlix::MoveRefusal::None && move.kind == Marlix::MoveKind::GiveSkip) {
+        SaveMovePoint();
+    }
+    if (refusal != Marlix::MoveRefusal::None) {
+        std::string line = "Refused ";
+        line += Marlix::MoveName(move.kind);
+        line += ": ";
+        line += Marlix::RefusalName(refusal);
+        vorra::Log::Info(line);
+        if (turnOpen) {
+            // A card dragged here goes back to its place.
+            SynchronizeUI();
+        }
+        return refusal;
+    }
+    Marlix::Apply(*GameState(), 0, move);
+    if (Marlix::EndsTurn(move)) {
+        EndLocalPlayerTurn();
+    } else {
+        SynchronizeUI();
+    }
+    return Marlix::MoveRefusal::None;
 }
 
 void GameController2::TakeCardFromStockForCurrentPlayer() {
-    if (!LocalTurnOpen()) {
-        return;
-    }
-    SaveMovePoint();
-    GameState()->TakeCardFromStock();
-    SynchronizeUI();
+    PlayLocalMove(Marlix::Move::DrawFromStock());
 }
 
 void GameController2::TakeCardFromDisposePileForCurrentPlayer() {
-    if (!LocalTurnOpen()) {
-        return;
-    }
-    SaveMovePoint();
-    GameState()->TakeCardFromDisposePile();
-    SynchronizeUI();
+    PlayLocalMove(Marlix::Move::DrawFromDiscard());
 }
 
 void GameController2::GiveActionCardToPlayer(int32_t playerIndex, const Marlix::CardPtr& card) {
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr target = state->GetPlayerState(playerIndex);
-    if (!LocalTurnOpen() || target == nullptr || playerIndex == 0) {
-        return;
-    }
-    SaveMovePoint();
-    state->RemoveCard(card);
-    target->ActionCard = card;
-    EndLocalPlayerTurn();
+    PlayLocalMove(Marlix::Move::GiveSkip(card, playerIndex));
 }
 
 void GameController2::GiveJockerToPlayer() {

@@ -14,6 +14,7 @@
 #include "platform/engine/prefab.h"
 #include "platform/engine/routine.h"
 #include "table/cards/card_table.h"
+#include "table/table_link.h"
 
 namespace vorra::engine {
 class AudioSource;
@@ -39,7 +40,8 @@ class StockPileController2;
 // never leaves a computer player on turn without a routine.
 class GameController2 final : public vorra::engine::Component,
                               public vorra::engine::IBackKeyHandler,
-                              public ICardTable {
+                              public ICardTable,
+                              public vorra::table::TableLink {
   public:
     using Action = std::function<void()>;
 
@@ -101,13 +103,23 @@ class GameController2 final : public vorra::engine::Component,
     void EndLocalPlayerTurn();
     void MakeAIMoves();
     bool CheckAndHandlePhaseEnd();
-    // Whether the local player has ended the turn and the routine has not yet passed it: the
-    // discard pile and the seats refuse a second discard or skip gift meanwhile.
+    // Whether the local player has ended the turn and the routine has not yet passed it: every
+    // move of the local player is refused meanwhile.
     bool LocalTurnEnded() const { return turnEnded_; }
-    // Whether seat 0 may act now: on turn, its turn not ended, no skip of its own being served
-    // and no result showing. Undo points are taken only then, so restoring one always gives
-    // the local player a turn to play.
-    bool LocalTurnOpen() const;
+
+    // TableLink. The local turn is open while seat 0 is on turn, its turn is not ended, no skip
+    // of its own is being served and no result shows. Undo points are taken only then, so
+    // restoring one always gives the local player a turn to play.
+    const Marlix::GameState& Game() const override { return *GameState(); }
+    std::vector<CardController2*> CardObjectsFor(const Marlix::CardList& pile, bool backside,
+                                                 bool disableDrag) override;
+    CardController2& CardObjectFor(const Marlix::CardPtr& card, bool backside) override;
+    bool LocalTurnOpen() const override;
+    Marlix::MoveRefusal LocalRefusal(const Marlix::Move& move) const override;
+    // An undo point comes before a draw request (even one the model then refuses, as a second
+    // tap on the stock) and before a skip card is given away; a discard or a skip given away
+    // ends the local turn.
+    Marlix::MoveRefusal PlayLocalMove(const Marlix::Move& move) override;
     // Whether a computer routine is running.
     bool AiRunning() const { return aiRunning_; }
 

@@ -9,22 +9,14 @@
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
-#include "table/game_controller2.h"
 #include "table/look/table_look.h"
 #include "table/pile_cards.h"
 #include "table/player_controller2.h"
 #include "table/table_fitter.h"
 
-namespace {
-
-Marlix::PlayerStatePtr LocalPlayer() {
-    return GameController2::GameStateStastic()->GetPlayerState(0);
-}
-
-}  // namespace
-
-void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix::CardList* group) {
-    pile = group;
+void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal,
+                                        const Marlix::CardList* cards) {
+    pile = cards;
     currentGoal = goal;
     if (goal == nullptr) {
         gameObject().SetActive(false);
@@ -33,20 +25,16 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix
     if (labelGoal) {
         labelGoal->text = goal->ToString();
     }
-    if (group == nullptr || !playerController || !cardContainer) {
+    if (cards == nullptr || !playerController || !cardContainer || table == nullptr) {
         return;
     }
     const Marlix::PlayerStatePtr owner = playerController->PlayerState();
     // Only the local player's own groups move, in the local turn, until the phase is laid down.
-    const bool ownTurn = playerController->IsLocalPlayer() && vorra::table::LocalTurnOpen();
+    const bool ownTurn = playerController->IsLocalPlayer() && table->LocalTurnOpen();
     const bool disableDrag = !ownTurn || owner == nullptr || owner->PhaseCompleted;
     gameObject().SetActive(true);
-    GameController2* table = playerController->gameController.get();
-    if (table == nullptr) {
-        return;
-    }
-    const std::vector<CardController2*> cards = table->GetCardObjects(*group, false, disableDrag);
-    vorra::table::ShowPileCards(*cardContainer, cards, firstLayout);
+    const std::vector<CardController2*> objects = table->CardObjectsFor(*cards, false, disableDrag);
+    vorra::table::ShowPileCards(*cardContainer, objects, firstLayout);
     PlaceLabel();
 }
 
@@ -102,24 +90,27 @@ void GoalPileController2::PlaceLabel() {
     }
 }
 
+Marlix::Move GoalPileController2::MoveFor(CardController2& card, int32_t index) const {
+    const int32_t seat = playerController ? playerController->playerIndex : -1;
+    const Marlix::PlayerStatePtr owner =
+        playerController ? playerController->PlayerState() : nullptr;
+    // The local player collects into the own rows until the phase is laid down; every other drop
+    // on a row is a hit, which goes to the front when the card takes the row's first place.
+    if (playerController && playerController->IsLocalPlayer() && owner != nullptr &&
+        !owner->PhaseCompleted) {
+        return Marlix::Move::PutIntoGoal(card.Card(), group, index);
+    }
+    return Marlix::Move::Hit(card.Card(), seat, group,
+                             index == 0 ? Marlix::GroupEnd::Front : Marlix::GroupEnd::Back);
+}
+
 bool GoalPileController2::CanEnter(CardController2& card) {
-    const Marlix::CardPtr& dragged = card.Card();
-    if (dragged == nullptr || dragged->IsSkipCard() || pile == nullptr || !currentGoal ||
-        !playerController || !vorra::table::LocalTurnOpen()) {
+    if (table == nullptr || card.Card() == nullptr || !playerController) {
         return false;
     }
-    const Marlix::PlayerStatePtr local = LocalPlayer();
-    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
-    if (owner == nullptr || local == nullptr) {
-        return false;
-    }
-    if (!playerController->IsLocalPlayer() && !local->PhaseCompleted) {
-        return false;
-    }
-    if (owner->PhaseCompleted) {
-        return currentGoal->CanAddCardToGroup(*pile, dragged);
-    }
-    return playerController->IsLocalPlayer();
+    // A hit may go to either end; the row accepts the card when one of them takes it.
+    return table->LocalRefusal(MoveFor(card, Marlix::Move::AT_END)) == Marlix::MoveRefusal::None ||
+           table->LocalRefusal(MoveFor(card, 0)) == Marlix::MoveRefusal::None;
 }
 
 void GoalPileController2::OnCardEnter(CardController2& card) {
@@ -127,7 +118,7 @@ void GoalPileController2::OnCardEnter(CardController2& card) {
 }
 
 void GoalPileController2::OnCardOver(CardController2& card) {
-    if (!cardContainer || !playerController || pile == nullptr || !currentGoal) {
+    if (!cardContainer || !playerController || pile == nullptr || table == nullptr) {
         return;
     }
     const Marlix::PlayerStatePtr owner = playerController->PlayerState();
@@ -136,9 +127,9 @@ void GoalPileController2::OnCardOver(CardController2& card) {
         cardContainer->InsertChild(placeholder, card.transform().position());
         return;
     }
-    const Marlix::CardPtr& dragged = card.Card();
-    const bool canAppend = currentGoal->CanAppendToGroup(*pile, dragged);
-    const bool canPrepend = currentGoal->CanPrependToGroup(*pile, dragged);
+    const bool canAppend =
+        table->LocalRefusal(MoveFor(card, Marlix::Move::AT_END)) == Marlix::MoveRefusal::None;
+    const bool canPrepend = table->LocalRefusal(MoveFor(card, 0)) == Marlix::MoveRefusal::None;
     bool last = canAppend;
     if (canAppend && canPrepend) {
         // The card goes to the side of the group it is dragged to.
@@ -152,17 +143,10 @@ void GoalPileController2::OnCardOver(CardController2& card) {
 }
 
 void GoalPileController2::OnCardDrop(CardController2& card) {
-    const Marlix::CardPtr dragged = card.Card();
-    if (pile == nullptr || dragged == nullptr) {
+    if (table == nullptr || card.Card() == nullptr) {
         return;
     }
-    const int32_t index = vorra::table::DropIndex(card, cardContainer.get());
-    Marlix::CardList* group = pile;
-    GameController2::GameStateStastic()->RemoveCard(dragged);
-    vorra::table::InsertCard(*group, dragged, index);
-    if (playerController && playerController->gameController) {
-        playerController->gameController->SynchronizeUI();
-    }
+    table->PlayLocalMove(MoveFor(card, vorra::table::DropIndex(card, cardContainer.get())));
 }
 
 void GoalPileController2::OnCardExit(CardController2& card) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "model/card.h"
 #include "model/phase_goal.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math/geometry.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
+#include "table/table_link.h"
 
 namespace vorra::engine {
 class GameObject;
@@ -22,16 +25,19 @@ class PlayerController2;
 class GoalPileController2 final : public vorra::engine::Component, public ICardReceiver {
   public:
     vorra::engine::Ref<PlayerController2> playerController;
+    vorra::table::TableLink* table = nullptr;
+    // 1 for the seat's first goal, 2 for its second.
+    int32_t group = 1;
     vorra::engine::Ref<vorra::engine::Text> labelGoal;
     vorra::engine::Ref<HorizontalCardLayout2> cardContainer;
     // The dark tag behind the goal's text while cards lie on the row; optional.
     vorra::engine::Ref<vorra::engine::GameObject> labelTag;
     Marlix::PhaseGoalPtr currentGoal;
-    // The model's own group list (FirstGroup or SecondGroup), so a drop changes the model.
-    Marlix::CardList* pile = nullptr;
+    // The group shown: the model's FirstGroup or SecondGroup; moves change it through the table.
+    const Marlix::CardList* pile = nullptr;
     bool firstLayout = true;
 
-    void SynchronizeUI(const Marlix::PhaseGoalPtr& goal, Marlix::CardList* group);
+    void SynchronizeUI(const Marlix::PhaseGoalPtr& goal, const Marlix::CardList* cards);
     // The row's area in world units and the text's size. The goal's text lies centred on the
     // row, behind its cards; while the local player collects the phase it moves, smaller, onto
     // a tag at the row's top right corner in front of them, so the goal stays readable.
@@ -44,6 +50,8 @@ class GoalPileController2 final : public vorra::engine::Component, public ICardR
     void OnCardExit(CardController2& card) override;
 
   private:
+    // The move a drop of the card makes here, at the given place in the row.
+    Marlix::Move MoveFor(CardController2& card, int32_t index) const;
     void PlaceLabel();
 
     vorra::engine::Rect labelRow_;

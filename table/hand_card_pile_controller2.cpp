@@ -20,8 +20,9 @@ void HandCardPileController2::SetCards(const std::vector<CardController2*>& chil
 }
 
 bool HandCardPileController2::CanEnter(CardController2& card) {
-    (void)card;
-    return playersHandcards && vorra::table::LocalTurnOpen();
+    return playersHandcards && table != nullptr && card.Card() != nullptr &&
+           table->LocalRefusal(Marlix::Move::TakeIntoHand(card.Card())) ==
+               Marlix::MoveRefusal::None;
 }
 
 void HandCardPileController2::OnCardEnter(CardController2& card) {
@@ -29,7 +30,7 @@ void HandCardPileController2::OnCardEnter(CardController2& card) {
 }
 
 void HandCardPileController2::OnCardOver(CardController2& card) {
-    if (playersHandcards && vorra::table::LocalTurnOpen() && cardContainer) {
+    if (playersHandcards && table != nullptr && table->LocalTurnOpen() && cardContainer) {
         cardContainer->InsertChild(card.Placeholder().transform(), card.transform().position());
     }
 }

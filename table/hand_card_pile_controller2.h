@@ -5,6 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
+#include "table/table_link.h"
 
 class CardController2;
 class HorizontalCardLayout2;
@@ -16,6 +17,7 @@ class PlayerController2;
 class HandCardPileController2 final : public vorra::engine::Component, public ICardReceiver {
   public:
     vorra::engine::Ref<PlayerController2> playerController;
+    vorra::table::TableLink* table = nullptr;
     vorra::engine::Ref<HorizontalCardLayout2> cardContainer;
     bool playersHandcards = false;
     bool firstLayout = true;

@@ -8,7 +8,6 @@
 #include "platform/engine/transform.h"
 #include "table/cards/base_layout2.h"
 #include "table/cards/card_controller2.h"
-#include "table/game_controller2.h"
 
 namespace vorra::table {
 
@@ -24,11 +23,6 @@ void ShowPileCards(BaseLayout2& layout, const std::vector<CardController2*>& car
     layout.LayoutChildren(true);
 }
 
-bool LocalTurnOpen() {
-    const GameController2* table = GameController2::Instance;
-    return table != nullptr && table->LocalTurnOpen();
-}
-
 int32_t DropIndex(CardController2& card, const BaseLayout2* layout) {
     if (!card.HasPlaceholder() || layout == nullptr) {
         return INT32_MAX;
@@ -38,15 +32,6 @@ int32_t DropIndex(CardController2& card, const BaseLayout2* layout) {
         return INT32_MAX;
     }
     return placeholder.GetSiblingIndex();
-}
-
-void InsertCard(Marlix::CardList& list, const Marlix::CardPtr& card, int32_t index) {
-    const auto position = static_cast<size_t>(std::max(index, 0));
-    if (position >= list.size()) {
-        list.push_back(card);
-    } else {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), card);
-    }
 }
 
 }  // namespace vorra::table

@@ -16,14 +16,8 @@ namespace vorra::table {
 void ShowPileCards(BaseLayout2& layout, const std::vector<CardController2*>& cards,
                    bool& firstLayout);
 
-// Whether the local player may act at the table now; false without a table.
-bool LocalTurnOpen();
-
 // Where a dropped card goes in the layout's row: its placeholder's place there, or INT32_MAX
 // (the end) when the row has not placed the placeholder.
 int32_t DropIndex(CardController2& card, const BaseLayout2* layout);
-
-// Puts the card into the model's list at `index`, clamped to the list's ends.
-void InsertCard(Marlix::CardList& list, const Marlix::CardPtr& card, int32_t index);
 
 }  // namespace vorra::table

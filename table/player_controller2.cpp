@@ -7,25 +7,23 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
-#include "screens/localisation.h"
+#include "screens/shell/localisation.h"
 #include "screens/texts/i18n_text.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
-#include "table/game_controller2.h"
 #include "table/goal_pile_controller2.h"
 #include "table/hand_card_pile_controller2.h"
-#include "table/pile_cards.h"
 
-Marlix::GameStatePtr PlayerController2::GameState() const {
-    return GameController2::GameStateStastic();
+const Marlix::GameState& PlayerController2::GameState() const {
+    return table->Game();
 }
 
 Marlix::PlayerStatePtr PlayerController2::PlayerState() const {
-    return GameState()->GetPlayerState(playerIndex);
+    return GameState().GetPlayerState(playerIndex);
 }
 
 bool PlayerController2::IsPlayerOnTurn() const {
-    return playerIndex == GameState()->currentPlayerIndex;
+    return playerIndex == GameState().currentPlayerIndex;
 }
 
 void PlayerController2::ConfigPlayerUI(const Marlix::PlayerStatePtr& state) {
@@ -50,8 +48,11 @@ void PlayerController2::SetPlayerActive(bool active) {
 }
 
 void PlayerController2::SynchronizeUI() {
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr player = state->GetPlayerState(playerIndex);
+    if (table == nullptr) {
+        return;
+    }
+    const Marlix::GameState& state = GameState();
+    const Marlix::PlayerStatePtr player = state.GetPlayerState(playerIndex);
     if (player == nullptr) {
         gameObject().SetActive(false);
         return;
@@ -68,14 +69,12 @@ void PlayerController2::SynchronizeUI() {
     if (labelPlayerName) {
         labelPlayerName->text = vorra::screens::PlayerName(player->Name);
     }
-    GameController2* table = gameController.get();
     // The local hand moves only while the local turn is open; once it has ended (the routine
     // is about to pass the turn) the cards stay where they are.
-    const bool disableDrag = playerIndex != 0 || state->currentPlayerIndex != 0 ||
-                             (table != nullptr && !table->LocalTurnOpen());
-    if (handCards && table != nullptr) {
+    const bool disableDrag = playerIndex != 0 || !table->LocalTurnOpen();
+    if (handCards) {
         handCards->SetCards(
-            table->GetCardObjects(player->HandCards, showHandCardsBackside, disableDrag));
+            table->CardObjectsFor(player->HandCards, showHandCardsBackside, disableDrag));
     }
     const Marlix::PhasePtr& phase = player->CurrentPhase;
     if (firstGoal) {
@@ -85,7 +84,7 @@ void PlayerController2::SynchronizeUI() {
         secondGoal->SynchronizeUI(phase ? phase->SecondGoal : nullptr, &player->SecondGroup);
     }
     if (IsLocalPlayer()) {
-        const Marlix::PlayerStatePtr onTurn = state->CurrentPlayerState();
+        const Marlix::PlayerStatePtr onTurn = state.CurrentPlayerState();
         if (onTurn == nullptr || onTurn->PhaseCompleted || onTurn->CurrentPhase == nullptr) {
             ShowConfirmPhaseCompleteDialog(false);
         } else {
@@ -93,8 +92,8 @@ void PlayerController2::SynchronizeUI() {
                 onTurn->CurrentPhase->IsGoalReached(onTurn->FirstGroup, onTurn->SecondGroup));
         }
     }
-    if (player->ActionCard && table != nullptr && actionCardPanel) {
-        CardController2& skip = table->GetCardObjectForCard(player->ActionCard, false);
+    if (player->ActionCard && actionCardPanel) {
+        CardController2& skip = table->CardObjectFor(player->ActionCard, false);
         skip.dragDisabled = true;
         actionCardPanel->SetCards({&skip});
         actionCardPanel->LayoutChildren(true);
@@ -108,38 +107,22 @@ void PlayerController2::ShowConfirmPhaseCompleteDialog(bool show) {
 }
 
 void PlayerController2::PhaseCompleteConfirmed() {
-    const Marlix::PlayerStatePtr player = PlayerState();
-    if (player == nullptr) {
-        return;
-    }
-    player->PhaseCompleted = true;
-    if (gameController) {
-        gameController->SynchronizeUI();
+    // Refused outside an open turn and for rows that miss the goal, as every move is.
+    if (table != nullptr) {
+        table->PlayLocalMove(Marlix::Move::ConfirmPhase());
     }
 }
 
 void PlayerController2::InsertHandcard(CardController2& card, int32_t positionInThePile) {
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr player = state->GetPlayerState(playerIndex);
-    const Marlix::CardPtr moved = card.Card();
-    if (player == nullptr || moved == nullptr) {
-        return;
-    }
-    state->RemoveCard(moved);
-    vorra::table::InsertCard(player->HandCards, moved, positionInThePile);
-    if (gameController) {
-        gameController->SynchronizeUI();
+    if (table != nullptr && card.Card() != nullptr) {
+        table->PlayLocalMove(Marlix::Move::TakeIntoHand(card.Card(), positionInThePile));
     }
 }
 
 bool PlayerController2::CanEnter(CardController2& card) {
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr player = state->GetPlayerState(playerIndex);
-    const Marlix::CardPtr& dragged = card.Card();
-    // Giving a skip away ends the local turn, so it counts only once per turn.
-    const bool turnOpen = gameController && gameController->LocalTurnOpen();
-    return playerIndex != 0 && player != nullptr && turnOpen && state->cardDrawn &&
-           dragged != nullptr && dragged->IsSkipCard() && player->ActionCard == nullptr;
+    return table != nullptr && card.Card() != nullptr &&
+           table->LocalRefusal(Marlix::Move::GiveSkip(card.Card(), playerIndex)) ==
+               Marlix::MoveRefusal::None;
 }
 
 void PlayerController2::OnCardEnter(CardController2& card) {
@@ -153,8 +136,8 @@ void PlayerController2::OnCardOver(CardController2& card) {
 }
 
 void PlayerController2::OnCardDrop(CardController2& card) {
-    if (gameController) {
-        gameController->GiveActionCardToPlayer(playerIndex, card.Card());
+    if (table != nullptr && card.Card() != nullptr) {
+        table->PlayLocalMove(Marlix::Move::GiveSkip(card.Card(), playerIndex));
     }
 }
 

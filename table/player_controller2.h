@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
+#include "table/table_link.h"
 
 namespace vorra::engine {
 class Animator;
@@ -15,7 +16,6 @@ class Text;
 }  // namespace vorra::engine
 
 class CardController2;
-class GameController2;
 class GoalPileController2;
 class HandCardPileController2;
 class StapleLayout;
@@ -26,7 +26,8 @@ class StapleLayout;
 // local player to confirm a completed phase through the confirmation panel.
 class PlayerController2 final : public vorra::engine::Component, public ICardReceiver {
   public:
-    vorra::engine::Ref<GameController2> gameController;
+    // The table, as the builder hands it to the seat.
+    vorra::table::TableLink* table = nullptr;
     int32_t playerIndex = -1;
     vorra::engine::Ref<vorra::engine::Text> labelPhaseName;
     vorra::engine::Ref<vorra::engine::Text> labelPlayerName;
@@ -41,7 +42,7 @@ class PlayerController2 final : public vorra::engine::Component, public ICardRec
     // The seat's animator (bool "on"); absent, the seat shows no turn marker.
     vorra::engine::Ref<vorra::engine::Animator> seatAnimator;
 
-    Marlix::GameStatePtr GameState() const;
+    const Marlix::GameState& GameState() const;
     Marlix::PlayerStatePtr PlayerState() const;
     bool IsPlayerOnTurn() const;
     bool IsLocalPlayer() const { return playerIndex == 0; }

@@ -5,14 +5,13 @@
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
-#include "table/game_controller2.h"
 
 void StockPileController2::Start() {
-    if (!gameController || !cardContainer || !gameController->cardTemplate.valid()) {
+    if (!cardContainer || !cardTemplate.valid()) {
         return;
     }
     vorra::engine::Transform& stack = cardContainer->transform();
-    vorra::engine::GameObject& deck = engine().Instantiate(gameController->cardTemplate, &stack);
+    vorra::engine::GameObject& deck = engine().Instantiate(cardTemplate, &stack);
     deck.SetName("StockCard");
     deckCard = deck.GetComponent<CardController2>();
     if (!deckCard) {
@@ -26,19 +25,19 @@ void StockPileController2::Start() {
 }
 
 void StockPileController2::SynchronizeUI() {
-    if (!deckCard) {
+    if (!deckCard || table == nullptr) {
         return;
     }
-    const Marlix::GameStatePtr state = GameController2::GameStateStastic();
-    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
-    deckCard->SetPulsate(state->currentPlayerIndex == 0 && local != nullptr &&
-                         local->ActionCard == nullptr && !state->cardDrawn);
+    const Marlix::GameState& state = table->Game();
+    const Marlix::PlayerStatePtr local = state.GetPlayerState(0);
+    deckCard->SetPulsate(state.currentPlayerIndex == 0 && local != nullptr &&
+                         local->ActionCard == nullptr && !state.cardDrawn);
 }
 
 void StockPileController2::OnPointerDown(vorra::engine::PointerEventData& data) {
     (void)data;
-    if (!gameController || GameController2::GameStateStastic()->currentPlayerIndex != 0) {
+    if (table == nullptr || table->Game().currentPlayerIndex != 0) {
         return;
     }
-    gameController->TakeCardFromStockForCurrentPlayer();
+    table->PlayLocalMove(Marlix::Move::DrawFromStock());
 }

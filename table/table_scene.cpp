@@ -17,11 +17,11 @@
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
-#include "screens/app_settings_controller.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
-#include "screens/localisation.h"
-#include "screens/scene_loader.h"
-#include "screens/sound_settings.h"
+#include "screens/shell/app_settings_controller.h"
+#include "screens/shell/localisation.h"
+#include "screens/shell/scene_loader.h"
+#include "screens/shell/sound_settings.h"
 #include "table/cards/card_template.h"
 #include "table/cards/frame_rate_manager.h"
 #include "table/cards/horizontal_card_layout2.h"
@@ -144,8 +144,9 @@ void BuildGameTable(Engine& engine) {
     controller.discardPile = &discardPile;
     controller.actionCardDiscardPile = &servedLayout;
     controller.draggedCardContainer = &dragged.transform();
-    stockPile.gameController = &controller;
-    discardPile.gameController = &controller;
+    stockPile.table = &controller;
+    stockPile.cardTemplate = controller.cardTemplate;
+    discardPile.table = &controller;
     engine::AudioSource& cardAudio = root.AddComponent<engine::AudioSource>();
     cardAudio.clip = TableSounds::Get().card;
     controller.cardAudio = &cardAudio;
@@ -166,7 +167,7 @@ void BuildGameTable(Engine& engine) {
         AddReceiverCollider(seatObject);
         Animator& seatAnimator = BuildSeatPlate(engine, seatObject, seatGeometry, style);
         PlayerController2& seat = seatObject.AddComponent<PlayerController2>();
-        seat.gameController = &controller;
+        seat.table = &controller;
         seat.playerIndex = i;
         seat.showHandCardsBackside = i != 0;
         seat.seatAnimator = &seatAnimator;
@@ -176,6 +177,7 @@ void BuildGameTable(Engine& engine) {
         HorizontalCardLayout2& handLayout = hand.AddComponent<HorizontalCardLayout2>();
         HandCardPileController2& handPile = hand.AddComponent<HandCardPileController2>();
         handPile.playerController = &seat;
+        handPile.table = &controller;
         handPile.cardContainer = &handLayout;
         handPile.playersHandcards = i == 0;
         seat.handCards = &handPile;
@@ -201,6 +203,8 @@ void BuildGameTable(Engine& engine) {
             Text& goalText = AddLabel(goalLabel, style, false);
             GoalPileController2& goalPile = goal.AddComponent<GoalPileController2>();
             goalPile.playerController = &seat;
+            goalPile.table = &controller;
+            goalPile.group = g + 1;
             goalPile.cardContainer = &goalLayout;
             goalPile.labelGoal = &goalText;
             goalPile.labelTag = &goalTag;

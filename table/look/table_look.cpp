@@ -3,27 +3,35 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
-#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/capabilities.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/particle_emitter.h"
 #include "platform/engine/physics2d.h"
-#include "platform/engine/pointer_events.h"
-#include "platform/engine/routine.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/widgets.h"
-#include "screens/localisation.h"
+#include "screens/shell/localisation.h"
 #include "screens/texts/i18n_text.h"
+#include "table/look/confirm_panel_look.h"
+#include "table/look/fireworks_show.h"
+#include "table/look/highlighter_look.h"
+#include "table/look/look_helpers.h"
+#include "table/look/seat_plate_look.h"
+#include "table/look/slot_follower.h"
+#include "table/look/sound_effect.h"
+#include "table/look/tutorial_dismiss.h"
+
+// The builders of the table's pieces; the behaviours they attach each have a file of their own
+// in this folder (seat_plate_look, slot_follower, highlighter_look, confirm_panel_look,
+// tutorial_dismiss, fireworks_show, sound_effect).
 
 namespace vorra::table {
 
@@ -46,7 +54,17 @@ using vorra::engine::TextAlignment;
 using vorra::engine::TextOverflow;
 using vorra::engine::Transform;
 using vorra::engine::Vector2;
-using vorra::engine::Vector3;
+
+using look::ConfirmPanelLook;
+using look::FireworksShow;
+using look::HighlighterLook;
+using look::Resize;
+using look::SeatPlateLook;
+using look::SlotFollower;
+using look::SoundEffect;
+using look::TutorialDismiss;
+using look::UnitOf;
+using look::WithAlpha;
 
 namespace {
 
@@ -56,50 +74,12 @@ class LookFitter final : public vorra::engine::Component {
     std::function<void(const Rect&)> fit;
 };
 
-// Eases `value` towards `target` with a time constant of `seconds`, independent of the frame
-// rate, and lands on it once the rest is too small to see: an eased look comes to a standstill,
-// so a still table draws the same picture frame after frame.
-float Approach(float value, float target, float dt, float seconds) {
-    constexpr float INVISIBLE = 1.0f / 1024;
-    if (seconds <= 0)
-        return target;
-    const float next = target + (value - target) * std::exp(-dt / seconds);
-    return std::fabs(next - target) < INVISIBLE ? target : next;
-}
-
-// 0 to 1 and back over `seconds`, once: a single swell.
-float Swell(float t, float seconds) {
-    if (t <= 0 || t >= seconds)
-        return 0;
-    return std::sin(std::numbers::pi_v<float> * t / seconds);
-}
-
-Color WithAlpha(Color c, float alpha) {
-    c.a *= alpha;
-    return c;
-}
-
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
-// One unit of the reference canvas in world units, read off the view's shorter side.
-float UnitOf(Vector2 view) {
-    return std::min(view.x, view.y) / TABLE_VIEW_SHORT_SIDE;
-}
-
 SpriteRenderer& AddShape(GameObject& object, const std::string& name, Vector2 size,
                          SpriteShape shape, float radius, Color color) {
     SpriteRenderer& renderer = object.AddComponent<SpriteRenderer>();
     renderer.sprite = Sprite::Create(name, size, shape, radius);
     renderer.color = color;
     return renderer;
-}
-
-void Resize(SpriteRenderer& renderer, Vector2 size) {
-    renderer.sprite = Sprite::Create(renderer.sprite->name, size, renderer.sprite->shape,
-                                     renderer.sprite->cornerRadius);
 }
 
 void PlaceAt(Transform& transform, Vector2 centre, float z) {
@@ -141,41 +121,6 @@ void FitFelt(GameObject& felt, const Rect& view) {
 // ---------------------------------------------------------------------------------------
 // Seat plates
 
-// Drives a seat plate from the seat animator's "on": the gold edge and glow fade in over a
-// quarter second, the glow swells once to greet the turn, and then the plate rests unchanged
-// until "on" changes.
-class SeatPlateLook final : public vorra::engine::Component {
-  public:
-    static constexpr float SWELL_SECONDS = 0.9f;
-
-    SpriteRenderer* plate = nullptr;
-    SpriteRenderer* glow = nullptr;
-    TableLookStyle style;
-    float level = 0;
-    float clock = SWELL_SECONDS;
-    bool wasOn = false;
-    bool drawn = false;
-
-    void Animate(Animator& animator, float dt) {
-        const bool on = animator.GetBool("on");
-        if (on && !wasOn)
-            clock = 0;
-        wasOn = on;
-        const float target = on ? 1.0f : 0.0f;
-        if (drawn && level == target && clock >= SWELL_SECONDS)
-            return;
-        level = Approach(level, target, dt, 0.12f);
-        clock = std::min(clock + dt, SWELL_SECONDS);
-        if (plate == nullptr || glow == nullptr)
-            return;
-        drawn = true;
-        const float swell = on ? Swell(clock, SWELL_SECONDS) : 0.0f;
-        plate->outlineColor = Mix(style.plateOutline, style.accent, level);
-        plate->color = Mix(style.plate, WithAlpha(style.plate, 1.25f), level);
-        glow->color = WithAlpha(style.accent, 0.26f * level * (1 + 0.6f * swell));
-    }
-};
-
 void FitPlate(GameObject& plateObject, const Rect& rect, float unit) {
     PlaceAt(plateObject.transform(), rect.center(), PLATE_Z);
     if (auto* plate = plateObject.GetComponent<SpriteRenderer>())
@@ -188,241 +133,8 @@ void FitPlate(GameObject& plateObject, const Rect& rect, float unit) {
     }
 }
 
-// Keeps a goal row's or skip panel's slot under its pile object: same centre and the pile's
-// rectangle, a little larger, behind the cards, also after the table refits itself.
-class SlotFollower final : public vorra::engine::Component {
-  public:
-    Transform* holder = nullptr;
-    SpriteRenderer* shape = nullptr;
-    float margin = 0;
-
-    void LateUpdate() override { Follow(); }
-    void Follow() {
-        if (holder == nullptr || shape == nullptr || !holder->hasRect())
-            return;
-        const Vector3 scale = holder->lossyScale();
-        const Vector2 size{holder->rectSize().x * scale.x + 2 * margin,
-                           holder->rectSize().y * scale.y + 2 * margin};
-        const Vector3 at = holder->position();
-        if (!(shape->sprite->size == size))
-            Resize(*shape, size);
-        const Vector3 target{at.x, at.y, SLOT_Z};
-        if (!(transform().position() == target))
-            transform().SetPosition(target);
-    }
-};
-
 // ---------------------------------------------------------------------------------------
-// Discard highlighter
-
-// A ring that shows steadily with "on" and pulses with "pulsate": a few pulses from its bright
-// end, the last of which settles on the steady ring, which then rests unchanged.
-class HighlighterLook final : public vorra::engine::Component {
-  public:
-    static constexpr float PULSE_SECONDS = 1.2f;
-    static constexpr float PULSES = 3;
-
-    std::vector<SpriteRenderer*> ring;
-    SpriteRenderer* glow = nullptr;
-    TableLookStyle style;
-    float level = 0;
-    float phase = 0;
-    bool drawn = false;
-
-    void Animate(Animator& animator, float dt) {
-        const bool pulsate = animator.GetBool("pulsate");
-        const bool on = animator.GetBool("on");
-        const float target = pulsate || on ? 1.0f : 0.0f;
-        constexpr float LAST = PULSE_SECONDS * PULSES;
-        // The pulse starts from its bright end, so the ring never flickers in dim.
-        const float nextPhase = pulsate ? std::min(phase + dt, LAST) : 0;
-        if (drawn && level == target && nextPhase == phase)
-            return;
-        phase = nextPhase;
-        level = Approach(level, target, dt, 0.1f);
-        drawn = true;
-        const float wave =
-            0.5f + 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float> / PULSE_SECONDS);
-        // Full pulses, then the last one fades into the steady ring.
-        const float settle = std::clamp(phase / PULSE_SECONDS - (PULSES - 1), 0.0f, 1.0f);
-        const float depth = pulsate && phase < LAST ? 1 - settle * settle * (3 - 2 * settle) : 0;
-        const float strength = 1.0f - depth * 0.55f * (1 - wave);
-        const float scale = 1.0f + depth * 0.04f * wave;
-        transform().SetLocalScale({scale, scale, 1});
-        const bool visible = level > 0.004f;
-        for (SpriteRenderer* bar : ring) {
-            bar->color = WithAlpha(style.accent, level * strength);
-            bar->SetEnabled(visible);
-        }
-        if (glow != nullptr) {
-            glow->color = WithAlpha(style.accent, 0.22f * level * strength);
-            glow->SetEnabled(visible);
-        }
-    }
-};
-
-// ---------------------------------------------------------------------------------------
-// Confirm-phase panel
-
-// Shows and hides the panel from "hidden": it grows from 92 % and fades in, and shrinks and
-// fades out, then its parts are deactivated so that they neither draw nor take the pointer.
-// The button is coloured here (not by the widget's tint) so that the fade and the pressed look
-// combine.
-class ConfirmPanelLook final : public vorra::engine::Component {
-  public:
-    std::vector<std::pair<SpriteRenderer*, Color>> sprites;
-    std::vector<std::pair<Text*, Color>> texts;
-    SpriteRenderer* button = nullptr;
-    Color buttonColor;
-    SelectionState buttonState = SelectionState::Normal;
-    float level = 0;
-
-    void Animate(Animator& animator, float dt) {
-        const bool hidden = animator.GetBool("hidden");
-        if (!hidden)
-            SetPartsActive(true);
-        level = Approach(level, hidden ? 0.0f : 1.0f, dt, 0.07f);
-        if (hidden && level < 0.01f) {
-            level = 0;
-            SetPartsActive(false);
-        }
-        const float eased = level * level * (3 - 2 * level);
-        const float scale = 0.92f + 0.08f * eased;
-        transform().SetLocalScale({scale, scale, 1});
-        for (auto& [sprite, colour] : sprites)
-            sprite->color = WithAlpha(colour, eased);
-        for (auto& [text, colour] : texts)
-            text->color = WithAlpha(colour, eased);
-        if (button != nullptr) {
-            float shade = 1;
-            if (buttonState == SelectionState::Highlighted ||
-                buttonState == SelectionState::Selected) {
-                shade = 1.08f;
-            } else if (buttonState == SelectionState::Pressed) {
-                shade = 0.82f;
-            }
-            button->color = WithAlpha(
-                {std::min(1.0f, buttonColor.r * shade), std::min(1.0f, buttonColor.g * shade),
-                 std::min(1.0f, buttonColor.b * shade), buttonColor.a},
-                eased);
-        }
-    }
-
-  private:
-    void SetPartsActive(bool active) {
-        for (Transform* child : transform().children()) {
-            if (child->gameObject().activeSelf() != active)
-                child->gameObject().SetActive(active);
-        }
-    }
-};
-
-// ---------------------------------------------------------------------------------------
-// Tutorial
-
-// The first-visit hints: a tap anywhere on the table, or the back key, puts them away.
-class TutorialDismiss final : public vorra::engine::Component,
-                              public vorra::engine::IPointerDownHandler,
-                              public vorra::engine::IBackKeyHandler {
-  public:
-    void OnPointerDown(vorra::engine::PointerEventData&) override { Dismiss(); }
-    bool OnBackKey() override {
-        Dismiss();
-        return true;
-    }
-
-  private:
-    void Dismiss() { gameObject().SetActive(false); }
-};
-
-// ---------------------------------------------------------------------------------------
-// Fireworks
-
-// Sets off rockets over the table for a few seconds each time its object is activated. The
-// positions and colours come from its own generator, so the game's shared random numbers (on
-// which the deal depends) are never touched.
-class FireworksShow final : public vorra::engine::Component {
-  public:
-    ParticleEmitter* emitter = nullptr;
-    // The screen (its world space under the canvas), read at each launch; origin bottom-left.
-    Vector2 view;
-    int rockets = 11;
-    float interval = 0.32f;
-    uint64_t seed = 0x5eedf17ef0c5ULL;
-
-    void OnEnable() override {
-        ++shows_;
-        random_.seed(seed + shows_);
-        if (emitter != nullptr)
-            emitter->Seed(seed * 31 + shows_);
-        StartCoroutine(Show());
-    }
-
-  private:
-    vorra::engine::Routine Show() {
-        for (int i = 0; i < rockets; ++i) {
-            Launch();
-            co_await vorra::engine::WaitForSeconds(interval * Uniform(0.6f, 1.4f));
-        }
-    }
-
-    void Launch() {
-        if (emitter == nullptr)
-            return;
-        static const std::vector<std::vector<Color>> palettes = {
-            {Color::Rgb(255, 214, 102), Color::Rgb(255, 244, 214)},
-            {Color::Rgb(255, 104, 92), Color::Rgb(255, 190, 150)},
-            {Color::Rgb(108, 184, 255), Color::Rgb(214, 236, 255)},
-            {Color::Rgb(128, 232, 140), Color::Rgb(232, 255, 220)},
-            {Color::Rgb(232, 150, 255), Color::Rgb(255, 222, 255)},
-        };
-        if (const vorra::engine::Camera* camera = engine().mainCamera()) {
-            view = {static_cast<float>(camera->pixelWidth()),
-                    static_cast<float>(camera->pixelHeight())};
-        }
-        const Vector2 centre = view * 0.5f;
-        const float unit = UnitOf(view);
-        const Vector2 at{centre.x + Uniform(-0.38f, 0.38f) * view.x,
-                         centre.y + Uniform(-0.05f, 0.32f) * view.y};
-        emitter->transform().SetPosition({at.x, at.y, 0});
-        vorra::engine::BurstSettings burst;
-        burst.spread = {4 * unit, 4 * unit};
-        burst.speedMin = 60 * unit;
-        burst.speedMax = 230 * unit;
-        burst.gravity = {0, -160 * unit};
-        burst.drag = 0.35f;
-        burst.lifetimeMin = 0.9f;
-        burst.lifetimeMax = 1.6f;
-        burst.sizeMin = 5 * unit;
-        burst.sizeMax = 10 * unit;
-        burst.endSizeFactor = 0.3f;
-        burst.fadeShare = 0.5f;
-        burst.colors = palettes[static_cast<size_t>(random_() % palettes.size())];
-        emitter->Burst(90, burst);
-    }
-
-    float Uniform(float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(random_);
-    }
-
-    std::mt19937_64 random_;
-    uint64_t shows_ = 0;
-};
-
-// ---------------------------------------------------------------------------------------
-// Sounds
-
-// Plays its clip once each time its object is activated.
-class SoundEffect final : public vorra::engine::Component {
-  public:
-    std::shared_ptr<const AudioClip> clip;
-
-    void OnEnable() override {
-        if (auto* source = gameObject().GetComponent<AudioSource>(); source && clip) {
-            source->PlayOneShot(clip);
-        }
-    }
-};
+// Shared shapes
 
 // A rounded rectangle of `rect` drawn at depth `z` under `parent`.
 SpriteRenderer& Panel(Engine& engine, Transform& parent, const std::string& name, const Rect& rect,

@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/math/color.h"
 #include "platform/engine/math/geometry.h"
 #include "platform/engine/math/vector.h"
 #include "table/look/table_geometry.h"
+#include "table/look/table_look_style.h"
+#include "table/look/table_sounds.h"
 
 namespace vorra::engine {
 class Animator;
@@ -20,29 +21,6 @@ class Transform;
 }  // namespace vorra::engine
 
 namespace vorra::table {
-
-// The table's colours: the felt, the seat plates, the gold accent of the player on turn.
-struct TableLookStyle {
-    vorra::engine::Color feltCentre = vorra::engine::Color::Rgb(26, 102, 62);
-    vorra::engine::Color feltEdge = vorra::engine::Color::Rgb(9, 48, 30);
-    vorra::engine::Color plate = vorra::engine::Color::Rgb(14, 24, 22, 150);
-    vorra::engine::Color plateOutline = vorra::engine::Color::Rgb(255, 255, 255, 22);
-    vorra::engine::Color accent = vorra::engine::Color::Rgb(232, 184, 74);
-    vorra::engine::Color text = vorra::engine::Color::Rgb(242, 240, 232);
-    vorra::engine::Color mutedText = vorra::engine::Color::Rgb(190, 204, 196);
-    vorra::engine::Color slot = vorra::engine::Color::Rgb(0, 0, 0, 46);
-};
-
-// World depths of the table's layers (a smaller z is nearer): the decorations lie behind the
-// cards (which use z from CARD_Z_NEAREST to 0), the overlays in front of them.
-inline constexpr float FELT_Z = 90;
-inline constexpr float PLATE_Z = 80;
-inline constexpr float SLOT_Z = 70;
-inline constexpr float HIGHLIGHT_Z = 60;
-inline constexpr float LABEL_Z = 50;
-inline constexpr float CARD_Z_NEAREST = -20;
-inline constexpr float CONFIRM_Z = -30;
-inline constexpr float TUTORIAL_Z = -50;
 
 // Moves and resizes a piece made by one of the builders below to a new rectangle (after the
 // view changed); pieces built for the whole view take the view's rectangle.
@@ -100,19 +78,6 @@ vorra::engine::GameObject& BuildTutorialOverlay(vorra::engine::Engine& engine,
 // dialog shows them undimmed by the dialog's backdrop.
 vorra::engine::GameObject& BuildFireworks(vorra::engine::Engine& engine,
                                           vorra::engine::Transform& parent);
-
-// The table's synthesised clips, made once per process: short, quiet and soft.
-struct TableSounds {
-    std::shared_ptr<const vorra::engine::AudioClip> card;
-    std::shared_ptr<const vorra::engine::AudioClip> drop;
-    std::shared_ptr<const vorra::engine::AudioClip> gameStart;
-    std::shared_ptr<const vorra::engine::AudioClip> phaseWin;
-    std::shared_ptr<const vorra::engine::AudioClip> phaseLose;
-    std::shared_ptr<const vorra::engine::AudioClip> gameWin;
-    std::shared_ptr<const vorra::engine::AudioClip> gameLose;
-
-    static const TableSounds& Get();
-};
 
 // An effect object named `name` (inactive when built) that plays `clip` once each time it is
 // activated, e.g. "GameStartAudio" with TableSounds::Get().gameStart.

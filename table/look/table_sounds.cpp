@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/audio.h"
-#include "table/look/table_look.h"
+#include "table/look/table_sounds.h"
 
 namespace vorra::table {
 

@@ -23,6 +23,7 @@
 #include "platform/engine/sdl/png_image.h"
 #include "table/look/table_geometry.h"
 #include "tests/app/run_vorra.h"
+#include "tests/support/missing_prerequisite.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ class TableWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
         if (std::system("command -v xdotool > /dev/null") != 0) {
-            GTEST_SKIP() << "xdotool is not installed";
+            VORRA_MISSING_PREREQUISITE("xdotool is not installed");
         }
     }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/engine/testing/harness.h"
-#include "screens/scene_names.h"
 #include "screens/screen_builders.h"
+#include "screens/shell/scene_names.h"
 #include "table/table_scene.h"
 
 namespace vorra::test {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/run_vorra.h"
+#include "tests/support/missing_prerequisite.h"
 #include "tests/support/services_process.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::string ReadAll(const fs::path& file) {
 
 TEST(RankEndToEnd, TheStatisticsScreenShowsTheRankTheReferenceServiceAnswers) {
 #ifndef VORRA_SERVICES_EXECUTABLE
-    GTEST_SKIP() << "vorra-services is not built";
+    VORRA_MISSING_PREREQUISITE("vorra-services is not built");
 #else
     TemporaryFolder folder;
     vorra::test::ServicesProcess services(

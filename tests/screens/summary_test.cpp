@@ -26,10 +26,10 @@
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
-#include "screens/app_settings_controller.h"
-#include "screens/scene_names.h"
 #include "screens/score_summary.h"
 #include "screens/screen_builders.h"
+#include "screens/shell/app_settings_controller.h"
+#include "screens/shell/scene_names.h"
 #include "tests/screens/game_screens.h"
 #include "tests/support/data_folder_environment.h"
 

@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/testing/harness.h"
-#include "screens/app_settings_controller.h"
+#include "screens/shell/app_settings_controller.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/card_template.h"
 #include "table/cards/frame_rate_manager.h"

@@ -1,4 +1,4 @@
-#include "screens/sound_settings.h"
+#include "screens/shell/sound_settings.h"
 
 #include <algorithm>
 

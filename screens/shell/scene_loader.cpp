@@ -1,4 +1,4 @@
-#include "screens/scene_loader.h"
+#include "screens/shell/scene_loader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect.h"
-#include "screens/scene_names.h"
+#include "screens/shell/scene_names.h"
 
 using namespace vorra::engine;
 

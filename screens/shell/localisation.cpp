@@ -1,4 +1,4 @@
-#include "screens/localisation.h"
+#include "screens/shell/localisation.h"
 
 #include <map>
 #include <utility>

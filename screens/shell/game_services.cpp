@@ -1,4 +1,4 @@
-#include "screens/game_services.h"
+#include "screens/shell/game_services.h"
 
 #include <curl/curl.h>
 

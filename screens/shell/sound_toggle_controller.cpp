@@ -1,9 +1,9 @@
-#include "screens/sound_toggle_controller.h"
+#include "screens/shell/sound_toggle_controller.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/widgets.h"
-#include "screens/sound_settings.h"
+#include "screens/shell/sound_settings.h"
 
 using vorra::screens::SoundSettings;
 

@@ -1,4 +1,4 @@
-#include "screens/app_settings_controller.h"
+#include "screens/shell/app_settings_controller.h"
 
 #include <memory>
 #include <optional>
@@ -19,9 +19,9 @@
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
-#include "screens/localisation.h"
-#include "screens/sound_settings.h"
-#include "screens/sound_toggle_controller.h"
+#include "screens/shell/localisation.h"
+#include "screens/shell/sound_settings.h"
+#include "screens/shell/sound_toggle_controller.h"
 
 using namespace vorra::engine;
 using vorra::screens::SoundSettings;
