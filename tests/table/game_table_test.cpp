@@ -11,6 +11,7 @@
 
 #include "ai/local_player_policy.h"
 #include "model/card_list.h"
+#include "model/move.h"
 #include "model/saved_game_text.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/scene.h"
@@ -467,6 +468,44 @@ TEST(GameTableTest, CollectingBothGroupsOffersTheConfirmationAndConfirmingFreeze
     EXPECT_EQ(local.SecondGroup.back()->Value, 8);
     EXPECT_EQ(rig.Object(local.SecondGroup.back()).centerText->text, "8");
     EXPECT_TRUE(rig.Object(local.FirstGroup[0]).dragDisabled);
+}
+
+// The button's handler is what a tap on it runs, also while its panel fades out and in the
+// computer routine's first pause; both times it must lay nothing down.
+TEST(GameTableTest, TheConfirmButtonRefusesRowsThatMissTheGoalAndAnEndedTurn) {
+    StateBuilder builder = PlainDeal(2);
+    builder.Player(0).HandCards =
+        builder.Cards({{3, 1}, {3, 2}, {3, 3}, {8, 1}, {8, 2}, {8, 3}, {12, 4}, {1, 2}});
+    TableRig rig(builder.Build());
+    PlayerController2& seat = *rig.table().player0;
+    Marlix::PlayerState& local = *rig.state().PlayerStates[0];
+    const Marlix::CardList hand = local.HandCards;
+    for (size_t i = 0; i < 6; i++) {
+        rig.DragCard(hand[i], i < 3 ? "Table/Seat0/FirstGoal" : "Table/Seat0/SecondGoal");
+        rig.Settle(0.6);
+    }
+    ASSERT_EQ(local.SecondGroup.size(), 3u);
+    rig.DragCard(local.SecondGroup[0], "Table/Seat0/Hand");
+    rig.Settle(0.6);
+    ASSERT_EQ(local.SecondGroup.size(), 2u);
+
+    seat.PhaseCompleteConfirmed();
+    EXPECT_FALSE(local.PhaseCompleted);
+    EXPECT_EQ(rig.table().LocalRefusal(Marlix::Move::ConfirmPhase()),
+              Marlix::MoveRefusal::GoalNotReached);
+
+    rig.DragCard(hand[3], "Table/Seat0/SecondGoal");
+    rig.Settle(0.6);
+    ASSERT_EQ(rig.table().LocalRefusal(Marlix::Move::ConfirmPhase()), Marlix::MoveRefusal::None);
+    rig.DrawAndDiscard(local.HandCards.back());
+    ASSERT_TRUE(rig.table().LocalTurnEnded());
+    seat.PhaseCompleteConfirmed();
+    EXPECT_FALSE(local.PhaseCompleted);
+    EXPECT_EQ(rig.table().LocalRefusal(Marlix::Move::ConfirmPhase()),
+              Marlix::MoveRefusal::TurnOver);
+    rig.Settle(4);
+    EXPECT_FALSE(local.PhaseCompleted);
+    EXPECT_EQ(local.FirstGroup.size() + local.SecondGroup.size(), 6u);
 }
 
 TEST(GameTableTest, AHitLandsOnTheSideOfTheGroupItIsDroppedOn) {
