@@ -133,7 +133,7 @@ bool AutoplayTable::Settled() const {
     if (FrameRateManager::instance != nullptr && FrameRateManager::instance->highRateRequests > 0) {
         return false;
     }
-    return std::none_of(table->CardObjects.begin(), table->CardObjects.end(),
+    return std::none_of(table->CardObjects().begin(), table->CardObjects().end(),
                         [](const auto& entry) { return entry.second->IsDragging(); });
 }
 
@@ -146,7 +146,7 @@ bool AutoplayTable::LocalTurnOpen() const {
     // The first synchronisation, a second after the table starts, makes the card objects.
     const Marlix::CardList& hand = state.PlayerStates[0]->HandCards;
     return std::all_of(hand.begin(), hand.end(), [&](const Marlix::CardPtr& card) {
-        return table.CardObjects.count(card->Id) > 0;
+        return table.CardObjects().count(card->Id) > 0;
     });
 }
 
@@ -250,8 +250,8 @@ void AutoplayTable::DismissHints() {
 
 CardController2& AutoplayTable::CardObject(const Marlix::CardPtr& card) const {
     const GameController2& table = Table();
-    const auto found = table.CardObjects.find(card->Id);
-    if (found == table.CardObjects.end() || found->second == nullptr) {
+    const auto found = table.CardObjects().find(card->Id);
+    if (found == table.CardObjects().end() || found->second == nullptr) {
         throw AutoplayFault("the table shows no object for " + CardName(card));
     }
     return *found->second;

@@ -130,18 +130,10 @@ void PlayerScoreController::ShowStanding(const ScoreStanding& standing) {
 }
 
 PlayerScoreController* GameScoreController::Panel(int index) const {
-    switch (index) {
-        case 0:
-            return player0.get();
-        case 1:
-            return player1.get();
-        case 2:
-            return player2.get();
-        case 3:
-            return player3.get();
-        default:
-            return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= players.size()) {
+        return nullptr;
     }
+    return players[static_cast<size_t>(index)].get();
 }
 
 void GameScoreController::Start() {
@@ -171,8 +163,8 @@ void GameScoreController::ShowGame(const Marlix::GameState& game) {
         }
     }
     const std::vector<ScoreStanding> standings = Standings(game);
-    const int players = static_cast<int>(game.PlayerStates.size());
-    for (int index = 0; index < players; ++index) {
+    const int playerCount = static_cast<int>(game.PlayerStates.size());
+    for (int index = 0; index < playerCount; ++index) {
         PlayerScoreController* panel = Panel(index);
         const Marlix::PlayerStatePtr ps = game.GetPlayerState(index);
         if (panel == nullptr || ps == nullptr) {

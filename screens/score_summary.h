@@ -86,10 +86,8 @@ class PlayerScoreController final : public vorra::engine::Component {
 // and the winners in the headline and on the panels.
 class GameScoreController final : public vorra::engine::Component {
   public:
-    vorra::engine::Ref<PlayerScoreController> player0;
-    vorra::engine::Ref<PlayerScoreController> player1;
-    vorra::engine::Ref<PlayerScoreController> player2;
-    vorra::engine::Ref<PlayerScoreController> player3;
+    // The panels of players 0 to 3, by seat.
+    std::array<vorra::engine::Ref<PlayerScoreController>, 4> players;
     vorra::engine::Ref<vorra::engine::GameObject> buttonPlay;
     // Shown instead of the play button once the game is won (optional).
     vorra::engine::Ref<vorra::engine::GameObject> buttonNewGame;

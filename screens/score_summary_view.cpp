@@ -267,11 +267,10 @@ GameScoreController& BuildScoreBoard(UIBuilder& ui, Transform& area) {
         InLanguage("Points", "Punkte", "Points", "Очки"),
         InLanguage("Round", "Runde", "Manche", "Раунд"),
     };
-    Ref<PlayerScoreController>* slots[] = {&controller.player0, &controller.player1,
-                                           &controller.player2, &controller.player3};
-    for (int seat = 0; seat < 4; ++seat) {
-        PlayerScoreController& panel = BuildPanel(ui, board.transform(), seat, words);
-        *slots[seat] = &panel;
+    for (size_t seat = 0; seat < controller.players.size(); ++seat) {
+        PlayerScoreController& panel =
+            BuildPanel(ui, board.transform(), static_cast<int>(seat), words);
+        controller.players[seat] = &panel;
         layout.panels.emplace_back(&panel.gameObject());
     }
     return controller;

@@ -58,6 +58,7 @@ Marlix::GameStatePtr GameController2::GameStateStastic() {
 
 void GameController2::Awake() {
     Instance = this;
+    cards_.SetFactory([this]() -> CardController2& { return InstantiateCard(); });
     ICardTable::current = this;
 }
 
@@ -75,9 +76,9 @@ void GameController2::Start() {
         FrameRateManager::instance->SetLowFrameRate();
     }
     const Marlix::GameStatePtr state = GameState();
-    for (int32_t i = 0; i < 4; i++) {
-        if (PlayerController2* seat = GetPlayerControllert(i)) {
-            seat->ConfigPlayerUI(state->GetPlayerState(i));
+    for (size_t i = 0; i < players.size(); i++) {
+        if (players[i]) {
+            players[i]->ConfigPlayerUI(state->GetPlayerState(static_cast<int32_t>(i)));
         }
     }
     Activate(GameStartAudio);
@@ -109,18 +110,10 @@ Transform& GameController2::DraggedCardContainer() {
 }
 
 PlayerController2* GameController2::GetPlayerControllert(int32_t playerIndex) const {
-    switch (playerIndex) {
-        case 0:
-            return player0.get();
-        case 1:
-            return player1.get();
-        case 2:
-            return player2.get();
-        case 3:
-            return player3.get();
-        default:
-            return nullptr;
+    if (playerIndex < 0 || static_cast<size_t>(playerIndex) >= players.size()) {
+        return nullptr;
     }
+    return players[static_cast<size_t>(playerIndex)].get();
 }
 
 bool GameController2::SynchronizeUI() {
@@ -128,17 +121,15 @@ bool GameController2::SynchronizeUI() {
     if (cardAudio) {
         cardAudio->Play();
     }
-    for (int32_t i = 0; i < 4; i++) {
-        if (PlayerController2* seat = GetPlayerControllert(i)) {
-            seat->SetPlayerActive(i == state->currentPlayerIndex);
+    for (size_t i = 0; i < players.size(); i++) {
+        if (players[i]) {
+            players[i]->SetPlayerActive(static_cast<int32_t>(i) == state->currentPlayerIndex);
         }
     }
     Transform& gather = DraggedCardContainer();
-    for (auto& [id, card] : CardObjects) {
-        card->transform().SetParent(&gather, true);
-    }
-    for (int32_t i = 0; i < 4; i++) {
-        if (PlayerController2* seat = GetPlayerControllert(i)) {
+    cards_.GatherUnder(gather);
+    for (const vorra::engine::Ref<PlayerController2>& seat : players) {
+        if (seat) {
             seat->SynchronizeUI();
         }
     }
@@ -172,39 +163,27 @@ bool GameController2::SynchronizeUI() {
 
 std::vector<CardController2*> GameController2::CardObjectsFor(const Marlix::CardList& pile,
                                                               bool backside, bool disableDrag) {
-    return GetCardObjects(pile, backside, disableDrag);
+    return cards_.ObjectsFor(pile, backside, disableDrag);
 }
 
 CardController2& GameController2::CardObjectFor(const Marlix::CardPtr& card, bool backside) {
-    return GetCardObjectForCard(card, backside);
+    return cards_.ObjectFor(card, backside);
 }
 
 std::vector<CardController2*> GameController2::GetCardObjects(const Marlix::CardList& pile,
                                                               bool showBackside, bool disableDrag) {
-    std::vector<CardController2*> objects;
-    objects.reserve(pile.size());
-    for (const Marlix::CardPtr& card : pile) {
-        CardController2& object = GetCardObjectForCard(card, showBackside);
-        object.SetShowBackside(showBackside);
-        object.dragDisabled = disableDrag;
-        objects.push_back(&object);
-    }
-    return objects;
+    return cards_.ObjectsFor(pile, showBackside, disableDrag);
 }
 
 CardController2& GameController2::GetCardObjectForCard(const Marlix::CardPtr& card, bool backside) {
-    const auto found = CardObjects.find(card->Id);
-    if (found == CardObjects.end()) {
-        return CreateNewCardObject(card);
-    }
-    CardController2& object = *found->second;
-    object.SetCard(card);
-    object.SetPulsate(false);
-    object.SetShowBackside(backside);
-    return object;
+    return cards_.ObjectFor(card, backside);
 }
 
 CardController2& GameController2::CreateNewCardObject(const Marlix::CardPtr& card) {
+    return cards_.Create(card);
+}
+
+CardController2& GameController2::InstantiateCard() {
     vorra::engine::GameObject& created =
         engine().Instantiate(cardTemplate, &DraggedCardContainer());
     CardController2* object = created.GetComponent<CardController2>();
@@ -216,17 +195,11 @@ CardController2& GameController2::CreateNewCardObject(const Marlix::CardPtr& car
         RectTransformExtensions::PositionAndScaleToMatch(stockPile->cardContainer->transform(),
                                                          created.transform());
     }
-    object->SetCard(card);
-    object->SetShowBackside(false);
-    created.SetName(card->ToString());
-    CardObjects[card->Id] = object;
     return *object;
 }
 
 void GameController2::SyncCardObjectToCards(const Marlix::CardList& cards) {
-    for (const Marlix::CardPtr& card : cards) {
-        GetCardObjectForCard(card, false);
-    }
+    cards_.Refresh(cards);
 }
 
 void GameController2::FreezeCompletedGroups() {
@@ -434,13 +407,7 @@ void GameController2::GiveJockerToPlayer() {
 }
 
 void GameController2::SaveMovePoint() {
-    try {
-        moveHistory.push_back(GameState()->DeepClone());
-    } catch (const std::exception& error) {
-        std::string line = "Cannot save an undo point: ";
-        line += error.what();
-        vorra::Log::Exception(line);
-    }
+    moveHistory.Save(*GameState());
 }
 
 void GameController2::UndoLastMove() {
@@ -452,8 +419,7 @@ void GameController2::UndoLastMove() {
         StopAllCoroutines();
         aiRunning_ = false;
         turnEnded_ = false;
-        Marlix::ApplicationState::Instance.gameState = moveHistory.back();
-        moveHistory.pop_back();
+        Marlix::ApplicationState::Instance.gameState = moveHistory.Pop();
     }
     SynchronizeUI();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,8 +14,10 @@
 #include "platform/engine/object.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/routine.h"
+#include "table/card_registry.h"
 #include "table/cards/card_table.h"
 #include "table/table_link.h"
+#include "table/undo_history.h"
 
 namespace vorra::engine {
 class AudioSource;
@@ -51,10 +54,8 @@ class GameController2 final : public vorra::engine::Component,
     vorra::engine::Ref<StockPileController2> stockPile;
     vorra::engine::Ref<DiscardPileController2> discardPile;
     vorra::engine::Ref<StapleLayout> actionCardDiscardPile;
-    vorra::engine::Ref<PlayerController2> player0;
-    vorra::engine::Ref<PlayerController2> player1;
-    vorra::engine::Ref<PlayerController2> player2;
-    vorra::engine::Ref<PlayerController2> player3;
+    // The seats of players 0 to 3.
+    std::array<vorra::engine::Ref<PlayerController2>, 4> players;
     vorra::engine::Ref<OkDialogControlller> okDialog;
     vorra::engine::Ref<vorra::engine::GameObject> Fireworks;
     vorra::engine::Ref<vorra::engine::GameObject> GameLoseAudio;
@@ -70,9 +71,10 @@ class GameController2 final : public vorra::engine::Component,
     // The card sound played at every synchronisation; optional.
     vorra::engine::Ref<vorra::engine::AudioSource> cardAudio;
 
-    // By card id; ordered, so gathering and claiming run in a fixed order.
-    std::map<int32_t, CardController2*> CardObjects;
-    std::vector<Marlix::GameStatePtr> moveHistory;
+    UndoHistory moveHistory;
+
+    // The card objects by card id.
+    const std::map<int32_t, CardController2*>& CardObjects() const { return cards_.Objects(); }
 
     static Marlix::GameStatePtr GameStateStastic();
     Marlix::GameStatePtr GameState() const { return GameStateStastic(); }
@@ -146,9 +148,12 @@ class GameController2 final : public vorra::engine::Component,
     // computer turn) instead of passing the turn first.
     vorra::engine::Routine MakeAiMovesImpl(bool passTurn);
     vorra::engine::Routine DelayedFirstSync();
+    // A copy of the card template on the stock's rectangle.
+    CardController2& InstantiateCard();
     // One computer step on the current state.
     bool ComputeStep();
 
+    CardRegistry cards_;
     bool _dialogShown = false;
     bool turnEnded_ = false;
     bool aiRunning_ = false;

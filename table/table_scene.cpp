@@ -238,10 +238,9 @@ void BuildGameTable(Engine& engine) {
         fitter.seats[static_cast<size_t>(i)] = parts;
         seats[static_cast<size_t>(i)] = &seat;
     }
-    controller.player0 = seats[0];
-    controller.player1 = seats[1];
-    controller.player2 = seats[2];
-    controller.player3 = seats[3];
+    for (size_t i = 0; i < seats.size(); i++) {
+        controller.players[i] = seats[i];
+    }
 
     PlayerController2& local = *seats[0];
     ConfirmPhasePanel confirm = BuildConfirmPhasePanel(

@@ -70,7 +70,7 @@ void LoadTable(Engine& engine, bool realClock) {
 void Scatter(std::mt19937& random) {
     std::uniform_real_distribution<float> x(-600, 600);
     std::uniform_real_distribution<float> y(-330, 330);
-    for (auto& [id, card] : GameController2::Instance->CardObjects) {
+    for (auto& [id, card] : GameController2::Instance->CardObjects()) {
         card->transform().SetPosition({x(random), y(random), 0});
     }
 }
@@ -95,7 +95,7 @@ void BM_TableSynchronizeScattered(benchmark::State& state) {
             engine.Step(FRAME);
         state.ResumeTiming();
     }
-    state.counters["cards"] = static_cast<double>(GameController2::Instance->CardObjects.size());
+    state.counters["cards"] = static_cast<double>(GameController2::Instance->CardObjects().size());
     Marlix::ApplicationState::Instance.gameState.reset();
 }
 BENCHMARK(BM_TableSynchronizeScattered)->Unit(benchmark::kMicrosecond);
@@ -116,7 +116,7 @@ void BM_TableFrameWhileCardsFly(benchmark::State& state) {
         }
         engine.Step(FRAME);
     }
-    state.counters["cards"] = static_cast<double>(GameController2::Instance->CardObjects.size());
+    state.counters["cards"] = static_cast<double>(GameController2::Instance->CardObjects().size());
     state.counters["sprites"] = engine.lastFrame().spriteCount();
     state.counters["texts"] = engine.lastFrame().textCount();
     state.counters["frames_per_flight"] =

@@ -430,7 +430,7 @@ TEST(GameTableTest, CollectingBothGroupsOffersTheConfirmationAndConfirmingFreeze
     builder.Player(0).HandCards =
         builder.Cards({{3, 1}, {3, 2}, {3, 3}, {8, 1}, {8, 2}, {0, 5}, {12, 4}, {1, 2}});
     TableRig rig(builder.Build());
-    engine::Animator& panel = *rig.table().player0->phaseCompleteDialog;
+    engine::Animator& panel = *rig.table().players[0]->phaseCompleteDialog;
     EXPECT_TRUE(panel.GetBool("hidden"));
     Marlix::PlayerState& local = *rig.state().PlayerStates[0];
     const Marlix::CardList hand = local.HandCards;
@@ -477,7 +477,7 @@ TEST(GameTableTest, TheConfirmButtonRefusesRowsThatMissTheGoalAndAnEndedTurn) {
     builder.Player(0).HandCards =
         builder.Cards({{3, 1}, {3, 2}, {3, 3}, {8, 1}, {8, 2}, {8, 3}, {12, 4}, {1, 2}});
     TableRig rig(builder.Build());
-    PlayerController2& seat = *rig.table().player0;
+    PlayerController2& seat = *rig.table().players[0];
     Marlix::PlayerState& local = *rig.state().PlayerStates[0];
     const Marlix::CardList hand = local.HandCards;
     for (size_t i = 0; i < 6; i++) {

@@ -100,7 +100,7 @@ class TableRig {
     Marlix::GameState& state() const { return *GameController2::GameStateStastic(); }
 
     CardController2& Object(const Marlix::CardPtr& card) const {
-        return *table().CardObjects.at(card->Id);
+        return *table().CardObjects().at(card->Id);
     }
     Vector2 Position(const std::string& path) const {
         const engine::Vector3 p = harness_->Get(path, true).transform().position();
