@@ -102,9 +102,9 @@ int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose);
 // Whether the draw takes the top discard: before the phase is laid down, when it raises the
 // hand's score by more than 4; after, when it fits a laid-down group.
 bool KeepsTopDiscard(const GameState& state);
-// The draw of Algorithm 2: the top discard raises the hand's phase score by more than 4.
+// The draw before the lay-down: the top discard raises the hand's phase score by more than 4.
 bool GainsFromTopDiscard(const GameState& state);
-// The draw of Algorithm 3: the top discard fits a laid-down group of any player.
+// The draw after the lay-down: the top discard fits a laid-down group of any player.
 bool TopDiscardFits(const GameState& state);
 
 // The groups the hand completes the phase with, in the order they are laid down; nothing when
@@ -121,7 +121,7 @@ std::optional<HitMove> FindHit(const GameState& state);
 // The card the turn's discard gives up: the first skip card, else the card whose loss hurts
 // the hand least, else the first value card, else the first card; null for an empty hand.
 CardPtr CardToDiscard(const GameState& state);
-// The seat that receives a skip card given by the player on turn (Algorithm 8), or -1 when
+// The seat that receives a skip card given by the player on turn (DisposeSkipCard), or -1 when
 // every other player already holds one. When it comes to a random pick, it draws from RND.
 int32_t SkipReceiver(const GameState& state);
 

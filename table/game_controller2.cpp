@@ -59,15 +59,11 @@ Marlix::GameStatePtr GameController2::GameStateStastic() {
 void GameController2::Awake() {
     Instance = this;
     cards_.SetFactory([this]() -> CardController2& { return InstantiateCard(); });
-    ICardTable::current = this;
 }
 
 void GameController2::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
-    }
-    if (ICardTable::current == this) {
-        ICardTable::current = nullptr;
     }
 }
 
@@ -190,6 +186,7 @@ CardController2& GameController2::InstantiateCard() {
     if (object == nullptr) {
         throw std::logic_error("the card template has no CardController2");
     }
+    object->table = this;
     if (stockPile && stockPile->cardContainer) {
         // New cards come out of the stock.
         RectTransformExtensions::PositionAndScaleToMatch(stockPile->cardContainer->transform(),

@@ -248,7 +248,7 @@ void CardController2::OnBeginDrag(PointerEventData& /*data*/) {
     dragging_ = true;
     ShowLifted(true);
     HandleMove();
-    if (ICardTable* table = ICardTable::current) {
+    if (table != nullptr) {
         vorra::engine::Transform& container = table->DraggedCardContainer();
         const Vector3 world = transform().position();
         transform().SetParent(&container, true);
@@ -291,7 +291,7 @@ void CardController2::OnEndDrag(PointerEventData& /*data*/) {
         if (dropSound && dropSound->clip) {
             dropSound->PlayOneShot(dropSound->clip);
         }
-    } else if (ICardTable* table = ICardTable::current) {
+    } else if (table != nullptr) {
         table->SynchronizeUI();
     }
     DestroyPlaceholder();

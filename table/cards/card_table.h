@@ -6,8 +6,8 @@ class Transform;
 
 // What a dragged card needs from the table without knowing the table's controller: the
 // container that lifts a dragged card above everything else, and the synchronisation that sends
-// a card released over nothing back to its place. The table's controller sets `current` when it
-// wakes and clears it when it is destroyed.
+// a card released over nothing back to its place. The table hands itself to each card object it
+// makes.
 class ICardTable {
   public:
     virtual ~ICardTable() = default;
@@ -15,8 +15,6 @@ class ICardTable {
     // Rebuilds the whole table from the game state; false when the round has ended and the
     // result is showing (the table controller's own answer, so it implements this directly).
     virtual bool SynchronizeUI() = 0;
-
-    static ICardTable* current;
 };
 
 namespace vorra::table {

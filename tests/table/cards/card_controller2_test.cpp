@@ -68,11 +68,10 @@ class CardDragTest : public CardTableTest {
         container.transform().SetLocalPosition({0, 0, -50});
         table = &root.AddComponent<FakeTable>();
         table->container = &container.transform();
-        ICardTable::current = table;
         card = &NewCard({-4, 0, -5});
+        card->table = table;
         card->dragDisabled = false;
     }
-    ~CardDragTest() override { ICardTable::current = nullptr; }
 
     FakeReceiver& Receiver(const char* label, Vector3 centre, Vector2 size) {
         GameObject& object = Engine().CreateObject(label);

@@ -1,3 +1,0 @@
-#include "table/cards/card_table.h"
-
-ICardTable* ICardTable::current = nullptr;
