@@ -43,29 +43,29 @@ constexpr float INSTANT_TIME_SCALE = 20;
 // Plays the run's games one after the other through the screens, as a player would.
 class Driver {
   public:
-    Driver(engine::Engine& engine, const AutoplayOptions& options, std::ostream& out,
-           std::function<bool()> stopWhen)
+    Driver(engine::Engine& engine, Marlix::NewGameSeed& newGameSeed, const AutoplayOptions& options,
+           std::ostream& out, std::function<bool()> stopWhen)
         : engine_(engine),
+          newGameSeed_(newGameSeed),
           options_(options),
           out_(out),
           hand_(engine, std::move(stopWhen)),
           table_(hand_, options.maxTurns) {
         hand_.SetSmoothDrags(!options.instant);
         hand_.SetQuickWaits(options.instant);
-        hand_.SetFrameObserver([this] {
-            if (options_.instant) {
-                // Every settings panel sets the player's speed when it starts.
-                AppSettingsController::gameSpeed = 0;
-            }
-            table_.ObserveFrame();
-        });
+        hand_.SetFrameObserver([this] { table_.ObserveFrame(); });
     }
+
+    ~Driver() { AppSettingsController::FixGameSpeed(std::nullopt); }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
     int32_t game() const { return game_; }
 
     void Run() {
         if (options_.instant) {
-            AppSettingsController::gameSpeed = 0;
+            // Cards jump and the computer does not wait, whatever speed the panels read.
+            AppSettingsController::FixGameSpeed(0.0f);
             // The table's first synchronisation waits a second of game time, and the dialogs
             // grow over game time: nobody watches, so game time runs fast.
             engine_.time().timeScale = INSTANT_TIME_SCALE;
@@ -142,11 +142,11 @@ class Driver {
 
         const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(options_.seed, game_);
         Marlix::Game::RND = System::Random(seeds.shared);
-        Marlix::NewGameSeed::Set(seeds.stock);
+        newGameSeed_.Set(seeds.stock);
         const Marlix::GameState* before = Marlix::ApplicationState::Instance.gameState.get();
         hand_.Tap(START_GAME);
         const Marlix::GameStatePtr& started = Marlix::ApplicationState::Instance.gameState;
-        if (!started || started.get() == before || Marlix::NewGameSeed::Take().has_value()) {
+        if (!started || started.get() == before || newGameSeed_.Take().has_value()) {
             throw AutoplayFault("the start button started no game from the seeded stock");
         }
         vorra::Log::Info("autoplay: game " + std::to_string(game_) + " seeded with " +
@@ -231,6 +231,7 @@ class Driver {
     }
 
     engine::Engine& engine_;
+    Marlix::NewGameSeed& newGameSeed_;
     const AutoplayOptions& options_;
     std::ostream& out_;
     AutoplayHand hand_;
@@ -240,10 +241,11 @@ class Driver {
 
 }  // namespace
 
-int RunAutoplay(engine::Engine& engine, const AutoplayOptions& options, AutoplayStreams streams) {
+int RunAutoplay(engine::Engine& engine, Marlix::NewGameSeed& newGameSeed,
+                const AutoplayOptions& options, AutoplayStreams streams) {
     std::ostream& out = streams.out != nullptr ? *streams.out : std::cout;
     std::ostream& errors = streams.errors != nullptr ? *streams.errors : std::cerr;
-    Driver driver(engine, options, out, streams.stopWhen);
+    Driver driver(engine, newGameSeed, options, out, streams.stopWhen);
     try {
         driver.Run();
     } catch (const AutoplayStopped&) {

@@ -8,6 +8,10 @@ namespace vorra::engine {
 class Engine;
 }
 
+namespace Marlix {
+class NewGameSeed;
+}
+
 namespace vorra::app {
 
 // Which game states an autoplay run writes, as the self-play tool's --dump does.
@@ -51,7 +55,8 @@ struct AutoplayStreams {
 // the table as taps and drags on the table's own objects, the result dialog and the score
 // summary, until the asked number of games has ended. The engine should stand on the main
 // menu, its first frame not yet run.
-int RunAutoplay(vorra::engine::Engine& engine, const AutoplayOptions& options,
-                AutoplayStreams streams = {});
+// Each game's stock seed goes through the run's seed of the next new game.
+int RunAutoplay(vorra::engine::Engine& engine, Marlix::NewGameSeed& newGameSeed,
+                const AutoplayOptions& options, AutoplayStreams streams = {});
 
 }  // namespace vorra::app

@@ -19,7 +19,7 @@
 #include "ai/self_play.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
-#include "app_state/new_game_seed.h"
+#include "app/session.h"
 #include "lib/engine/dispatcher.h"
 #include "model/game_random.h"
 #include "platform/core/device.h"
@@ -35,6 +35,7 @@
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
+#include "platform/services/web/service_address.h"
 #include "screens/shell/game_services.h"
 
 namespace {
@@ -212,16 +213,15 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     vorra::Log::Info("Vorra " + std::string(vorra::Device::AppVersion()) + " starting, data in " +
                      dataFolder.string());
 
-    // Kept for later starts too; the screens read it when they are built.
-    if (options.services && !GameServices::StoreServicesUrl(*options.services)) {
-        vorra::Log::Error("cannot keep the services address " + *options.services);
-    }
+    // The run's own parts, handed to the screens that need them; it outlives the engine.
+    vorra::app::Session session(
+        GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
 
     if (options.seed && !options.autoplay) {
         // The same seeds as game 0 of the self-play tool with this seed.
         const Marlix::SelfPlay::GameSeeds seeds = Marlix::SelfPlay::SeedsOf(*options.seed, 0);
         Marlix::Game::RND = System::Random(seeds.shared);
-        Marlix::NewGameSeed::Set(seeds.stock);
+        session.newGameSeed.Set(seeds.stock);
         vorra::Log::Info("random source seeded with " + std::to_string(seeds.shared) +
                          ", first stock with " + std::to_string(seeds.stock));
     }
@@ -261,7 +261,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
             WritePreferences();
         }
     });
-    vorra::app::RegisterScenes(engine.scenes());
+    vorra::app::RegisterScenes(engine.scenes(), session);
     engine.LoadSceneNow(options.scene ? std::string_view(*options.scene)
                                       : vorra::app::FirstScene());
     engine.time().timeScale = options.speed;
@@ -275,7 +275,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         play.instant = options.headless;
         vorra::app::AutoplayStreams streams;
         streams.stopWhen = stop;
-        code = vorra::app::RunAutoplay(engine, play, std::move(streams));
+        code = vorra::app::RunAutoplay(engine, session.newGameSeed, play, std::move(streams));
     } else if (script != nullptr) {
         vorra::engine::ScriptOptions scripted;
         scripted.stopWhen = stop;
@@ -307,7 +307,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // and writes its preferences then.
     engine.NotifyQuit();
     // Before the engine: no completion may reach a frame loop that is gone.
-    GameServices::Shutdown();
+    session.services.Shutdown();
 
     if (script == nullptr && options.screenshot) {
         vorra::engine::Image image;
@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
                        std::string(GameServices::DEFAULT_SERVICES_URL))
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return GameServices::NormalizeServicesUrl(text)
+                return vorra::services::NormalizeServiceAddress(text)
                            ? std::string()
                            : "the services address must be an http or https URL, not " + text;
             },
@@ -448,7 +448,8 @@ int main(int argc, char** argv) {
     }
     if (options.scene) {
         vorra::engine::SceneRegistry known;
-        vorra::app::RegisterScenes(known);
+        vorra::app::Session unused{std::string(GameServices::DEFAULT_SERVICES_URL)};
+        vorra::app::RegisterScenes(known, unused);
         if (known.Find(*options.scene) == nullptr) {
             std::cerr << "vorra: unknown scene " << *options.scene << "; the scenes are:";
             for (const std::string& name : known.Names()) {

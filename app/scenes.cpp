@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/session.h"
 #include "platform/engine/scene.h"
 #include "screens/screen_builders.h"
 #include "screens/shell/scene_names.h"
@@ -13,13 +14,19 @@ std::string_view FirstScene() {
     return vorra::screens::MAIN_MENU_SCENE;
 }
 
-void RegisterScenes(vorra::engine::SceneRegistry& registry) {
+void RegisterScenes(vorra::engine::SceneRegistry& registry, Session& session) {
     using namespace vorra::screens;
     registry.Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
-    registry.Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-    registry.Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
+    registry.Register(std::string(GAME_CONFIG_SCENE), [&session](vorra::engine::Engine& engine) {
+        BuildGameConfig(engine, session.newGameSeed);
+    });
+    registry.Register(std::string(GAME_SCENE), [&session](vorra::engine::Engine& engine) {
+        vorra::table::BuildGameTable(engine, session.flights);
+    });
     registry.Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
-    registry.Register(std::string(STATS_SCENE), BuildPlayerStatistics);
+    registry.Register(std::string(STATS_SCENE), [&session](vorra::engine::Engine& engine) {
+        BuildPlayerStatistics(engine, session.services);
+    });
 }
 
 }  // namespace vorra::app

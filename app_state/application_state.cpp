@@ -1,6 +1,5 @@
 #include "app_state/application_state.h"
 
-#include "app_state/new_game_seed.h"
 #include "model/game.h"
 #include "model/saved_game_text.h"
 #include "platform/core/log.h"
@@ -14,9 +13,9 @@ vorra::PreferencesStore& ApplicationState::Store() {
     return store_ != nullptr ? *store_ : vorra::PreferencesStore::Shared();
 }
 
-void ApplicationState::StartNewGame(const GameSettingsPtr& settings) {
-    // A stock seed from the command line fixes the first game of the run only.
-    gameState = Game::StartNewGame(settings, NewGameSeed::Take());
+void ApplicationState::StartNewGame(const GameSettingsPtr& settings,
+                                    std::optional<int32_t> stockSeed) {
+    gameState = Game::StartNewGame(settings, stockSeed);
 }
 
 void ApplicationState::SaveState() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "model/game_settings.h"
 #include "model/game_state.h"
 
@@ -25,7 +28,9 @@ class ApplicationState {
 
     GameStatePtr gameState;
 
-    void StartNewGame(const GameSettingsPtr& settings);
+    // Without a stock seed the stock is seeded from the clock.
+    void StartNewGame(const GameSettingsPtr& settings,
+                      std::optional<int32_t> stockSeed = std::nullopt);
     void SaveState();
     void LoadState();
     void DeleteState();

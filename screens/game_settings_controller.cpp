@@ -73,7 +73,9 @@ void GameSettingsController::StartGame() {
     store.SetInt("random_phases", settings->RandomPhases ? 1 : 0);
     store.SetInt("quick_play", settings->QuickPlay ? 1 : 0);
 
-    Marlix::ApplicationState::Instance.StartNewGame(settings);
+    // A stock seed from the command line fixes the first game of the run only.
+    Marlix::ApplicationState::Instance.StartNewGame(
+        settings, newGameSeed != nullptr ? newGameSeed->Take() : std::nullopt);
     // Saved at once: the new game begins on the local turn, and a player who leaves before the
     // computer players have moved still finds it to resume (it replaces an unfinished one).
     Marlix::ApplicationState::Instance.SaveState();

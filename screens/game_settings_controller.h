@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_state/new_game_seed.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -24,6 +25,8 @@ class GameSettingsController final : public vorra::engine::Component {
     vorra::engine::Ref<vorra::engine::Toggle> toggleQuickMode;
     vorra::engine::Ref<vorra::engine::GameObject> textNumberOfPlayers;
     vorra::engine::Ref<SceneLoader> sceneLoader;
+    // The run's seed of the next new game, when the command line fixed one; optional.
+    Marlix::NewGameSeed* newGameSeed = nullptr;
 
     void Start() override;
     void Update() override;

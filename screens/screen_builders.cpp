@@ -246,7 +246,7 @@ void BuildMainMenu(Engine& engine) {
     menu.versionLabel = &version;
 }
 
-void BuildGameConfig(Engine& engine) {
+void BuildGameConfig(Engine& engine, Marlix::NewGameSeed& newGameSeed) {
     Shell shell = BuildShell(engine, "Config");
     UIBuilder& ui = shell.ui;
     const UIStyle& style = ui.style();
@@ -290,6 +290,7 @@ void BuildGameConfig(Engine& engine) {
     LabelKey(*quick.gameObject().transform().Find("Label")->gameObject().GetComponent<Text>());
 
     GameSettingsController& controller = panel.AddComponent<GameSettingsController>();
+    controller.newGameSeed = &newGameSeed;
     controller.sliderNumberOfPlayers = &playersSlider.gameObject();
     controller.sliderDifficulty = &difficultySlider.gameObject();
     controller.toggleRandomPhases = &random;
@@ -353,7 +354,7 @@ void BuildGameSummary(Engine& engine) {
     keys.onEscape.AddListener([&loader] { loader.LoadMainMenuScene(false); });
 }
 
-void BuildPlayerStatistics(Engine& engine) {
+void BuildPlayerStatistics(Engine& engine, GameServices& services) {
     Shell shell = BuildShell(engine, "Statistics");
     UIBuilder& ui = shell.ui;
     const UIStyle& style = ui.style();
@@ -395,7 +396,8 @@ void BuildPlayerStatistics(Engine& engine) {
                                     [&view] { view.RequestPlayerRankings(); });
     UIBuilder::Size(retry.gameObject(), TRAIL, TRAIL);
     retry.gameObject().GetComponentInChildren<Text>(true)->fontSize = style.heading;
-    view.rankingsServiceUrl = GameServices::RankingsServiceUrl();
+    view.rankingsServiceUrl = services.RankingsServiceUrl();
+    view.services = &services;
     view.sceneLoader = &loader;
 
     GameObject& holder = ui.CreateElement("Actions", shell.area);

@@ -49,7 +49,7 @@ void StatisticsView::Start() {
 }
 
 void StatisticsView::RequestPlayerRankings() {
-    if (rankingsServiceUrl.empty()) {
+    if (rankingsServiceUrl.empty() || services == nullptr) {
         return;
     }
     StartCoroutine(RankRequest());
@@ -61,7 +61,7 @@ vorra::engine::Routine StatisticsView::RankRequest() {
         {"cid", PlayerStatisticsController::ClientId()},
         {"score", std::to_string(PlayerStatisticsController::GamesWon())}};
     const std::shared_ptr<vorra::services::WebRequest> pending =
-        GameServices::Web().PostForm(rankingsServiceUrl, std::move(form));
+        services->Web().PostForm(rankingsServiceUrl, std::move(form));
     // Held in the routine's frame: when the screen goes away, the frame's end cancels it.
     vorra::services::WebRequestGuard guard(pending);
     // A named wait: GCC 12 destroys the captures of a lambda made inside a co_await twice.

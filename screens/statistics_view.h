@@ -13,6 +13,7 @@
 namespace vorra::engine {
 class Text;
 }
+class GameServices;
 class SceneLoader;
 
 // The statistics screen's component: when it starts it shows the games started, won and lost
@@ -27,8 +28,9 @@ class StatisticsView final : public vorra::engine::Component {
     vorra::engine::Ref<vorra::engine::Text> gamesLost;
     vorra::engine::Ref<vorra::engine::Text> worldRank;
     vorra::engine::Ref<SceneLoader> sceneLoader;
-    // Where the rank is asked for; no request is made while it is empty.
+    // Where the rank is asked for, and through which services; no request is made without them.
     std::string rankingsServiceUrl;
+    GameServices* services = nullptr;
 
     void Start() override;
     // Asks for the rank once more (the retry button). A request still running goes on beside

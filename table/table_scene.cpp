@@ -89,7 +89,7 @@ Button& TopBarButton(UIBuilder& ui, Transform& bar, const std::string& name,
 
 }  // namespace
 
-void BuildGameTable(Engine& engine) {
+void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& flights) {
     screens::SoundSettings::Apply();
     const TableLookStyle style;
     const Marlix::GameStatePtr state = GameController2::GameStateStastic();
@@ -287,6 +287,9 @@ void BuildGameTable(Engine& engine) {
     controller.Fireworks = &BuildFireworks(engine, celebration.transform());
     controller.sceneLoader = &screens::BuildTransitionOverlay(engine);
 
+    for (BaseLayout2* layout : root.GetComponentsInChildren<BaseLayout2>(true)) {
+        layout->flightRegistry = flights;
+    }
     fitter.Apply(geometry);
 }
 

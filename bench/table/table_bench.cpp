@@ -4,7 +4,6 @@
 // rest, and a frame drawn anew on the SDL renderer.
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
 #include <memory>
 #include <random>
@@ -28,6 +27,7 @@
 #include "screens/shell/app_settings_controller.h"
 #include "screens/shell/scene_names.h"
 #include "table/cards/card_controller2.h"
+#include "table/cards/flight_registry.h"
 #include "table/cards/frame_rate_manager.h"
 #include "table/game_controller2.h"
 #include "table/table_scene.h"
@@ -56,7 +56,11 @@ void LoadTable(Engine& engine, bool realClock) {
     vorra::PreferencesStore::Shared().SetInt("tutorial_enabled", 0);
     Marlix::ApplicationState::Instance.gameState = BusyGame();
     AppSettingsController::gameSpeed = 0.25f;
-    engine.scenes().Register(std::string(vorra::screens::GAME_SCENE), vorra::table::BuildGameTable);
+    engine.scenes().Register(
+        std::string(vorra::screens::GAME_SCENE),
+        [flights = std::make_shared<FlightRegistry>()](vorra::engine::Engine& e) {
+            vorra::table::BuildGameTable(e, flights);
+        });
     engine.LoadSceneNow(vorra::screens::GAME_SCENE);
     if (realClock) {
         engine.Run(150);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/capabilities.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -20,6 +22,12 @@ class AppSettingsController final : public vorra::engine::Component,
     // 0 until the first panel starts: then card moves and computer waits take no time.
     static float gameSpeed;
 
+    // The step time the game plays at: gameSpeed, unless a run fixed one for itself (autoplay
+    // plays at 0 whatever the panels read from the player's settings). The table and the card
+    // layouts read it where they need it.
+    static float GameSpeed() { return fixedSpeed_ ? *fixedSpeed_ : gameSpeed; }
+    static void FixGameSpeed(std::optional<float> speed) { fixedSpeed_ = speed; }
+
     vorra::engine::Ref<vorra::engine::Slider> audioVolumeSlider;
     vorra::engine::Ref<vorra::engine::Slider> gameSpeedSlider;
 
@@ -32,6 +40,9 @@ class AppSettingsController final : public vorra::engine::Component,
     bool isOpen() const;
 
     bool OnBackKey() override;
+
+  private:
+    static inline std::optional<float> fixedSpeed_;
 };
 
 namespace vorra::screens {

@@ -1,38 +1,49 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace vorra {
+class PreferencesStore;
+}
 
 namespace vorra::services {
 class WebClient;
 }
 
-// The game's ties to its outside services: where they are and the one web client that talks to
-// them. The base address is a setting (the command line stores it in the preferences, else the
-// stored or the built-in one applies); each service lies at a path under it. The client is made
-// on first use, hands its completions to the main thread through the dispatcher, and must be
-// shut down before the engine goes, so that no completion arrives without a frame loop.
+// The game's ties to its outside services: the base address they lie under and the one web
+// client that talks to them. The run owns one, made with the address it settled on when it
+// started, and hands it to the screens that ask a service. The client is made on first use,
+// hands its completions to the main thread through the dispatcher, and must be shut down
+// before the engine goes, so that no completion arrives without a frame loop.
 class GameServices {
   public:
     static constexpr std::string_view SERVICES_URL_KEY = "services_url";
     static constexpr std::string_view DEFAULT_SERVICES_URL = "http://127.0.0.1:8787";
-    static constexpr size_t MAX_URL_LENGTH = 2048;
 
-    // The address as a services base, or nothing when it is not one: an absolute http or https
-    // address with a host and without credentials, a query or a fragment. Scheme and host come
-    // back in lower case; a trailing "/" is dropped.
-    static std::optional<std::string> NormalizeServicesUrl(std::string_view url);
+    // The base address of this run: a given one (from the command line, already checked) is
+    // kept in the preferences for later starts; without one the stored address applies, and the
+    // built-in one when none is stored or the stored one is not a base address (with a warning).
+    static std::string AddressForRun(const std::optional<std::string>& given,
+                                     vorra::PreferencesStore& preferences);
 
-    // Keeps a valid base address in the preferences; false (and nothing stored) otherwise.
-    static bool StoreServicesUrl(std::string_view url);
-    // The stored base address, or the built-in one when none (or a broken one) is stored.
-    static std::string ServicesUrl();
+    explicit GameServices(std::string servicesUrl = std::string(DEFAULT_SERVICES_URL));
+    ~GameServices();
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+
+    const std::string& ServicesUrl() const { return servicesUrl_; }
     // Where the world rank is asked for.
-    static std::string RankingsServiceUrl();
+    std::string RankingsServiceUrl() const;
 
-    // The process-wide client, made on first use on the main thread.
-    static vorra::services::WebClient& Web();
+    // The client, made on first use on the main thread.
+    vorra::services::WebClient& Web();
     // Cancels what is running and joins the client's worker; a later Web() makes a new client.
-    static void Shutdown();
+    void Shutdown();
+
+  private:
+    std::string servicesUrl_;
+    std::unique_ptr<vorra::services::WebClient> client_;
 };

@@ -1,7 +1,6 @@
 #include "table/cards/base_layout2.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "lib/engine/float_extensions.h"
 #include "platform/engine/engine.h"
@@ -22,8 +21,11 @@ using vorra::engine::Vector3;
 
 // One running animation's holdings: a high-rate request and the card's dragging, both given
 // back exactly once, whether it ends, is stopped, or another animation takes the card over.
-struct BaseLayout2::Flight {
+struct CardFlight {
     const Transform* key = nullptr;
+    // Where the flight is registered; held, so that a flight released as its layout goes still
+    // finds it.
+    std::shared_ptr<FlightRegistry> registry;
     Ref<FrameRateManager> manager;
     Ref<CardController2> card;
     RoutineHandle routine;
@@ -34,12 +36,6 @@ struct BaseLayout2::Flight {
 };
 
 namespace {
-
-// The animation that moves each card now, so that a newer one takes over from it.
-std::unordered_map<const Transform*, std::weak_ptr<BaseLayout2::Flight>>& Flights() {
-    static std::unordered_map<const Transform*, std::weak_ptr<BaseLayout2::Flight>> flights;
-    return flights;
-}
 
 // Gives the flight's holdings back when the routine's frame ends, however it ends.
 class FlightGuard {
@@ -68,17 +64,13 @@ bool AtTarget(const Transform& transform, Vector3 pos, Vector3 scale) {
 
 }  // namespace
 
-void BaseLayout2::Flight::Release() {
+void CardFlight::Release() {
     if (released) {
         return;
     }
     released = true;
-    auto& flights = Flights();
-    if (const auto it = flights.find(key); it != flights.end()) {
-        const auto owner = it->second.lock();
-        if (owner == nullptr || owner.get() == this) {
-            flights.erase(it);
-        }
+    if (registry != nullptr) {
+        registry->Forget(key, this);
     }
     if (CardController2* held = card.get()) {
         held->ReleaseDrag();
@@ -142,7 +134,7 @@ void BaseLayout2::TranslateTransform(Transform& transform, Vector3 pos, float ma
         return;
     }
     AnimateTransform(transform, pos, {s, s, 1},
-                     animate ? std::max(0.0f, AppSettingsController::gameSpeed) : 0.0f);
+                     animate ? std::max(0.0f, AppSettingsController::GameSpeed()) : 0.0f);
 }
 
 RoutineHandle BaseLayout2::AnimateTransform(Transform& transform, Vector3 pos, Vector3 scale,
@@ -150,16 +142,18 @@ RoutineHandle BaseLayout2::AnimateTransform(Transform& transform, Vector3 pos, V
     std::erase_if(flights_, [](const std::shared_ptr<Flight>& flight) { return flight->released; });
     auto flight = std::make_shared<Flight>();
     flight->key = &transform;
-    auto& flights = Flights();
-    if (const auto it = flights.find(&transform); it != flights.end()) {
-        if (const auto previous = it->second.lock()) {
-            // The card's previous animation gives up: this one carries it on from where it is.
-            previous->superseded = true;
-            previous->routine.Stop();
-            previous->Release();
-        }
+    if (!flightRegistry) {
+        flightRegistry = std::make_shared<FlightRegistry>();
     }
-    flights[&transform] = flight;
+    FlightRegistry& flights = *flightRegistry;
+    flight->registry = flightRegistry;
+    if (const std::shared_ptr<Flight> previous = flights.Find(&transform)) {
+        // The card's previous animation gives up: this one carries it on from where it is.
+        previous->superseded = true;
+        previous->routine.Stop();
+        previous->Release();
+    }
+    flights.Set(&transform, flight);
     if (FrameRateManager* rate = FrameRateManager::instance) {
         flight->manager = rate;
         rate->RequestHighFrameRate();

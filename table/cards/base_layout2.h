@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math/vector.h"
 #include "platform/engine/routine.h"
+#include "table/cards/flight_registry.h"
 
 namespace vorra::engine {
 class SpriteRenderer;
@@ -65,8 +66,12 @@ class BaseLayout2 : public vorra::engine::Component, public ILayout2 {
     // The animations this layout runs now.
     int RunningAnimations() const;
 
+    // The table's registry of flights, shared by its layouts; without one the layout makes its
+    // own at its first animation.
+    std::shared_ptr<FlightRegistry> flightRegistry;
+
     // One running animation's bookkeeping (base_layout2.cpp).
-    struct Flight;
+    using Flight = CardFlight;
 
   protected:
     // The card's sprite renderer that gives its size: on the object itself, else the first one

@@ -33,17 +33,18 @@ TEST(NewGameSeed, OnlyTheFirstNewGameDealsFromTheSeededStock) {
     ApplicationState app(store);
     const auto settings = std::make_shared<GameSettings>();
 
+    NewGameSeed seed;
     Game::RND = System::Random(17);
-    NewGameSeed::Set(17 + 1000003);
-    app.StartNewGame(settings);
+    seed.Set(17 + 1000003);
+    app.StartNewGame(settings, seed.Take());
     const auto first = Deal(*app.gameState);
-    EXPECT_FALSE(NewGameSeed::Take().has_value());
+    EXPECT_FALSE(seed.Take().has_value());
 
     Game::RND = System::Random(17);
     EXPECT_EQ(first, Deal(*Game::StartNewGame(settings, 17 + 1000003)));
 
     // The next game draws from a fresh stock; forty equal cards by chance will not happen.
-    app.StartNewGame(settings);
+    app.StartNewGame(settings, seed.Take());
     EXPECT_NE(Deal(*app.gameState), first);
 }
 

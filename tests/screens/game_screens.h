@@ -2,21 +2,22 @@
 
 #include <string>
 
+#include "app/scenes.h"
+#include "app/session.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/testing/harness.h"
-#include "screens/screen_builders.h"
-#include "screens/shell/scene_names.h"
-#include "table/table_scene.h"
 
 namespace vorra::test {
 
-// Registers the game's screens under their scene names, as the game itself does.
-inline void RegisterGameScreens(vorra::engine::testing::Harness& harness) {
-    using namespace vorra::screens;
-    harness.Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
-    harness.Register(std::string(GAME_CONFIG_SCENE), BuildGameConfig);
-    harness.Register(std::string(GAME_SCENE), vorra::table::BuildGameTable);
-    harness.Register(std::string(GAME_SUMMARY_SCENE), BuildGameSummary);
-    harness.Register(std::string(STATS_SCENE), BuildPlayerStatistics);
+// A port nothing listens on, so that a service running on this machine never answers a screen
+// test.
+inline constexpr const char* NO_SERVICES_URL = "http://127.0.0.1:1";
+
+// Registers the game's screens under their scene names, as the game itself does, with the
+// session given.
+inline void RegisterGameScreens(vorra::engine::testing::Harness& harness,
+                                vorra::app::Session& session) {
+    vorra::app::RegisterScenes(harness.engine().scenes(), session);
 }
 
 }  // namespace vorra::test

@@ -61,8 +61,6 @@ class ScreenRig {
     ScreenRig() : ScreenRig(1280, 720) {}
     ScreenRig(int width, int height) : language_(vorra::SystemLanguage::English) {
         PreferencesStore::Shared().DeleteAll();
-        // A port nothing listens on, so a service running on this machine never answers here.
-        GameServices::StoreServicesUrl("http://127.0.0.1:1");
         // The privacy notice has been answered, unless a test wants it.
         PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
         // The table's first-visit hints would take the first tap or back key.
@@ -70,7 +68,7 @@ class ScreenRig {
         Marlix::ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
-        vorra::test::RegisterGameScreens(*harness_);
+        vorra::test::RegisterGameScreens(*harness_, session_);
     }
     ~ScreenRig() {
         harness_.reset();
@@ -95,6 +93,7 @@ class ScreenRig {
     void Settle() { h().Seconds(1.0); }
 
     vorra::ScopedLanguage language_;
+    vorra::app::Session session_{vorra::test::NO_SERVICES_URL};
     std::unique_ptr<Harness> harness_;
 };
 

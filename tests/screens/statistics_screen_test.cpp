@@ -30,6 +30,7 @@
 #include "platform/engine/screen_bounds.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
+#include "platform/services/web/service_address.h"
 #include "screens/screen_builders.h"
 #include "screens/shell/game_services.h"
 #include "screens/shell/scene_names.h"
@@ -158,7 +159,9 @@ class StatisticsScreen : public ::testing::Test {
         PreferencesStore::Shared().DeleteAll();
         PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
         harness_.Register(std::string(vorra::screens::STATS_SCENE),
-                          vorra::screens::BuildPlayerStatistics);
+                          [this](vorra::engine::Engine& engine) {
+                              vorra::screens::BuildPlayerStatistics(engine, *services_);
+                          });
         harness_.Register(std::string(vorra::screens::MAIN_MENU_SCENE),
                           vorra::screens::BuildMainMenu);
         harness_.engine().AddStartupHook(
@@ -166,10 +169,13 @@ class StatisticsScreen : public ::testing::Test {
         harness_.Frames(1);
     }
     // The client goes before the engine, as in the game.
-    ~StatisticsScreen() override { GameServices::Shutdown(); }
+    ~StatisticsScreen() override { services_->Shutdown(); }
 
     void Open(const std::string& services) {
-        ASSERT_TRUE(GameServices::StoreServicesUrl(services)) << services;
+        const std::optional<std::string> address =
+            vorra::services::NormalizeServiceAddress(services);
+        ASSERT_TRUE(address) << services;
+        services_ = std::make_unique<GameServices>(*address);
         harness_.LoadScene(vorra::screens::STATS_SCENE);
     }
     StatisticsView& View() { return *harness_.Get("Panel").GetComponent<StatisticsView>(); }
@@ -199,6 +205,8 @@ class StatisticsScreen : public ::testing::Test {
     }
 
     Harness harness_;
+    // Declared after the harness, so that its client goes first even if a test ends early.
+    std::unique_ptr<GameServices> services_ = std::make_unique<GameServices>();
 };
 
 TEST_F(StatisticsScreen, ShowsTheCountsAndSendsTheClientIdAndTheGamesWon) {
@@ -441,25 +449,34 @@ TEST_F(ServicesAddress, OnlyHttpAndHttpsBaseAddressesAreTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(GameServices::NormalizeServicesUrl(c.url), c.normal);
-        EXPECT_EQ(GameServices::StoreServicesUrl(c.url), c.normal.has_value());
-        EXPECT_EQ(GameServices::ServicesUrl(),
+        EXPECT_EQ(vorra::services::NormalizeServiceAddress(c.url), c.normal);
+        // Given on the command line: the run uses it and keeps it, or refuses it for the
+        // built-in one and keeps nothing.
+        EXPECT_EQ(GameServices::AddressForRun(c.url, PreferencesStore::Shared()),
                   c.normal.value_or(std::string(GameServices::DEFAULT_SERVICES_URL)));
+        EXPECT_EQ(PreferencesStore::Shared().GetString(GameServices::SERVICES_URL_KEY),
+                  c.normal.value_or(""));
         PreferencesStore::Shared().DeleteAll();
     }
 }
 
 TEST_F(ServicesAddress, TheRankIsAskedUnderTheStoredBaseElseTheBuiltInOne) {
-    EXPECT_EQ(GameServices::RankingsServiceUrl(), "http://127.0.0.1:8787/rank");
-    ASSERT_TRUE(GameServices::StoreServicesUrl("https://games.example/vorra/"));
-    EXPECT_EQ(GameServices::RankingsServiceUrl(), "https://games.example/vorra/rank");
-    EXPECT_EQ(PreferencesStore::Shared().GetString(GameServices::SERVICES_URL_KEY),
+    PreferencesStore& preferences = PreferencesStore::Shared();
+    EXPECT_EQ(
+        GameServices(GameServices::AddressForRun(std::nullopt, preferences)).RankingsServiceUrl(),
+        "http://127.0.0.1:8787/rank");
+    EXPECT_EQ(GameServices::AddressForRun("https://games.example/vorra/", preferences),
               "https://games.example/vorra");
+    // A later start without the option finds it.
+    EXPECT_EQ(
+        GameServices(GameServices::AddressForRun(std::nullopt, preferences)).RankingsServiceUrl(),
+        "https://games.example/vorra/rank");
 
     // A stored address that is no longer acceptable gives way to the built-in one, with a word.
     vorra::LogCapture log;
-    PreferencesStore::Shared().SetString(GameServices::SERVICES_URL_KEY, "ftp://games.example");
-    EXPECT_EQ(GameServices::RankingsServiceUrl(), "http://127.0.0.1:8787/rank");
+    preferences.SetString(GameServices::SERVICES_URL_KEY, "ftp://games.example");
+    EXPECT_EQ(GameServices::AddressForRun(std::nullopt, preferences),
+              std::string(GameServices::DEFAULT_SERVICES_URL));
     EXPECT_EQ(LinesWith(log, "services address"), 1u);
 }
 

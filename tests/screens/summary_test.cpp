@@ -57,7 +57,7 @@ class SummaryRig {
         ApplicationState::Instance.gameState.reset();
         AppSettingsController::gameSpeed = 0;
         harness_ = std::make_unique<Harness>(width, height);
-        vorra::test::RegisterGameScreens(*harness_);
+        vorra::test::RegisterGameScreens(*harness_, session_);
     }
     ~SummaryRig() { ApplicationState::Instance.gameState.reset(); }
 
@@ -92,6 +92,7 @@ class SummaryRig {
 
   private:
     vorra::ScopedLanguage language_;
+    vorra::app::Session session_{vorra::test::NO_SERVICES_URL};
     std::unique_ptr<Harness> harness_;
 };
 

@@ -27,6 +27,7 @@
 #include "screens/shell/scene_names.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/card_template.h"
+#include "table/cards/flight_registry.h"
 #include "table/game_controller2.h"
 #include "table/table_scene.h"
 
@@ -81,7 +82,8 @@ class TableRig {
         Marlix::ApplicationState::Instance.gameState = state;
         AppSettingsController::gameSpeed = gameSpeed;
         harness_ = std::make_unique<engine::testing::Harness>(width, height);
-        harness_->Register(std::string(screens::GAME_SCENE), BuildGameTable);
+        harness_->Register(std::string(screens::GAME_SCENE),
+                           [this](engine::Engine& engine) { BuildGameTable(engine, flights_); });
         for (std::string_view other : {screens::MAIN_MENU_SCENE, screens::GAME_SUMMARY_SCENE}) {
             harness_->Register(std::string(other),
                                [](engine::Engine& e) { e.CreateObject("Other"); });
@@ -181,6 +183,7 @@ class TableRig {
     }
 
   private:
+    std::shared_ptr<FlightRegistry> flights_ = std::make_shared<FlightRegistry>();
     std::unique_ptr<engine::testing::Harness> harness_;
 };
 

@@ -13,6 +13,7 @@
 #include "screens/shell/app_settings_controller.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/card_template.h"
+#include "table/cards/flight_registry.h"
 #include "table/cards/frame_rate_manager.h"
 
 namespace vorra::table::testing {
@@ -55,10 +56,13 @@ class CardTableTest : public ::testing::Test {
         object.transform().SetLocalPosition(centre);
         object.transform().SetRect(size);
         Layout& layout = object.AddComponent<Layout>();
+        // One registry for the rig's layouts, as for a table's.
+        layout.flightRegistry = flights;
         harness.Frames(1);  // its start lays out what it holds: nothing yet
         return layout;
     }
 
+    std::shared_ptr<FlightRegistry> flights = std::make_shared<FlightRegistry>();
     engine::testing::Harness harness;
     FrameRateManager* rate = nullptr;
 
