@@ -49,6 +49,16 @@ void CardRegistry::Refresh(const Marlix::CardList& cards) {
     }
 }
 
+CardController2* CardRegistry::Forget(int32_t cardId) {
+    const auto found = objects_.find(cardId);
+    if (found == objects_.end()) {
+        return nullptr;
+    }
+    CardController2* object = found->second;
+    objects_.erase(found);
+    return object;
+}
+
 void CardRegistry::GatherUnder(vorra::engine::Transform& container) {
     for (auto& [id, card] : objects_) {
         card->transform().SetParent(&container, true);

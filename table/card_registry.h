@@ -30,6 +30,8 @@ class CardRegistry {
                                              bool disableDrag);
     // Gives each card's object its card again, face up (after jokers took fixed values).
     void Refresh(const Marlix::CardList& cards);
+    // Takes the card's object out of the registry (the caller disposes of it); null when none.
+    CardController2* Forget(int32_t cardId);
     // Moves every object under the container, keeping its place on the screen.
     void GatherUnder(vorra::engine::Transform& container);
 

@@ -51,9 +51,13 @@ void DiscardPileController2::SynchronizeUI() {
     }
 }
 
+std::optional<Marlix::Move> DiscardPileController2::MoveFor(CardController2& card) const {
+    return Marlix::Move::Discard(card.Card());
+}
+
 bool DiscardPileController2::CanEnter(CardController2& card) {
     return table != nullptr && card.Card() != nullptr &&
-           table->LocalRefusal(Marlix::Move::Discard(card.Card())) == Marlix::MoveRefusal::None;
+           table->LocalRefusal(*MoveFor(card)) == Marlix::MoveRefusal::None;
 }
 
 void DiscardPileController2::OnCardEnter(CardController2& card) {

@@ -4,6 +4,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/pointer_events.h"
 #include "table/cards/card_receiver.h"
+#include "table/move_target.h"
 #include "table/table_link.h"
 
 namespace vorra::engine {
@@ -17,7 +18,8 @@ class StapleLayout;
 // discard (a value card, once per turn) and draws its top card when tapped in the local turn.
 class DiscardPileController2 final : public vorra::engine::Component,
                                      public ICardReceiver,
-                                     public vorra::engine::IPointerDownHandler {
+                                     public vorra::engine::IPointerDownHandler,
+                                     public vorra::table::MoveTarget {
   public:
     vorra::table::TableLink* table = nullptr;
     vorra::engine::Ref<StapleLayout> cardContainer;
@@ -26,6 +28,7 @@ class DiscardPileController2 final : public vorra::engine::Component,
 
     void SynchronizeUI();
 
+    std::optional<Marlix::Move> MoveFor(CardController2& card) const override;
     bool CanEnter(CardController2& card) override;
     void OnCardEnter(CardController2& card) override;
     void OnCardOver(CardController2& card) override;

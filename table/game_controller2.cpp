@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "ai/computer_turn.h"
 #include "app_state/application_state.h"
 #include "lib/rect_transform_extensions.h"
 #include "model/turn_rules.h"
@@ -16,16 +15,16 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
-#include "screens/shell/app_settings_controller.h"
 #include "screens/shell/scene_loader.h"
 #include "screens/texts/i18n_text.h"
-#include "stats/player_statistics_controller.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/frame_rate_manager.h"
 #include "table/cards/staple_layout.h"
 #include "table/discard_pile_controller2.h"
+#include "table/effect_replay.h"
 #include "table/player_controller2.h"
 #include "table/stock_pile_controller2.h"
+#include "table/table_explainer.h"
 
 using vorra::engine::Routine;
 using vorra::engine::Transform;
@@ -42,14 +41,6 @@ std::string Text(std::string_view key) {
     return std::string(I18nText::GetI18nString(key));
 }
 
-void Activate(const vorra::engine::Ref<vorra::engine::GameObject>& effect) {
-    if (effect) {
-        // Each effect plays when it is activated, so a second round's effect plays again.
-        effect->SetActive(false);
-        effect->SetActive(true);
-    }
-}
-
 }  // namespace
 
 Marlix::GameStatePtr GameController2::GameStateStastic() {
@@ -59,6 +50,52 @@ Marlix::GameStatePtr GameController2::GameStateStastic() {
 void GameController2::Awake() {
     Instance = this;
     cards_.SetFactory([this]() -> CardController2& { return InstantiateCard(); });
+    computer_.onStep = [this](const Marlix::Game::StepReport& report,
+                              const Marlix::GameState& state) {
+        if (explainer) {
+            explainer->ShowStep(report, state);
+        }
+    };
+}
+
+void GameController2::CardDragStarted(CardController2& card) {
+    if (explainer) {
+        explainer->MarkPlacesFor(card);
+    }
+}
+
+void GameController2::CardDragEnded(CardController2& card) {
+    (void)card;
+    if (explainer) {
+        explainer->ClearMarks();
+    }
+}
+
+void GameController2::CardReleasedOverNothing(CardController2& card) {
+    if (explainer) {
+        explainer->ExplainMissedDrop(card);
+    }
+    SynchronizeUI();
+}
+
+vorra::engine::Vector2 GameController2::PlaceOf(const Marlix::Move& move) const {
+    const auto at = [](const vorra::engine::Transform& t) {
+        const vorra::engine::Vector3 p = t.position();
+        return vorra::engine::Vector2{p.x, p.y};
+    };
+    if (move.card) {
+        const auto found = cards_.Objects().find(move.card->Id);
+        if (found != cards_.Objects().end()) {
+            return at(found->second->transform());
+        }
+    }
+    if (move.kind == Marlix::MoveKind::DrawFromStock && stockPile) {
+        return at(stockPile->transform());
+    }
+    if (move.kind == Marlix::MoveKind::DrawFromDiscard && discardPile) {
+        return at(discardPile->transform());
+    }
+    return players[0] ? at(players[0]->transform()) : vorra::engine::Vector2{};
 }
 
 void GameController2::OnDestroy() {
@@ -77,7 +114,7 @@ void GameController2::Start() {
             players[i]->ConfigPlayerUI(state->GetPlayerState(static_cast<int32_t>(i)));
         }
     }
-    Activate(GameStartAudio);
+    ReplayEffect(GameStartAudio);
     vorra::PreferencesStore& prefs = vorra::PreferencesStore::Shared();
     if (tutorial) {
         tutorial->SetActive(prefs.GetInt(TUTORIAL_KEY, 1) == 1);
@@ -88,11 +125,8 @@ void GameController2::Start() {
 
 Routine GameController2::DelayedFirstSync() {
     co_await WaitForSeconds{FIRST_SYNC_DELAY};
-    if (SynchronizeUI() && GameState()->currentPlayerIndex != 0 && !aiRunning_) {
-        // A round always starts with seat 0, but a saved game from elsewhere might not: carry
-        // the computer turn on instead of leaving the table without a player who can move.
-        aiRunning_ = true;
-        aiRoutine_ = StartCoroutine(MakeAiMovesImpl(false));
+    if (SynchronizeUI()) {
+        computer_.CarryOnOpenedTurn();
     }
 }
 
@@ -135,13 +169,24 @@ bool GameController2::SynchronizeUI() {
     if (discardPile) {
         discardPile->SynchronizeUI();
     }
-    // What nobody claimed is out of play: served skips and cards an undo took back.
+    // What nobody claimed is out of play: served skips and cards an undo took back. A card the
+    // game has not dealt yet (an undone draw) went back into the stock: its object goes, and the
+    // draw that deals the card again brings it out of the stock anew.
     std::vector<CardController2*> unclaimed;
-    for (Transform* child : gather.children()) {
-        if (auto* card = child->gameObject().GetComponent<CardController2>()) {
-            card->dragDisabled = true;
-            unclaimed.push_back(card);
+    std::vector<Transform*> children = gather.children();
+    for (Transform* child : children) {
+        auto* card = child->gameObject().GetComponent<CardController2>();
+        if (card == nullptr) {
+            continue;
         }
+        if (card->Card() != nullptr && card->Card()->Id >= state->cardIdSequence &&
+            cards_.Forget(card->Card()->Id) != nullptr) {
+            card->gameObject().SetActive(false);
+            engine().Destroy(card->gameObject());
+            continue;
+        }
+        card->dragDisabled = true;
+        unclaimed.push_back(card);
     }
     if (actionCardDiscardPile && !unclaimed.empty()) {
         actionCardDiscardPile->SetCards(unclaimed);
@@ -152,7 +197,7 @@ bool GameController2::SynchronizeUI() {
     if (undoButton) {
         // Undo acts in the local player's turn (its first pause included) while a point exists.
         undoButton->interactable =
-            !moveHistory.empty() && state->currentPlayerIndex == 0 && !_dialogShown;
+            !moveHistory.empty() && state->currentPlayerIndex == 0 && !DialogShown();
     }
     return goesOn;
 }
@@ -211,137 +256,39 @@ void GameController2::FreezeCompletedGroups() {
 }
 
 void GameController2::EndLocalPlayerTurn() {
-    const Marlix::GameStatePtr state = GameState();
-    if (Marlix::PlayerStatePtr local = state->GetPlayerState(0)) {
-        local->ActionCard = nullptr;
-    }
-    // Final until the routine passes the turn: the receivers refuse a second end meanwhile.
-    turnEnded_ = true;
-    if (SynchronizeUI()) {
-        MakeAIMoves();
-    }
+    computer_.EndLocalTurn();
 }
 
 void GameController2::MakeAIMoves() {
-    if (aiRunning_) {
-        // The previous routine is in its last pause, after it gave the turn back; a quick
-        // local turn has ended since, so this run takes over.
-        StopCoroutine(aiRoutine_);
-    }
-    aiRunning_ = true;
-    aiRoutine_ = StartCoroutine(MakeAiMovesImpl(true));
-}
-
-Routine GameController2::MakeAiMovesImpl(bool passTurn) {
-    // No local with a destructor lives across a wait here: GCC 12 mishandles such locals in
-    // coroutine loops, and the state may be replaced (undo) while the routine waits anyway.
-    const float pause = AppSettingsController::gameSpeed;
-    if (passTurn) {
-        co_await WaitForSeconds{pause};
-        GameState()->SelectNextPlayer();
-        turnEnded_ = false;
-        SynchronizeUI();
-        co_await WaitForSeconds{pause};
-    }
-    while (ComputeStep()) {
-        // A game won before anyone has gone out (the last phase laid down) ends the routine
-        // here: playing on behind the result would change the scored and saved state.
-        if (!SynchronizeUI()) {
-            aiRunning_ = false;
-            co_return;
-        }
-        co_await WaitForSeconds{pause};
-    }
-    if (SynchronizeUI()) {
-        Marlix::ApplicationState::Instance.SaveState();
-        co_await WaitForSeconds{pause};
-    }
-    aiRunning_ = false;
-}
-
-bool GameController2::ComputeStep() {
-    return Marlix::Game::ComputeNextStep(*GameState());
+    computer_.Start();
 }
 
 bool GameController2::CheckAndHandlePhaseEnd() {
-    const Marlix::GameStatePtr state = GameState();
-    if (state->PhaseWinner() == nullptr && state->GameWinner() == nullptr) {
-        return false;
-    }
-    state->ComputeCardPoints();
-    ShowPhaseEndsDialog();
-    return true;
+    return roundEnd_.CheckAndHandle(*GameState());
 }
 
 void GameController2::ShowPhaseEndsDialog() {
-    if (_dialogShown) {
-        return;
-    }
-    _dialogShown = true;
-    const Marlix::GameStatePtr state = GameState();
-    const Marlix::PlayerStatePtr local = state->GetPlayerState(0);
-    // Without an ad mediator there are no placement names; the choice is kept for when one is.
-    std::string interstitial = "interstitial_round";
-    std::string message;
-    if (const Marlix::PlayerStatePtr winner = state->GameWinner()) {
-        if (winner != local) {
-            message = Text("game_winner");
-            message += winner->Name;
-            PlayerStatisticsController::IncGamesLost();
-            Activate(GameLoseAudio);
-        } else {
-            message = Text("you_won_the_game");
-            PlayerStatisticsController::IncGamesWon();
-            Activate(Fireworks);
-            Activate(GameWinAudio);
-        }
-        interstitial = "interstitial_game";
-    } else if (const Marlix::PlayerStatePtr phaseWinner = state->PhaseWinner()) {
-        if (phaseWinner != local) {
-            message = Text("phase_winner");
-            message += phaseWinner->Name;
-            Activate(PhaseLoseAudio);
-        } else {
-            message = Text("you_won_the_phase");
-            Activate(PhaseWinAudio);
-        }
-    }
-    vorra::Log::Info(message);
-    Marlix::ApplicationState::Instance.SaveState();
-    if (okDialog) {
-        okDialog->ShowDialog(
-            message, Text("ok"),
-            [this, interstitial] {
-                ShowInterstitial(interstitial, [this] { ShowCurrentGameSummary(); });
-            },
-            std::string(), nullptr, false);
-    }
+    roundEnd_.ShowResult(*GameState());
 }
 
 void GameController2::ShowCurrentGameSummary() {
-    if (sceneLoader) {
-        sceneLoader->LoadGameSummaryScene(true);
-    }
+    roundEnd_.ShowCurrentGameSummary();
 }
 
 void GameController2::ShowInterstitial(const std::string& unitId, Action afterClose) {
-    // No ad mediator exists in this build: nothing is shown and the game goes on at once.
-    (void)unitId;
-    if (afterClose) {
-        afterClose();
-    }
+    roundEnd_.ShowInterstitial(unitId, std::move(afterClose));
 }
 
 bool GameController2::LocalTurnOpen() const {
-    return !turnEnded_ && !_dialogShown &&
+    return !LocalTurnEnded() && !DialogShown() &&
            Marlix::TurnRefusal(*GameState(), 0) == Marlix::MoveRefusal::None;
 }
 
 Marlix::MoveRefusal GameController2::LocalRefusal(const Marlix::Move& move) const {
-    if (_dialogShown) {
+    if (DialogShown()) {
         return Marlix::MoveRefusal::RoundOver;
     }
-    if (turnEnded_) {
+    if (LocalTurnEnded()) {
         // A skip card given away leaves the model's discard flag clear; the hand-over is final.
         return Marlix::MoveRefusal::TurnOver;
     }
@@ -363,6 +310,9 @@ Marlix::MoveRefusal GameController2::PlayLocalMove(const Marlix::Move& move) {
         line += ": ";
         line += Marlix::RefusalName(refusal);
         vorra::Log::Info(line);
+        if (explainer) {
+            explainer->ExplainRefusal(refusal, PlaceOf(move));
+        }
         if (turnOpen) {
             // A card dragged here goes back to its place.
             SynchronizeUI();
@@ -408,14 +358,15 @@ void GameController2::SaveMovePoint() {
 }
 
 void GameController2::UndoLastMove() {
-    if (GameState()->currentPlayerIndex != 0 || _dialogShown) {
+    if (GameState()->currentPlayerIndex != 0 || DialogShown()) {
         return;
     }
     if (!moveHistory.empty()) {
-        // Cancels a computer routine still in its first pause after the local discard.
+        // Cancels a computer routine still in its first pause after the local discard; a first
+        // synchronisation still waiting goes with the table's other routines, as this one
+        // synchronises now.
         StopAllCoroutines();
-        aiRunning_ = false;
-        turnEnded_ = false;
+        computer_.Cancel();
         Marlix::ApplicationState::Instance.gameState = moveHistory.Pop();
     }
     SynchronizeUI();

@@ -16,6 +16,8 @@
 #include "platform/engine/routine.h"
 #include "table/card_registry.h"
 #include "table/cards/card_table.h"
+#include "table/computer_routine.h"
+#include "table/round_end.h"
 #include "table/table_link.h"
 #include "table/undo_history.h"
 
@@ -34,13 +36,18 @@ class SceneLoader;
 class StapleLayout;
 class StockPileController2;
 
+namespace vorra::table {
+class TableExplainer;
+}
+
 // Runs one round on the table: keeps every seat and pile in step with the current game state
-// through one synchronisation pass that every move ends with, owns the card objects by card
-// id, plays the computer turns as a timed routine, keeps the local player's undo history,
-// detects the end of a round or game, shows the result and moves on to the score summary.
-// The end of the local turn is final until the routine passes the turn (turnEnded), and undo
-// points are taken only while seat 0 is on turn and its turn is still open, so restoring one
-// never leaves a computer player on turn without a routine.
+// through one synchronisation pass that every move ends with, and plays the local player's
+// moves. Its parts own the card objects by card id (CardRegistry), the local player's undo
+// history (UndoHistory), the computer turns as a timed routine on this component
+// (ComputerRoutine) and the end of a round or game with its result (RoundEnd). The end of the
+// local turn is final until the routine passes the turn, and undo points are taken only while
+// seat 0 is on turn and its turn is still open, so restoring one never leaves a computer player
+// on turn without a routine.
 class GameController2 final : public vorra::engine::Component,
                               public vorra::engine::IBackKeyHandler,
                               public ICardTable,
@@ -70,6 +77,8 @@ class GameController2 final : public vorra::engine::Component,
     vorra::engine::Ref<vorra::engine::Button> undoButton;
     // The card sound played at every synchronisation; optional.
     vorra::engine::Ref<vorra::engine::AudioSource> cardAudio;
+    // What explains refusals, drop places and the computer's moves; optional.
+    vorra::engine::Ref<vorra::table::TableExplainer> explainer;
 
     UndoHistory moveHistory;
 
@@ -90,6 +99,9 @@ class GameController2 final : public vorra::engine::Component,
     // dialog is up.
     vorra::engine::Transform& DraggedCardContainer() override;
     bool SynchronizeUI() override;
+    void CardDragStarted(CardController2& card) override;
+    void CardDragEnded(CardController2& card) override;
+    void CardReleasedOverNothing(CardController2& card) override;
 
     // Table view.
     PlayerController2* GetPlayerControllert(int32_t playerIndex) const;
@@ -107,7 +119,7 @@ class GameController2 final : public vorra::engine::Component,
     bool CheckAndHandlePhaseEnd();
     // Whether the local player has ended the turn and the routine has not yet passed it: every
     // move of the local player is refused meanwhile.
-    bool LocalTurnEnded() const { return turnEnded_; }
+    bool LocalTurnEnded() const { return computer_.LocalTurnEnded(); }
 
     // TableLink. The local turn is open while seat 0 is on turn, its turn is not ended, no skip
     // of its own is being served and no result shows. Undo points are taken only then, so
@@ -123,7 +135,7 @@ class GameController2 final : public vorra::engine::Component,
     // ends the local turn.
     Marlix::MoveRefusal PlayLocalMove(const Marlix::Move& move) override;
     // Whether a computer routine is running.
-    bool AiRunning() const { return aiRunning_; }
+    bool AiRunning() const { return computer_.Running(); }
 
     // The local player's moves.
     void TakeCardFromStockForCurrentPlayer();
@@ -141,21 +153,22 @@ class GameController2 final : public vorra::engine::Component,
     void ShowPhaseEndsDialog();
     void ShowCurrentGameSummary();
     void ShowInterstitial(const std::string& unitId, Action afterClose);
-    bool DialogShown() const { return _dialogShown; }
+    bool DialogShown() const { return roundEnd_.DialogShown(); }
 
   private:
-    // With passTurn false the routine starts with the player on turn (a table opened on a
-    // computer turn) instead of passing the turn first.
-    vorra::engine::Routine MakeAiMovesImpl(bool passTurn);
     vorra::engine::Routine DelayedFirstSync();
     // A copy of the card template on the stock's rectangle.
     CardController2& InstantiateCard();
-    // One computer step on the current state.
-    bool ComputeStep();
+    // Where the move was asked for on the table: its card, else the pile or seat it concerns.
+    vorra::engine::Vector2 PlaceOf(const Marlix::Move& move) const;
 
     CardRegistry cards_;
-    bool _dialogShown = false;
-    bool turnEnded_ = false;
-    bool aiRunning_ = false;
-    vorra::engine::RoutineHandle aiRoutine_;
+    ComputerRoutine computer_{*this, *this, &GameController2::GameStateStastic};
+    RoundEnd roundEnd_{RoundEnd::Outlets{.fireworks = Fireworks,
+                                         .gameWinAudio = GameWinAudio,
+                                         .gameLoseAudio = GameLoseAudio,
+                                         .phaseWinAudio = PhaseWinAudio,
+                                         .phaseLoseAudio = PhaseLoseAudio,
+                                         .okDialog = okDialog,
+                                         .sceneLoader = sceneLoader}};
 };

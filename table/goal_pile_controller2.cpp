@@ -9,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
+#include "table/goal_hint.h"
 #include "table/look/table_look.h"
 #include "table/pile_cards.h"
 #include "table/player_controller2.h"
@@ -33,6 +34,14 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal,
     const bool ownTurn = playerController->IsLocalPlayer() && table->LocalTurnOpen();
     const bool disableDrag = !ownTurn || owner == nullptr || owner->PhaseCompleted;
     gameObject().SetActive(true);
+    if (labelGoal && playerController->IsLocalPlayer() && owner != nullptr &&
+        !owner->PhaseCompleted) {
+        // While the phase is collected the row says what it still lacks.
+        const std::string hint = vorra::table::GoalHint(*goal, *cards);
+        if (!hint.empty()) {
+            labelGoal->text += "  \xC2\xB7  " + hint;
+        }
+    }
     const std::vector<CardController2*> objects = table->CardObjectsFor(*cards, false, disableDrag);
     vorra::table::ShowPileCards(*cardContainer, objects, firstLayout);
     PlaceLabel();
@@ -104,13 +113,21 @@ Marlix::Move GoalPileController2::MoveFor(CardController2& card, int32_t index) 
                              index == 0 ? Marlix::GroupEnd::Front : Marlix::GroupEnd::Back);
 }
 
+std::optional<Marlix::Move> GoalPileController2::MoveFor(CardController2& card) const {
+    const Marlix::Move atEnd = MoveFor(card, Marlix::Move::AT_END);
+    if (table == nullptr || table->LocalRefusal(atEnd) == Marlix::MoveRefusal::None) {
+        return atEnd;
+    }
+    const Marlix::Move atFront = MoveFor(card, 0);
+    return table->LocalRefusal(atFront) == Marlix::MoveRefusal::None ? atFront : atEnd;
+}
+
 bool GoalPileController2::CanEnter(CardController2& card) {
     if (table == nullptr || card.Card() == nullptr || !playerController) {
         return false;
     }
     // A hit may go to either end; the row accepts the card when one of them takes it.
-    return table->LocalRefusal(MoveFor(card, Marlix::Move::AT_END)) == Marlix::MoveRefusal::None ||
-           table->LocalRefusal(MoveFor(card, 0)) == Marlix::MoveRefusal::None;
+    return table->LocalRefusal(*MoveFor(card)) == Marlix::MoveRefusal::None;
 }
 
 void GoalPileController2::OnCardEnter(CardController2& card) {

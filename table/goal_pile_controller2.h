@@ -8,6 +8,7 @@
 #include "platform/engine/math/geometry.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
+#include "table/move_target.h"
 #include "table/table_link.h"
 
 namespace vorra::engine {
@@ -22,7 +23,9 @@ class PlayerController2;
 // One goal of a seat's current phase: shows the goal's text and the group laid for it. On the
 // local seat it collects cards before the phase is confirmed; on a completed player's seat it
 // takes the local player's hits, on the side of the group the card is dragged to.
-class GoalPileController2 final : public vorra::engine::Component, public ICardReceiver {
+class GoalPileController2 final : public vorra::engine::Component,
+                                  public ICardReceiver,
+                                  public vorra::table::MoveTarget {
   public:
     vorra::engine::Ref<PlayerController2> playerController;
     vorra::table::TableLink* table = nullptr;
@@ -43,6 +46,9 @@ class GoalPileController2 final : public vorra::engine::Component, public ICardR
     // a tag at the row's top right corner in front of them, so the goal stays readable.
     void SetLabelArea(const vorra::engine::Rect& row, float size);
 
+    // Collecting into the local player's own row, else a hit: at the end when the card goes
+    // there, else at the front.
+    std::optional<Marlix::Move> MoveFor(CardController2& card) const override;
     bool CanEnter(CardController2& card) override;
     void OnCardEnter(CardController2& card) override;
     void OnCardOver(CardController2& card) override;

@@ -19,10 +19,17 @@ void HandCardPileController2::SetCards(const std::vector<CardController2*>& chil
     vorra::table::ShowPileCards(*cardContainer, childs, firstLayout);
 }
 
+std::optional<Marlix::Move> HandCardPileController2::MoveFor(CardController2& card) const {
+    if (!playersHandcards) {
+        return std::nullopt;
+    }
+    return Marlix::Move::TakeIntoHand(card.Card());
+}
+
 bool HandCardPileController2::CanEnter(CardController2& card) {
-    return playersHandcards && table != nullptr && card.Card() != nullptr &&
-           table->LocalRefusal(Marlix::Move::TakeIntoHand(card.Card())) ==
-               Marlix::MoveRefusal::None;
+    const std::optional<Marlix::Move> move = MoveFor(card);
+    return table != nullptr && card.Card() != nullptr && move &&
+           table->LocalRefusal(*move) == Marlix::MoveRefusal::None;
 }
 
 void HandCardPileController2::OnCardEnter(CardController2& card) {

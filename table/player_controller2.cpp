@@ -7,12 +7,12 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
-#include "screens/shell/localisation.h"
 #include "screens/texts/i18n_text.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/staple_layout.h"
 #include "table/goal_pile_controller2.h"
 #include "table/hand_card_pile_controller2.h"
+#include "table/seat_label.h"
 
 const Marlix::GameState& PlayerController2::GameState() const {
     return table->Game();
@@ -67,7 +67,7 @@ void PlayerController2::SynchronizeUI() {
         labelPhaseName->text = label;
     }
     if (labelPlayerName) {
-        labelPlayerName->text = vorra::screens::PlayerName(player->Name);
+        labelPlayerName->text = vorra::table::SeatLabel(*player, IsLocalPlayer());
     }
     // The local hand moves only while the local turn is open; once it has ended (the routine
     // is about to pass the turn) the cards stay where they are.
@@ -119,10 +119,17 @@ void PlayerController2::InsertHandcard(CardController2& card, int32_t positionIn
     }
 }
 
+std::optional<Marlix::Move> PlayerController2::MoveFor(CardController2& card) const {
+    if (IsLocalPlayer()) {
+        return std::nullopt;
+    }
+    return Marlix::Move::GiveSkip(card.Card(), playerIndex);
+}
+
 bool PlayerController2::CanEnter(CardController2& card) {
-    return table != nullptr && card.Card() != nullptr &&
-           table->LocalRefusal(Marlix::Move::GiveSkip(card.Card(), playerIndex)) ==
-               Marlix::MoveRefusal::None;
+    const std::optional<Marlix::Move> move = MoveFor(card);
+    return table != nullptr && card.Card() != nullptr && move &&
+           table->LocalRefusal(*move) == Marlix::MoveRefusal::None;
 }
 
 void PlayerController2::OnCardEnter(CardController2& card) {
@@ -137,7 +144,9 @@ void PlayerController2::OnCardOver(CardController2& card) {
 
 void PlayerController2::OnCardDrop(CardController2& card) {
     if (table != nullptr && card.Card() != nullptr) {
-        table->PlayLocalMove(Marlix::Move::GiveSkip(card.Card(), playerIndex));
+        if (const std::optional<Marlix::Move> move = MoveFor(card)) {
+            table->PlayLocalMove(*move);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "table/cards/card_receiver.h"
+#include "table/move_target.h"
 #include "table/table_link.h"
 
 namespace vorra::engine {
@@ -24,7 +25,9 @@ class StapleLayout;
 // groups through its goal piles, the completed mark and a received skip card) and, on the
 // computer seats, takes the skip cards the local player gives away. Seat 0 also asks the
 // local player to confirm a completed phase through the confirmation panel.
-class PlayerController2 final : public vorra::engine::Component, public ICardReceiver {
+class PlayerController2 final : public vorra::engine::Component,
+                                public ICardReceiver,
+                                public vorra::table::MoveTarget {
   public:
     // The table, as the builder hands it to the seat.
     vorra::table::TableLink* table = nullptr;
@@ -54,6 +57,8 @@ class PlayerController2 final : public vorra::engine::Component, public ICardRec
     void PhaseCompleteConfirmed();
     void InsertHandcard(CardController2& card, int32_t positionInThePile);
 
+    // A skip card given to this seat's player; the local player's own seat takes no card.
+    std::optional<Marlix::Move> MoveFor(CardController2& card) const override;
     // ICardReceiver: skip cards given to this seat's player.
     bool CanEnter(CardController2& card) override;
     void OnCardEnter(CardController2& card) override;

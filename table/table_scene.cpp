@@ -31,10 +31,13 @@
 #include "table/game_controller2.h"
 #include "table/goal_pile_controller2.h"
 #include "table/hand_card_pile_controller2.h"
+#include "table/look/drop_marks.h"
 #include "table/look/table_geometry.h"
 #include "table/look/table_look.h"
+#include "table/look/table_note.h"
 #include "table/player_controller2.h"
 #include "table/stock_pile_controller2.h"
+#include "table/table_explainer.h"
 #include "table/table_fitter.h"
 
 namespace vorra::table {
@@ -278,6 +281,11 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>(true));
     undo.interactable = false;
     controller.undoButton = &undo;
+    // What the computer players just did, between the bar's buttons.
+    Text& moveLine = ui.CreateLabel("MoveLine", bar.transform(), "", 20);
+    moveLine.overflow = engine::TextOverflow::Fit;
+    moveLine.color = style.mutedText;
+    UIBuilder::Rect(moveLine.gameObject()).Stretch(182, 8, 348, 8);
     settings.transform().SetAsLastSibling();
 
     controller.okDialog = &::BuildOkDialog(engine);
@@ -290,6 +298,25 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     for (BaseLayout2* layout : root.GetComponentsInChildren<BaseLayout2>(true)) {
         layout->flightRegistry = flights;
     }
+
+    // The table explains refused moves, where a dragged card may go and the computer's moves.
+    TableExplainer& explainer = root.AddComponent<TableExplainer>();
+    explainer.table = &controller;
+    explainer.note = &BuildTableNote(engine, table, Rect(-view.x / 2, -view.y / 2, view.x, view.y));
+    explainer.marks = &BuildDropMarks(engine, table);
+    explainer.moveLine = &moveLine;
+    const auto place = [&explainer](MoveTarget& target, const engine::Component& onObject) {
+        explainer.places.push_back(
+            {&target, onObject.gameObject().GetComponent<engine::Collider2D>()});
+    };
+    place(discardPile, discardPile);
+    for (PlayerController2* seat : seats) {
+        place(*seat, *seat);
+        place(*seat->handCards, *seat->handCards);
+        place(*seat->firstGoal, *seat->firstGoal);
+        place(*seat->secondGoal, *seat->secondGoal);
+    }
+    controller.explainer = &explainer;
     fitter.Apply(geometry);
 }
 

@@ -247,6 +247,9 @@ void CardController2::OnBeginDrag(PointerEventData& /*data*/) {
     }
     dragging_ = true;
     ShowLifted(true);
+    if (table != nullptr) {
+        table->CardDragStarted(*this);
+    }
     HandleMove();
     if (table != nullptr) {
         vorra::engine::Transform& container = table->DraggedCardContainer();
@@ -292,9 +295,12 @@ void CardController2::OnEndDrag(PointerEventData& /*data*/) {
             dropSound->PlayOneShot(dropSound->clip);
         }
     } else if (table != nullptr) {
-        table->SynchronizeUI();
+        table->CardReleasedOverNothing(*this);
     }
     DestroyPlaceholder();
+    if (table != nullptr) {
+        table->CardDragEnded(*this);
+    }
 }
 
 void CardController2::ReleaseDrag() {
@@ -317,4 +323,7 @@ void CardController2::CancelDrag() {
     }
     currentReceiver = nullptr;
     DestroyPlaceholder();
+    if (table != nullptr) {
+        table->CardDragEnded(*this);
+    }
 }

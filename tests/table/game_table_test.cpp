@@ -81,8 +81,10 @@ TEST(GameTableTest, LabelsShowNameAndPhase) {
     TableRig rig(builder.Build());
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat0/PhaseLabel").text, "Phase 1");
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat2/PhaseLabel").text, "Phase 5");
+    // A computer seat's hand lies face down: the seat says how many cards it holds.
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat1/NameLabel").text,
-              rig.state().PlayerStates[1]->Name);
+              rig.state().PlayerStates[1]->Name + " \xC2\xB7 10 cards");
+    EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat0/NameLabel").text, "You");
     // Phase 5 has one goal: its second goal row hides itself.
     EXPECT_FALSE(Active(rig, "Table/Seat2/SecondGoal"));
     EXPECT_TRUE(Active(rig, "Table/Seat1/SecondGoal"));
@@ -126,6 +128,30 @@ TEST(GameTableTest, ASecondTapOnTheStockDrawsNothingAndUndoKeepsThePosition) {
     EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 10u);
     EXPECT_FALSE(rig.state().cardDrawn);
     (void)hand;
+}
+
+// The card of an undone draw goes back into the stock: nothing of it stays on the table, and
+// the next draw, which deals the same card again, brings it out of the stock.
+TEST(GameTableTest, AnUndoneDrawLeavesNoCardBehind) {
+    TableRig rig(PlainDeal(2).Build());
+    rig.Tap("Table/Stock");
+    rig.Settle();
+    const Marlix::CardPtr drawn = rig.state().PlayerStates[0]->HandCards.back();
+    ASSERT_EQ(rig.table().CardObjects().count(drawn->Id), 1u);
+    const std::string name = rig.Object(drawn).gameObject().name();
+
+    rig.table().UndoLastMove();
+    rig.Settle();
+    EXPECT_EQ(rig.table().CardObjects().count(drawn->Id), 0u);
+    EXPECT_EQ(rig.harness().engine().Find(name), nullptr) << name;
+
+    rig.Tap("Table/Stock");
+    rig.Settle();
+    const Marlix::CardPtr again = rig.state().PlayerStates[0]->HandCards.back();
+    EXPECT_EQ(again->Id, drawn->Id);
+    ASSERT_EQ(rig.table().CardObjects().count(again->Id), 1u);
+    EXPECT_TRUE(rig.Object(again).gameObject().activeInHierarchy());
+    EXPECT_FALSE(rig.Object(again).dragDisabled);
 }
 
 TEST(GameTableTest, TapsOnThePilesInAComputerTurnAreIgnored) {

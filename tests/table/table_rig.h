@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,12 @@ class StateBuilder {
         state_ = Marlix::Game::StartNewGame(settings, seed);
     }
 
-    // A card with an id no dealt card has.
+    // A card with an id no dealt card has. The stock's ids go on after it, as they would had
+    // the stock dealt it.
     Marlix::CardPtr Card(int32_t value, int32_t color = 1) {
-        return std::make_shared<Marlix::Card>(nextId_++, value, value < 1 ? 5 : color);
+        const int32_t id = nextId_++;
+        state_->cardIdSequence = std::max(state_->cardIdSequence, nextId_);
+        return std::make_shared<Marlix::Card>(id, value, value < 1 ? 5 : color);
     }
     Marlix::CardList Cards(const std::vector<std::pair<int32_t, int32_t>>& cards) {
         Marlix::CardList list;

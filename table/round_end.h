@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/game_state.h"
+#include "platform/engine/object.h"
+
+namespace vorra::engine {
+class GameObject;
+}
+
+class OkDialogControlller;
+class SceneLoader;
+
+// The end of a round or game on the table. Once the game has a round or game winner it scores
+// the cards left in the hands and tells the local player the result, once: the message, the
+// won or lost games counted, the winner's or loser's effect, the game saved and the result
+// dialog; its button leads through an interstitial (none in this build) to the score summary.
+// Whether the result is showing is what closes the table to further moves.
+class RoundEnd {
+  public:
+    using Action = std::function<void()>;
+
+    // The table's effects, dialog and scene loader, read when the round ends: the scene builder
+    // wires them after the table is made.
+    struct Outlets {
+        const vorra::engine::Ref<vorra::engine::GameObject>& fireworks;
+        const vorra::engine::Ref<vorra::engine::GameObject>& gameWinAudio;
+        const vorra::engine::Ref<vorra::engine::GameObject>& gameLoseAudio;
+        const vorra::engine::Ref<vorra::engine::GameObject>& phaseWinAudio;
+        const vorra::engine::Ref<vorra::engine::GameObject>& phaseLoseAudio;
+        const vorra::engine::Ref<OkDialogControlller>& okDialog;
+        const vorra::engine::Ref<SceneLoader>& sceneLoader;
+    };
+
+    explicit RoundEnd(Outlets outlets) : outlets_(outlets) {}
+    RoundEnd(const RoundEnd&) = delete;
+    RoundEnd& operator=(const RoundEnd&) = delete;
+
+    // Whether the round or game has ended; if so the hands are scored and the result shown.
+    bool CheckAndHandle(Marlix::GameState& state);
+    // Shows the result of the ended round or game; does nothing once it has been shown.
+    void ShowResult(const Marlix::GameState& state);
+    void ShowInterstitial(const std::string& unitId, Action afterClose);
+    void ShowCurrentGameSummary();
+    bool DialogShown() const { return dialogShown_; }
+
+  private:
+    Outlets outlets_;
+    bool dialogShown_ = false;
+};
