@@ -14,6 +14,7 @@
 #include "model/move.h"
 #include "model/saved_game_text.h"
 #include "platform/engine/animator.h"
+#include "platform/engine/physics2d.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/text.h"
 #include "platform/engine/widgets.h"
@@ -25,6 +26,8 @@
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/discard_pile_controller2.h"
 #include "table/goal_pile_controller2.h"
+#include "table/look/drop_marks.h"
+#include "table/look/table_note.h"
 #include "table/player_controller2.h"
 #include "table/stock_pile_controller2.h"
 #include "table/table_fitter.h"
@@ -432,6 +435,56 @@ TEST(GameTableTest, ASkipCardGoesOnlyToAnotherPlayerWithoutOneAfterTheDraw) {
     }
 }
 
+// A tap or a drop the rules refuse says why, near where it happened; the note goes by itself.
+TEST(GameTableTest, ARefusedMoveSaysWhy) {
+    TableRig rig(PlainDeal(3).Build());
+    const Marlix::CardPtr card = rig.state().PlayerStates[0]->HandCards[0];
+    rig.DragCard(card, "Table/Discard");
+    rig.Settle(0.3);
+    EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Note/Text").text, "Draw a card first.");
+    rig.Tap("Table/Stock");
+    rig.Settle(0.3);
+    rig.Tap("Table/Stock");
+    rig.Settle(0.3);
+    EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Note/Text").text,
+              "You have drawn this turn already.");
+    rig.Settle(TableNote::SHOW_SECONDS + TableNote::FADE_SECONDS + 0.5);
+    EXPECT_FALSE(Active(rig, "Table/Note"));
+}
+
+// While a card is dragged the places that take it light up, and only those.
+TEST(GameTableTest, ADraggedCardLightsThePlacesThatTakeIt) {
+    TableRig rig(WithSkipToGive(true).Build());
+    const Marlix::CardPtr skip = rig.state().PlayerStates[0]->HandCards.back();
+    const engine::Vector2 from = TableRig::Position(rig.Object(skip));
+    rig.harness().PointerDown(from);
+    rig.harness().PointerMove(from + engine::Vector2{0, 20});
+    rig.harness().PointerMove(from + engine::Vector2{0, 40});
+    const DropMarks& marks = rig.harness().Get<DropMarks>("Table/DropMarks");
+    // Seat 2 holds a skip already and seat 0 is the giver's own: only seat 1 takes it.
+    ASSERT_EQ(marks.Marked().size(), 1u);
+    const engine::Bounds seat1 = rig.harness().Get<engine::BoxCollider2D>("Table/Seat1").bounds();
+    EXPECT_NEAR(marks.Marked()[0].center().x, seat1.center.x, 0.01f);
+    EXPECT_NEAR(marks.Marked()[0].center().y, seat1.center.y, 0.01f);
+    rig.harness().PointerUp(from + engine::Vector2{0, 40});
+    rig.Settle(0.3);
+    EXPECT_TRUE(marks.Marked().empty());
+}
+
+// While the computer plays, the top bar says what each player just did.
+TEST(GameTableTest, TheTopBarSaysWhatTheComputerDid) {
+    TableRig rig(PlainDeal(2).Build());
+    const engine::Text& line = rig.harness().Get<engine::Text>("TableUI/TopBar/MoveLine");
+    EXPECT_EQ(line.text, "");
+    rig.DrawAndDiscard(rig.state().PlayerStates[0]->HandCards[0]);
+    rig.Settle(6);
+    ASSERT_EQ(rig.state().currentPlayerIndex, 0);
+    // The computer's last move of its turn is its discard.
+    const std::string name = rig.state().PlayerStates[1]->Name;
+    const std::string top = rig.state().discardPile.Peek()->StringValue();
+    EXPECT_EQ(line.text, name + " discards " + top);
+}
+
 TEST(GameTableTest, SkipAndJokerCannotBeDiscarded) {
     StateBuilder builder = PlainDeal(2);
     builder.Player(0).HandCards.push_back(builder.Card(Marlix::Card::SKIP_VALUE));
@@ -447,6 +500,9 @@ TEST(GameTableTest, SkipAndJokerCannotBeDiscarded) {
         EXPECT_FALSE(rig.table().LocalTurnEnded());
         EXPECT_EQ(rig.state().discardPile.Count(), 1);
         EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 12u);
+        // The card flies back, and the table says why.
+        EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Note/Text").text,
+                  "Only number cards go on the discard pile.");
     }
 }
 
