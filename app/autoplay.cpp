@@ -36,6 +36,7 @@ constexpr std::string_view ACCEPT_NOTICE = "Accept";
 constexpr std::string_view NEW_GAME = "NewGame";
 constexpr std::string_view START_GAME = "Play";
 constexpr std::string_view DIALOG_OK = "OkDialog/Panel/Buttons/Ok";
+constexpr std::string_view DAMAGE_NOTICE_OK = "DamageNotice/Panel/Buttons/Ok";
 constexpr std::string_view NEXT_ROUND = "Play";
 
 constexpr float INSTANT_TIME_SCALE = 20;
@@ -101,6 +102,22 @@ class Driver {
     // From wherever the last game left off to the new game's table.
     void StartGame() {
         WaitForScene(screens::MAIN_MENU_SCENE);
+        // A data folder found damaged is reported first, above everything else on the menu,
+        // as soon as the menu has started.
+        for (int frame = 0; frame < 3; ++frame) {
+            hand_.Frame();
+        }
+        hand_.WaitFor(
+            [&] {
+                return Pressable(DAMAGE_NOTICE_OK) || Pressable(NEW_GAME) ||
+                       Pressable(ACCEPT_NOTICE);
+            },
+            "the main menu");
+        if (Pressable(DAMAGE_NOTICE_OK)) {
+            hand_.Tap(DAMAGE_NOTICE_OK);
+            hand_.WaitFor([&] { return !Pressable(DAMAGE_NOTICE_OK); },
+                          "the notice of damaged data to close");
+        }
         if (!kiv::ConsentDialogController::IsAccepted()) {
             hand_.Tap(ACCEPT_NOTICE);
             hand_.WaitFor([] { return kiv::ConsentDialogController::IsAccepted(); },
@@ -111,6 +128,11 @@ class Driver {
         Configure();
         WaitForTable();
         table_.StartGame();
+    }
+
+    bool Pressable(std::string_view name) const {
+        const GameObject* object = hand_.Find(name);
+        return object != nullptr && hand_.PressPoint(*object).has_value();
     }
 
     template <class Widget>

@@ -433,7 +433,8 @@ int main(int argc, char** argv) {
     if (options.language) {
         const auto language = vorra::Device::ParseLanguage(*options.language);
         if (language == vorra::SystemLanguage::Unknown) {
-            std::cerr << "vorra: unknown language " << *options.language << "\n";
+            std::cerr << "vorra: unknown language " << *options.language
+                      << "; the game's languages are: de en fr ru\n";
             return EXIT_USAGE;
         }
         vorra::Device::OverrideLanguage(language);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ TEST_F(CommandLine, EveryUsageErrorExitsWithTwo) {
         {{"--no-such-option"}, "--no-such-option"},
         {{"stray"}, "stray"},
         {{"--lang"}, "--lang"},
-        {{"--lang", "xx"}, "unknown language xx"},
+        {{"--lang", "xx"}, "unknown language xx; the game's languages are: de en fr ru"},
         {{"--platform", "amiga"}, "unknown platform amiga"},
         {{"--screenshot", "shot.png"}, "--frames"},
         {{"--headless", "--screenshot", "shot.png", "--frames", "2"}, "needs the window"},
@@ -96,6 +97,31 @@ TEST_F(CommandLine, EveryUsageErrorExitsWithTwo) {
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_TRUE(Contains(outcome.err, c.says)) << outcome.err;
     }
+}
+
+TEST_F(CommandLine, TheLanguagesAnUnknownOneListsHaveTextsOfTheirOwn) {
+    const std::string listed = "the game's languages are:";
+    const Outcome unknown = RunVorra({"--lang", "xx"});
+    const size_t at = unknown.err.find(listed);
+    ASSERT_NE(at, std::string::npos) << unknown.err;
+    std::istringstream codes(unknown.err.substr(at + listed.size()));
+    const auto greeting = [this](const std::string& language) {
+        const Outcome outcome = RunVorra(
+            {"--data-dir", folder_.string(), "--lang", language, "--headless", "--script", "-"},
+            "print Greeting\n");
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        return outcome.out;
+    };
+    std::set<std::string> greetings;
+    int count = 0;
+    for (std::string code; codes >> code; ++count) {
+        SCOPED_TRACE(code);
+        greetings.insert(greeting(code));
+    }
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(greetings.size(), 4u);
+    // A language the game knows but has no texts for reads English.
+    EXPECT_EQ(greeting("it"), greeting("en"));
 }
 
 TEST_F(CommandLine, HelpAndVersionSucceed) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/sdl/game_icon.h"
 #include "platform/engine/sdl/sdl_audio.h"
 #include "platform/engine/sdl/sdl_renderer.h"
 
@@ -57,8 +58,11 @@ SdlBackend::SdlBackend(const SdlOptions& options) : width_(options.width), heigh
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + error);
     }
+    const std::shared_ptr<fonts::TtfFonts> fonts =
+        options.fonts ? options.fonts : fonts::DefaultFonts();
+    SetGameIcon(*window_, *fonts);
     try {
-        renderer_ = std::make_unique<SdlRenderer>(*window_, options.fonts);
+        renderer_ = std::make_unique<SdlRenderer>(*window_, fonts);
     } catch (...) {
         SDL_DestroyWindow(window_);
         SDL_Quit();

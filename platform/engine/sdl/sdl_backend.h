@@ -27,13 +27,13 @@ struct SdlOptions {
     std::shared_ptr<fonts::TtfFonts> fonts;
 };
 
-// The desktop backend: a resizable window drawn with SDL2's renderer, text in DejaVu Sans
-// through SDL2_ttf, sound through SDL2_mixer (silent when the machine has no sound device),
-// and the real clock, whose sleeps leave the processor idle between frames. Window events
-// become application events: focus, pause and resume (minimised, restored, sent to the
-// background), size changes and the mouse wheel. Nothing the first frame does not need is
-// waited for: the sound device opens once the first frames are on screen (or with an earlier
-// first sound).
+// The desktop backend: a resizable window with the game's icon, drawn with SDL2's renderer,
+// text in DejaVu Sans through SDL2_ttf, sound through SDL2_mixer (silent when the machine has
+// no sound device), and the real clock, whose sleeps leave the processor idle between
+// frames. Window events become application events: focus, pause and resume (minimised,
+// restored, sent to the background), size changes and the mouse wheel. Nothing the first
+// frame does not need is waited for: the sound device opens once the first frames are on
+// screen (or with an earlier first sound).
 class SdlBackend final : public Backend {
   public:
     // Throws when no window can be opened.
