@@ -1,6 +1,7 @@
 #include "table/table_fitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
@@ -106,7 +107,13 @@ void TableFitter::Apply(const TableGeometry& geometry) {
             }
         }
         Place(parts.skip, seat.skipCard, PILE_Z);
-        const float labelWidth = seat.seat.width * 0.6f;
+        // The name and the phase share a line: neither box reaches into the other, and a long
+        // name shrinks to fit its box.
+        float labelWidth = seat.seat.width * 0.6f;
+        if (std::fabs(seat.phaseLabel.y - seat.nameLabel.y) < seat.labelSize) {
+            labelWidth = std::min(labelWidth, std::fabs(seat.phaseLabel.x - seat.nameLabel.x) -
+                                                  seat.labelSize * 0.5f);
+        }
         PlaceLabel(parts.phaseLabel, seat.phaseLabel, labelWidth, seat.labelSize);
         PlaceLabel(parts.nameLabel, seat.nameLabel, labelWidth, seat.labelSize);
         PlaceLabel(parts.completed, seat.completedMark, seat.labelSize * 1.5f,

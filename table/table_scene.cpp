@@ -168,12 +168,10 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
         name += std::to_string(i);
         GameObject& seatObject = Child(engine, name, table);
         AddReceiverCollider(seatObject);
-        Animator& seatAnimator = BuildSeatPlate(engine, seatObject, seatGeometry, style);
         PlayerController2& seat = seatObject.AddComponent<PlayerController2>();
         seat.table = &controller;
         seat.playerIndex = i;
         seat.showHandCardsBackside = i != 0;
-        seat.seatAnimator = &seatAnimator;
 
         GameObject& hand = Child(engine, "Hand", seatObject.transform());
         AddReceiverCollider(hand);
@@ -222,6 +220,9 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
         StapleLayout& skipLayout = skip.AddComponent<StapleLayout>();
         seat.actionCardPanel = &skipLayout;
         parts.skip = &skip;
+        // The plate comes after the rows and the skip panel, so that their slots follow them
+        // when the table is refitted.
+        seat.seatAnimator = &BuildSeatPlate(engine, seatObject, seatGeometry, style);
         parts.layouts.push_back(&skipLayout);
 
         GameObject& phaseLabel = Child(engine, "PhaseLabel", seatObject.transform());

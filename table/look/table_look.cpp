@@ -241,7 +241,7 @@ Animator& BuildSeatPlate(Engine& engine, GameObject& seat, const SeatGeometry& g
         Transform& holder = pile != nullptr ? *pile : plateObject.transform();
         SpriteRenderer& slot =
             Panel(engine, holder, "Slot", Grown(rect, 2 * unit), SLOT_Z, 8 * unit, style.slot);
-        if (pile != nullptr && pile->hasRect()) {
+        if (pile != nullptr) {
             SlotFollower& follower = slot.gameObject().AddComponent<SlotFollower>();
             follower.holder = pile;
             follower.shape = &slot;

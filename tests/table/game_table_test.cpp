@@ -16,6 +16,7 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/physics2d.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
 #include "platform/engine/widgets.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
@@ -86,7 +87,9 @@ TEST(GameTableTest, LabelsShowNameAndPhase) {
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat2/PhaseLabel").text, "Phase 5");
     // A computer seat's hand lies face down: the seat says how many cards it holds.
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat1/NameLabel").text,
-              rig.state().PlayerStates[1]->Name + " \xC2\xB7 10 cards");
+              rig.state().PlayerStates[1]->Name +
+                  " \xC2\xB7 \xF0\x9F\x82\xA0"
+                  "10");
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat0/NameLabel").text, "You");
     // Phase 5 has one goal: its second goal row hides itself.
     EXPECT_FALSE(Active(rig, "Table/Seat2/SecondGoal"));
@@ -695,6 +698,45 @@ TEST(GameTableTest, ANewWindowShapeRefitsTheTable) {
              rig.state().PlayerStates[static_cast<size_t>(seat)]->HandCards) {
             const Vector2 p = TableRig::Position(rig.Object(card));
             EXPECT_TRUE(hand.Contains(p)) << p.x << "," << p.y;
+        }
+    }
+}
+
+// A table refitted to a new window shape looks as one built for it: every piece of a seat's
+// look (its plate, the slots of its rows, its labels) lies inside the seat, whatever shape the
+// window had before.
+TEST(GameTableTest, ARefitLeavesNoPieceOfTheOldLayoutBehind) {
+    const std::pair<int, int> shapes[] = {{900, 700}, {500, 700}, {720, 1280}, {1600, 700}};
+    for (const auto& [width, height] : shapes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TableRig rig(PlainDeal(4).Build());
+        rig.harness().backend().Resize(width, height);
+        rig.harness().Frames(3);
+        const TableFitter& fitter = rig.harness().Get<TableFitter>("Table");
+        for (int seat = 0; seat < 4; seat++) {
+            SCOPED_TRACE(seat);
+            const engine::Rect area = fitter.Geometry().seats[static_cast<size_t>(seat)].seat;
+            const engine::GameObject& seatObject =
+                rig.harness().Get("Table/Seat" + std::to_string(seat));
+            for (const engine::SpriteRenderer* sprite :
+                 seatObject.GetComponentsInChildren<engine::SpriteRenderer>()) {
+                // Cards fly across seats, and the glow of the seat on turn is a halo around it.
+                if (sprite->gameObject().GetComponentInParent<CardController2>() != nullptr ||
+                    sprite->gameObject().name() == "Glow") {
+                    continue;
+                }
+                const engine::Bounds bounds = sprite->bounds();
+                const float slack = 1.0f;
+                EXPECT_TRUE(bounds.min().x >= area.xMin() - slack &&
+                            bounds.max().x <= area.xMax() + slack &&
+                            bounds.min().y >= area.yMin() - slack &&
+                            bounds.max().y <= area.yMax() + slack)
+                    << sprite->gameObject().name() << " under "
+                    << sprite->transform().parent()->gameObject().name() << " spans "
+                    << bounds.min().x << ".." << bounds.max().x << " x " << bounds.min().y << ".."
+                    << bounds.max().y << ", the seat " << area.xMin() << ".." << area.xMax()
+                    << " x " << area.yMin() << ".." << area.yMax();
+            }
         }
     }
 }
