@@ -37,6 +37,7 @@ constexpr std::string_view NEW_GAME = "NewGame";
 constexpr std::string_view START_GAME = "Play";
 constexpr std::string_view DIALOG_OK = "OkDialog/Panel/Buttons/Ok";
 constexpr std::string_view DAMAGE_NOTICE_OK = "DamageNotice/Panel/Buttons/Ok";
+constexpr std::string_view NEW_GAME_YES = "NewGameQuestion/Panel/Buttons/Ok";
 constexpr std::string_view NEXT_ROUND = "Play";
 
 constexpr float INSTANT_TIME_SCALE = 20;
@@ -124,6 +125,13 @@ class Driver {
                           "the acceptance of the privacy notice");
         }
         hand_.Tap(NEW_GAME);
+        // A game left unfinished (one given up) is replaced only when the player says so.
+        hand_.WaitFor(
+            [&] { return SceneIs(screens::GAME_CONFIG_SCENE) || Pressable(NEW_GAME_YES); },
+            "the configuration screen or the question before it");
+        if (Pressable(NEW_GAME_YES)) {
+            hand_.Tap(NEW_GAME_YES);
+        }
         WaitForScene(screens::GAME_CONFIG_SCENE);
         Configure();
         WaitForTable();

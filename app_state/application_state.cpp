@@ -43,6 +43,9 @@ void ApplicationState::LoadState() {
         gameState = FromSavedText(text);
     } catch (const std::exception& error) {
         vorra::Log::Warning(std::string("Discarding the saved game: ") + error.what());
+        // A copy beside the preferences, so that the game is not lost for good; the player is
+        // told where it is.
+        Store().KeepValueAside(SAVED_GAME_KEY, DAMAGED_COPY_EXTENSION);
         DiscardSavedGame();
     }
 }

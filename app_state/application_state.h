@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "model/game_settings.h"
 #include "model/game_state.h"
@@ -16,8 +17,13 @@ namespace Marlix {
 // Base64 text of its stored form under the preference key SAVED_GAME_KEY ("state"), loads it
 // again when the main menu starts, and deletes it. Saving and loading never raise an error to the
 // caller: failures go to the log, a damaged saved game is discarded and the game in memory is kept.
+// The text of a discarded saved game is first kept beside the preferences, as
+// "state.damaged-<time>.b64" (PreferencesStore::KeepValueAside), for the player to be told.
 class ApplicationState {
   public:
+    // How the copy of a saved game that cannot be read ends: it is Base64 text.
+    static constexpr std::string_view DAMAGED_COPY_EXTENSION = ".b64";
+
     // The single instance of the app. It uses the process-wide preferences store, opened when
     // first needed, so that the data folder can be chosen before.
     static ApplicationState Instance;

@@ -16,6 +16,7 @@
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
 #include "screens/dialogs/consent_dialog_controller.h"
+#include "screens/dialogs/ok_dialog_controlller.h"
 #include "screens/game_settings_controller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/modal_page.h"
@@ -28,6 +29,8 @@
 #include "screens/shell/scene_loader.h"
 #include "screens/shell/sound_settings.h"
 #include "screens/statistics_view.h"
+#include "screens/texts/i18n_text.h"
+#include "screens/texts/privacy_policy.h"
 
 using namespace vorra::engine;
 
@@ -150,21 +153,28 @@ VerticalLayoutGroup& ButtonColumn(Shell& shell, float width, float height, float
     return column;
 }
 
-// The rules: a modal page with the help text of the device's language in a scroll view.
-ModalPage& BuildRulesPage(Shell& shell) {
-    UIBuilder& ui = shell.ui;
+// A modal page over the screen, built inactive: a title, a long text in a scroll view and an OK
+// button that closes it. Its objects are named after `name`: "<name>Page", "<name>Text" and
+// "Close<name>".
+struct TextPage {
+    ModalPage& page;
+    Text& title;
+    Text& text;
+};
+
+TextPage BuildTextPage(UIBuilder& ui, Transform& parent, const std::string& name) {
     const UIStyle& style = ui.style();
-    GameObject& root = ui.CreateElement("RulesPage", shell.area);
+    GameObject& root = ui.CreateElement(name + "Page", parent);
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
     group.modal = true;
     ui.CreateBackdrop("Dim", root.transform());
     GameObject& panel = ui.CreateOpaquePanel("Panel", root.transform());
     UIBuilder::Rect(panel).Stretch(40, 30, 40, 30);
 
-    Text& title = ui.CreateLabel("Title", panel.transform(), "Rules", style.heading);
+    Text& title = ui.CreateLabel("Title", panel.transform(), "", style.heading);
     title.bold = true;
     title.color = TITLE_GOLD;
-    LabelVariants(title, "Spielregeln", "Правила");
+    title.overflow = TextOverflow::Fit;
     UIBuilder::Rect(title.gameObject())
         .StretchWidth(1, 48, -style.padding, style.padding, style.padding);
 
@@ -172,19 +182,38 @@ ModalPage& BuildRulesPage(Shell& shell) {
     UIBuilder::Rect(body).Stretch(style.padding, 100, style.padding - 8, 84);
     UIBuilder::ScrollParts scroll = ui.CreateScrollView("Scroll", body.transform());
     scroll.content.padding = Padding{0, 8, 0, 12};
-    Text& text = ui.CreateLabel("RulesText", scroll.content.transform(), "game_rules", style.body,
+    Text& text = ui.CreateLabel(name + "Text", scroll.content.transform(), "", style.body,
                                 TextAlignment::Left);
-    LabelKey(text);
 
     ModalPage& page = root.AddComponent<ModalPage>();
     GameObject& buttonHolder = ui.CreateElement("CloseHolder", panel.transform());
     UIBuilder::Rect(buttonHolder)
         .Place(UIRect::BOTTOM, {0, style.padding}, {260, style.buttonHeight});
     Button& close = AddButton(
-        ui, "CloseRules", buttonHolder.transform(), "ok", [&page] { page.Close(); }, true);
+        ui, "Close" + name, buttonHolder.transform(), "ok", [&page] { page.Close(); }, true);
     UIBuilder::Rect(close.gameObject()).Stretch();
     root.SetActive(false);
-    return page;
+    return {page, title, text};
+}
+
+// The rules: the help text of the device's language.
+ModalPage& BuildRulesPage(Shell& shell) {
+    TextPage rules = BuildTextPage(shell.ui, shell.area, "Rules");
+    rules.title.text = "Rules";
+    LabelVariants(rules.title, "Spielregeln", "Правила");
+    rules.text.text = "game_rules";
+    LabelKey(rules.text);
+    return rules.page;
+}
+
+// The privacy policy that ships with the game, in the device's language, over the notice
+// (`notice` is the notice's root; the page lies after it on the notice's canvas).
+ModalPage& BuildPrivacyPage(UIBuilder& ui, Transform& notice) {
+    TextPage privacy = BuildTextPage(ui, *notice.parent(), "Privacy");
+    const privacy_policy::Page policy = privacy_policy::ForLanguage(I18nText::SystemLanguage());
+    privacy.title.text = std::string(policy.title);
+    privacy.text.text = std::string(policy.text);
+    return privacy.page;
 }
 
 }  // namespace
@@ -208,8 +237,7 @@ void BuildMainMenu(Engine& engine) {
         ui, "ResumeGame", column.transform(), "resume_game", [&loader] { loader.LoadGameScene(); },
         true);
     AddButton(
-        ui, "NewGame", column.transform(), "new_game", [&loader] { loader.LoadGameConfigScene(); },
-        true);
+        ui, "NewGame", column.transform(), "new_game", [&menu] { menu.NewGame(); }, true);
     AddButton(ui, "Stats", column.transform(), "game_stats",
               [&loader] { loader.LoadStatsScene(); });
     ModalPage& rules = BuildRulesPage(shell);
@@ -240,10 +268,17 @@ void BuildMainMenu(Engine& engine) {
     guard.group = consent.blocker;
     guard.dim = &dim;
     guard.sceneLoader = &loader;
+    ModalPage& privacy = BuildPrivacyPage(ui, notice);
+    consent.showPolicyPage = [&privacy] { privacy.Show(); };
 
     menu.buttonResumeGame = &resume.gameObject();
     menu.sceneLoader = &loader;
     menu.versionLabel = &version;
+    // What could not be read, on a canvas above the privacy notice and below the curtain.
+    menu.damageNotice = &BuildOkDialog(engine);
+    menu.damageNotice->gameObject().SetName("DamageNotice");
+    menu.newGameQuestion = &BuildOkDialog(engine);
+    menu.newGameQuestion->gameObject().SetName("NewGameQuestion");
 }
 
 void BuildGameConfig(Engine& engine, Marlix::NewGameSeed& newGameSeed) {

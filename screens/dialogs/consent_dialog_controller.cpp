@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/device.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/link_opener.h"
@@ -17,6 +18,7 @@
 #include "screens/dialogs/panel_width.h"
 #include "screens/dialogs/transform_scaler.h"
 #include "screens/texts/i18n_text.h"
+#include "screens/texts/privacy_policy.h"
 
 namespace kiv {
 
@@ -40,7 +42,13 @@ void ConsentDialogController::ShowDialog() {
 }
 
 void ConsentDialogController::ShowDetails() {
-    engine().links().Open(detailsLink);
+    if (!detailsLink.empty()) {
+        engine().links().Open(detailsLink);
+    } else if (showPolicyPage) {
+        showPolicyPage();
+    } else {
+        ::vorra::Log::Warning("the privacy notice has no policy to show");
+    }
 }
 
 void ConsentDialogController::OnAccept() {
@@ -63,35 +71,33 @@ namespace {
 struct ConsentTexts {
     const char* title;
     const char* body;
-    const char* details;
 };
 
-// Kept short and plain: what is stored and sent, and where to read more.
+// Kept short and plain: what is stored and what is sent; the policy's page says more.
 ConsentTexts TextsFor(::vorra::SystemLanguage language) {
     switch (language) {
         case ::vorra::SystemLanguage::German:
             return {"Datenschutz",
-                    "Vorra speichert Spielstand und Statistik auf diesem Gerät. Für die "
-                    "Weltrangliste und die Werbung werden eine zufällige Kennung und Nutzungsdaten "
-                    "an unsere Partner gesendet.",
-                    "Datenschutzerklärung"};
+                    "Vorra speichert Einstellungen, Spielstand und Statistik auf diesem Gerät. "
+                    "Für die Weltrangliste werden eine anonyme Kennung und die Zahl deiner "
+                    "gewonnenen Spiele an den Ranglistendienst des Spiels gesendet. Keine "
+                    "persönlichen Daten, keine Werbung."};
         case ::vorra::SystemLanguage::French:
             return {"Confidentialité",
-                    "Vorra enregistre la partie et les statistiques sur cet appareil. Pour le "
-                    "classement mondial et la publicité, un identifiant aléatoire et des données "
-                    "d'utilisation sont envoyés à nos partenaires.",
-                    "Politique de confidentialité"};
+                    "Vorra enregistre les réglages, la partie et les statistiques sur cet "
+                    "appareil. Pour le classement mondial, un identifiant anonyme et le nombre de "
+                    "parties gagnées sont envoyés au service de classement du jeu. Aucune donnée "
+                    "personnelle, aucune publicité."};
         case ::vorra::SystemLanguage::Russian:
             return {"Конфиденциальность",
-                    "Vorra хранит игру и статистику на этом устройстве. Для мирового рейтинга и "
-                    "рекламы нашим партнёрам передаются случайный идентификатор и данные об "
-                    "использовании.",
-                    "Политика конфиденциальности"};
+                    "Vorra хранит настройки, игру и статистику на этом устройстве. Для мирового "
+                    "рейтинга службе рейтинга игры передаются анонимный идентификатор и число "
+                    "выигранных игр. Никаких личных данных и никакой рекламы."};
         default:
             return {"Privacy",
-                    "Vorra keeps your game and statistics on this device. For the world rank and "
-                    "the ads, a random id and usage data are sent to our partners.",
-                    "Privacy policy"};
+                    "Vorra keeps your settings, your game and your statistics on this device. For "
+                    "the world rank, an anonymous id and the number of games you won are sent to "
+                    "the game's ranking service. No personal data, no advertising."};
     }
 }
 
@@ -104,6 +110,7 @@ ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, i
         parent = &ui.CreateCanvas("ConsentCanvas", sortOrder).transform();
     }
     const ConsentTexts texts = TextsFor(::vorra::Device::Language());
+    const privacy_policy::Page policy = privacy_policy::ForLanguage(::vorra::Device::Language());
 
     GameObject& root = ui.CreateElement("Consent", *parent);
     CanvasGroup& group = root.AddComponent<CanvasGroup>();
@@ -130,7 +137,7 @@ ConsentDialogController& BuildConsentDialog(Engine& engine, Transform* parent, i
     UIBuilder::Size(buttons.gameObject(), -1, style.buttonHeight);
     buttons.childAlignment = ChildAlignment::MiddleCenter;
     buttons.spacing = style.spacing * 2;
-    Button& details = ui.CreateButton("Details", buttons.transform(), texts.details,
+    Button& details = ui.CreateButton("Details", buttons.transform(), std::string(policy.title),
                                       [&controller] { controller.ShowDetails(); });
     UIBuilder::Size(details.gameObject(), 300, style.buttonHeight);
     Button& accept = ui.CreateButton(

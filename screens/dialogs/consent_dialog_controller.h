@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,15 +17,16 @@ namespace kiv {
 
 // The privacy notice: shown at start (grown by the TransformScaler on the same object) until
 // the user accepts it, which is remembered under "kiv.user_consent"; in debug mode it shows at
-// every start. Its buttons open the privacy policy in the browser and accept. While shown, the
-// group given in `blocker` (when given) is modal, so the screen beneath waits for the answer.
+// every start. Its buttons show the privacy policy and accept. While shown, the group given in
+// `blocker` (when given) is modal, so the screen beneath waits for the answer.
 class ConsentDialogController final : public ::vorra::engine::Component {
   public:
-    // The privacy policy's address unless the scene sets another.
-    static constexpr std::string_view DEFAULT_DETAILS_LINK = "https://vorra.invalid/privacy";
     static constexpr std::string_view USER_CONSENT_KEY = "kiv.user_consent";
 
-    std::string detailsLink{DEFAULT_DETAILS_LINK};
+    // A web address of the privacy policy, opened in the browser instead of the page that ships
+    // with the game; empty (as built): `showPolicyPage` shows the policy inside the game.
+    std::string detailsLink;
+    std::function<void()> showPolicyPage;
     bool debugMode = false;
     bool showOnStart = true;
     ::vorra::engine::Ref<::vorra::engine::CanvasGroup> blocker;
@@ -42,9 +44,9 @@ class ConsentDialogController final : public ::vorra::engine::Component {
 };
 
 // Builds the privacy notice with the shared look, in the device's language: a title, a short
-// text, a button for the privacy policy and one to accept. Without a parent it makes its own
-// canvas of `sortOrder`. The panel starts at scale 0; the controller's start decides whether
-// it grows.
+// text, a button for the privacy policy (labelled with the policy's title) and one to accept.
+// Without a parent it makes its own canvas of `sortOrder`. The panel starts at scale 0; the
+// controller's start decides whether it grows.
 ConsentDialogController& BuildConsentDialog(::vorra::engine::Engine& engine,
                                             ::vorra::engine::Transform* parent = nullptr,
                                             int sortOrder = 90);

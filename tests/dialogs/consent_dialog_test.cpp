@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/device.h"
 #include "platform/engine/engine.h"
@@ -114,7 +115,7 @@ TEST_F(ConsentDialogTest, ShowingAtStartFollowsTheSettings) {
     }
 }
 
-TEST_F(ConsentDialogTest, TheNoticeKeepsTheScreenWaitingAndOpensThePolicy) {
+TEST_F(ConsentDialogTest, TheNoticeKeepsTheScreenWaitingUntilAccepted) {
     Start start(Options{});
     int below = 0;
     UIBuilder ui(start.harness.engine());
@@ -125,36 +126,64 @@ TEST_F(ConsentDialogTest, TheNoticeKeepsTheScreenWaitingAndOpensThePolicy) {
     start.harness.TapScreen({20, 20});
     EXPECT_EQ(below, 0);
 
-    start.Tap("Details");
-    ASSERT_EQ(start.harness.OpenedLinks().size(), 1u);
-    EXPECT_EQ(start.harness.OpenedLinks().front(), ConsentDialogController::DEFAULT_DETAILS_LINK);
-    start.consent().detailsLink = "https://example.invalid/other";
-    start.consent().ShowDetails();
-    EXPECT_EQ(start.harness.OpenedLinks().back(), "https://example.invalid/other");
-
     start.Tap("Accept");
     start.harness.Seconds(0.5);
     start.harness.TapScreen({20, 20});
     EXPECT_EQ(below, 1);
 }
 
+// The policy button shows the page that ships with the game, unless a web address is set.
+TEST_F(ConsentDialogTest, ThePolicyButtonShowsThePageOrTheAddressSet) {
+    struct Case {
+        std::string name;
+        std::string link;
+        bool page;
+        int pagesShown;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {"as built, with its page", "", true, 1, {}},
+        {"an address set",
+         "https://example.invalid/privacy",
+         true,
+         0,
+         {"https://example.invalid/privacy"}},
+        {"neither", "", false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start start(Options{});
+        int shown = 0;
+        start.consent().detailsLink = c.link;
+        if (c.page) {
+            start.consent().showPolicyPage = [&shown] { ++shown; };
+        }
+        start.Tap("Details");
+        EXPECT_EQ(shown, c.pagesShown);
+        EXPECT_EQ(start.harness.OpenedLinks(), c.links);
+        EXPECT_FLOAT_EQ(start.scale(), 1);  // the notice waits for its answer
+    }
+}
+
 TEST_F(ConsentDialogTest, SpeaksTheDevicesLanguage) {
     struct Case {
         vorra::SystemLanguage language;
         std::string title;
+        std::string details;
     };
     const Case cases[] = {
-        {vorra::SystemLanguage::German, "Datenschutz"},
-        {vorra::SystemLanguage::French, "Confidentialité"},
-        {vorra::SystemLanguage::Russian, "Конфиденциальность"},
-        {vorra::SystemLanguage::English, "Privacy"},
-        {vorra::SystemLanguage::Japanese, "Privacy"},
+        {vorra::SystemLanguage::German, "Datenschutz", "Datenschutzerklärung"},
+        {vorra::SystemLanguage::French, "Confidentialité", "Politique de confidentialité"},
+        {vorra::SystemLanguage::Russian, "Конфиденциальность", "Политика конфиденциальности"},
+        {vorra::SystemLanguage::English, "Privacy", "Privacy policy"},
+        {vorra::SystemLanguage::Japanese, "Privacy", "Privacy policy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const vorra::ScopedLanguage language(c.language);
         Start start(Options{});
         EXPECT_TRUE(start.harness.IsShown(c.title));
+        EXPECT_EQ(start.harness.Get("Details").GetComponentInChildren<Text>()->text, c.details);
         EXPECT_EQ(start.harness.Get("Accept").GetComponentInChildren<Text>()->text, "Ok");
     }
 }

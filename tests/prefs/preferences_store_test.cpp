@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -77,30 +78,106 @@ TEST(PreferencesStore, DeletingAKeyRemovesEveryTypeUnderIt) {
     EXPECT_FALSE(PreferencesStore(store.File()).HasKey("sound"));
 }
 
-TEST(PreferencesStore, ADamagedFileIsLoggedMovedAsideAndTheStoreStartsEmpty) {
-    const char* const damaged[] = {
+PreferencesStore::Autosave Manual() {
+    PreferencesStore::Autosave manual;
+    manual.enabled = false;
+    return manual;
+}
+
+// A file the store wrote, with a saved game at its end, without its last `bytes`.
+std::string TruncatedStoreFile(size_t bytes) {
+    vorra::test::TempFolder folder;
+    {
+        PreferencesStore store(folder.Path() / "preferences.json");
+        store.SetInt("players", 3);
+        store.SetString("state", "AAEAAAD/////AQAAAAAAAAAMAgAAAAVWb3JyYQ==");
+        store.Save();
+    }
+    const std::string text = ReadText(folder.Path() / "preferences.json");
+    return text.substr(0, text.size() - bytes);
+}
+
+TEST(PreferencesStore, ADamagedFileIsMovedAsideAndReportedOnceAndTheStoreStartsEmpty) {
+    const std::string damaged[] = {
         "{\"int\": {\"players\": 4",             // cut short
+        TruncatedStoreFile(20),                  // a real file, cut off in the saved game
         "[1, 2, 3]",                             // not an object
         "{\"int\": {\"players\": \"four\"}}",    // wrong type
         "{\"int\": {\"players\": 4294967296}}",  // out of range
         "{\"text\": []}",                        // a section that is not an object
         "\xff\xfe garbage",
+        std::string(64, '\0'),  // zeros, as a write lost in a crash can leave
     };
-    for (const char* text : damaged) {
+    for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         vorra::test::TempFolder folder;
         const auto file = folder.Path() / "preferences.json";
         WriteText(file, text);
         vorra::LogCapture log;
-        const PreferencesStore store(file);
-        EXPECT_FALSE(store.HasKey("players"));
-        EXPECT_TRUE(Logged(log, vorra::LogLevel::Error, "is damaged"));
-        EXPECT_FALSE(std::filesystem::exists(file));
-        const std::vector<std::string> names = folder.Names();
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_EQ(names[0].rfind("preferences.json.damaged-", 0), 0u);
-        EXPECT_EQ(ReadText(folder.Path() / names[0]), text);
+        {
+            PreferencesStore store(file);
+            EXPECT_FALSE(store.HasKey("players"));
+            EXPECT_TRUE(Logged(log, vorra::LogLevel::Error, "is damaged"));
+            EXPECT_FALSE(std::filesystem::exists(file));
+            const std::vector<std::string> names = folder.Names();
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_EQ(names[0].rfind("preferences.json.damaged-", 0), 0u);
+            EXPECT_EQ(ReadText(folder.Path() / names[0]), text);
+            // The player is told once, with the copy's full path.
+            EXPECT_EQ(store.TakeKeptAside(),
+                      (std::vector<PreferencesStore::KeptAside>{{"", folder.Path() / names[0]}}));
+            EXPECT_TRUE(store.TakeKeptAside().empty());
+            store.SetInt("players", 2);
+        }
+        // The next start finds a sound file and nothing to tell.
+        PreferencesStore next(file);
+        EXPECT_EQ(next.GetInt("players"), 2);
+        EXPECT_TRUE(next.TakeKeptAside().empty());
     }
+}
+
+// A value that its reader refused is copied byte for byte beside the file under a new name
+// each time; the store keeps the value for the caller to drop.
+TEST(PreferencesStore, AValueKeptAsideIsCopiedExactlyAndReportedOnce) {
+    vorra::test::TempFolder folder;
+    PreferencesStore store(folder.Path() / "preferences.json", Manual());
+    const std::string text = "AAEAAAD/////AQAA+/==\nnot \"Base64\" – Ørjan\t\\";
+    store.SetString("state", text);
+    store.KeepValueAside("state", ".b64");
+    store.KeepValueAside("state", ".b64");
+    store.KeepValueAside("missing", ".b64");
+    EXPECT_EQ(store.GetString("state"), text);
+
+    const std::vector<std::string> names = folder.Names();
+    ASSERT_EQ(names.size(), 2u);
+    std::vector<PreferencesStore::KeptAside> expected;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        // state.damaged-YYYYMMDD-HHMMSS[-n].b64
+        EXPECT_EQ(name.rfind("state.damaged-", 0), 0u);
+        EXPECT_EQ(name.substr(name.size() - 4), ".b64");
+        EXPECT_GE(name.size(), std::string("state.damaged-20240101-000000.b64").size());
+        EXPECT_EQ(ReadText(folder.Path() / name), text);
+        expected.push_back({"state", folder.Path() / name});
+    }
+    std::vector<PreferencesStore::KeptAside> kept = store.TakeKeptAside();
+    std::sort(kept.begin(), kept.end(),
+              [](const auto& a, const auto& b) { return a.copy < b.copy; });
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(store.TakeKeptAside().empty());
+}
+
+TEST(PreferencesStore, AValueThatCannotBeCopiedIsReportedWithoutACopy) {
+    vorra::test::TempFolder folder;
+    WriteText(folder.Path() / "file", "");
+    PreferencesStore store(folder.Path() / "file" / "preferences.json", Manual());
+    store.SetString("state", "AAAA");
+    vorra::LogCapture log;
+    store.KeepValueAside("state", ".b64");
+    EXPECT_TRUE(Logged(log, vorra::LogLevel::Error, "cannot keep a copy of the text \"state\""));
+    EXPECT_EQ(store.TakeKeptAside(),
+              (std::vector<PreferencesStore::KeptAside>{{"state", std::filesystem::path()}}));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"file"});
 }
 
 TEST(PreferencesStore, SavingLeavesNoTemporaryFileAndReplacesTheOldOne) {
@@ -204,12 +281,6 @@ TEST(PreferencesStore, OpeningRemovesOldLeftoversOfKilledSaves) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{
                                   "other.json.tmp-a1B2c3", "preferences.json.damaged-1",
                                   "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong"}));
-}
-
-PreferencesStore::Autosave Manual() {
-    PreferencesStore::Autosave manual;
-    manual.enabled = false;
-    return manual;
 }
 
 uint32_t Bits(float value) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/scroll_view.h"
 #include "platform/engine/widgets.h"
+#include "screens/dialogs/ok_dialog_controlller.h"
 #include "screens/main_menu_controller.h"
 #include "screens/screen_builders.h"
 #include "screens/screen_components.h"
@@ -39,6 +42,7 @@
 #include "screens/shell/scene_loader.h"
 #include "screens/shell/scene_names.h"
 #include "screens/texts/i18n_text.h"
+#include "screens/texts/privacy_policy.h"
 #include "tests/screens/game_screens.h"
 #include "tests/support/data_folder_environment.h"
 
@@ -61,6 +65,8 @@ class ScreenRig {
     ScreenRig() : ScreenRig(1280, 720) {}
     ScreenRig(int width, int height) : language_(vorra::SystemLanguage::English) {
         PreferencesStore::Shared().DeleteAll();
+        // Nothing an earlier test left unreadable is told on this test's menu.
+        PreferencesStore::Shared().TakeKeptAside();
         // The privacy notice has been answered, unless a test wants it.
         PreferencesStore::Shared().SetInt("kiv.user_consent", 1);
         // The table's first-visit hints would take the first tap or back key.
@@ -122,10 +128,14 @@ TEST_F(Screens, EveryFlowGoesWhereTheFlowTableSays) {
         bool savedGame = false;
         const char* confirm = nullptr;  // a button of the question the action raises
     };
-    // The table asks before it leaves.
+    // The table asks before it leaves, the menu before a new game replaces an unfinished one.
     const char* yes = "OkDialogCanvas/OkDialog/Panel/Buttons/Ok";
+    const char* replace = "OkDialogCanvas/NewGameQuestion/Panel/Buttons/Ok";
+    const char* keep = "OkDialogCanvas/NewGameQuestion/Panel/Buttons/Cancel";
     const std::vector<Flow> flows = {
         {"main-menu", "NewGame", "game-config"},
+        {"main-menu", "NewGame", "game-config", true, replace},
+        {"main-menu", "NewGame", "main-menu", true, keep},
         {"main-menu", "ResumeGame", "game-scene-v2", true},
         {"main-menu", "Stats", "PlayerStatistics"},
         {"main-menu", "back", ""},
@@ -333,6 +343,40 @@ TEST_F(Screens, TheBackKeyLeavesTheAppWhileThePrivacyNoticeIsUp) {
     EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 0);
 }
 
+// The notice's policy button shows the policy that ships with the game, in the device's
+// language, over the notice; OK or the back key close it, and the notice still waits.
+TEST_F(Screens, ThePrivacyNoticeShowsThePolicyPageInEveryLanguage) {
+    using vorra::SystemLanguage;
+    for (const SystemLanguage language : {SystemLanguage::English, SystemLanguage::German,
+                                          SystemLanguage::French, SystemLanguage::Russian}) {
+        SCOPED_TRACE(std::string(vorra::Device::LanguageName(language)));
+        const vorra::ScopedLanguage scoped(language);
+        PreferencesStore::Shared().DeleteKey("kiv.user_consent");
+        Open("main-menu");
+        const privacy_policy::Page policy = privacy_policy::ForLanguage(language);
+        EXPECT_FALSE(h().Find("PrivacyText"));
+        EXPECT_TRUE(h().IsShown(policy.title));  // the notice's button
+        for (const bool byBackKey : {false, true}) {
+            Tap("Details");
+            h().Frames(2);
+            ASSERT_TRUE(h().Find("PrivacyText"));
+            EXPECT_EQ(h().Get<vorra::engine::Text>("PrivacyText").text, policy.text);
+            EXPECT_TRUE(h().IsShown(policy.title));
+            EXPECT_TRUE(h().OpenedLinks().empty());
+            if (byBackKey) {
+                h().PressBack();
+            } else {
+                Tap("ClosePrivacy");
+            }
+            h().Frames(2);
+            EXPECT_FALSE(h().Find("PrivacyText"));
+            EXPECT_FALSE(h().engine().quitRequested());
+            EXPECT_TRUE(h().Find("Accept"));
+        }
+        EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 0);
+    }
+}
+
 // Tab walks the controls in their order on screen, the arrows move a focused slider, Return
 // presses: a game can be configured and started without the pointer.
 TEST_F(Screens, TheKeyboardAloneConfiguresAndStartsAGame) {
@@ -406,6 +450,45 @@ TEST_F(Screens, ResumeIsOfferedOnlyForASavedGameWithoutWinner) {
         EXPECT_EQ(fresh.h().Find("ResumeGame") != nullptr, c.offered);
         EXPECT_NE(fresh.h().Find("NewGame"), nullptr);
     }
+}
+
+// A saved game that cannot be read: the menu offers no resume and tells once, above the privacy
+// notice, where the copy of the saved text is kept.
+TEST_F(Screens, TheMenuTellsOnceWhereTheUnreadableSavedGameIsKept) {
+    const std::string damaged = "this is not a saved game";
+    PreferencesStore::Shared().SetString("state", damaged);
+    PreferencesStore::Shared().DeleteKey("kiv.user_consent");
+    Open("main-menu");
+    EXPECT_EQ(h().Find("ResumeGame"), nullptr);
+    const auto& notice = h().Get<OkDialogControlller>("DamageNotice");
+    ASSERT_TRUE(notice.IsShown());
+    const std::string message = notice.Text();
+    EXPECT_EQ(message.rfind("Your saved game could not be read", 0), 0u) << message;
+    const fs::path copy = message.substr(message.rfind('\n') + 1);
+    EXPECT_EQ(copy.parent_path(), vorra::DataFolder()) << message;
+    EXPECT_EQ(copy.filename().string().rfind("state.damaged-", 0), 0u) << message;
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    EXPECT_TRUE(h().IsShown("Ok"));
+
+    // The privacy notice beneath waits for the message to be answered.
+    Tap("Accept");
+    Settle();
+    EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 0);
+    Tap("OkDialogCanvas/DamageNotice/Panel/Buttons/Ok");
+    Settle();
+    EXPECT_FALSE(notice.IsShown());
+    Tap("Accept");
+    Settle();
+    EXPECT_EQ(PreferencesStore::Shared().GetInt("kiv.user_consent", 0), 1);
+
+    // Told once: the next menu, as the next start, has nothing to say.
+    Tap("NewGame");
+    Settle();
+    ASSERT_EQ(Scene(), "game-config");
+    Open("main-menu");
+    EXPECT_FALSE(h().Get<OkDialogControlller>("DamageNotice", true).IsShown());
+    EXPECT_EQ(h().Find("ResumeGame"), nullptr);
 }
 
 TEST_F(Screens, TheMenuShowsVersionsAndTheStatisticsTheCounts) {
@@ -611,14 +694,15 @@ TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
     };
     struct View {
         const char* scene;
-        const char* open;  // a button to tap first, or none
-        const char* page;  // the page it opens, whose controls then count
+        const char* open;     // a button to tap first, or none
+        const char* page;     // the page it opens, whose controls then count
+        bool notice = false;  // the privacy notice is up (not yet accepted)
     };
     const std::vector<View> views = {
-        {"main-menu", nullptr, nullptr},        {"main-menu", "SettingsButton", "Settings"},
-        {"main-menu", "Rules", "RulesPage"},    {"game-config", nullptr, nullptr},
-        {"game-scene-v2", nullptr, nullptr},    {"game-summary", nullptr, nullptr},
-        {"PlayerStatistics", nullptr, nullptr},
+        {"main-menu", nullptr, nullptr},     {"main-menu", "SettingsButton", "Settings"},
+        {"main-menu", "Rules", "RulesPage"}, {"main-menu", "Details", "PrivacyPage", true},
+        {"game-config", nullptr, nullptr},   {"game-scene-v2", nullptr, nullptr},
+        {"game-summary", nullptr, nullptr},  {"PlayerStatistics", nullptr, nullptr},
     };
     for (const Shape shape : {Shape{1280, 720}, Shape{720, 1280}, Shape{960, 720}}) {
         for (const View& view : views) {
@@ -626,6 +710,9 @@ TEST(Fitting, EveryControlIsOnScreenAndNoneOverlap) {
                          view.scene + (view.open ? std::string(" ") + view.open : ""));
             ScreenRig screen(shape.width, shape.height);
             SaveGame(2, false);
+            if (view.notice) {
+                PreferencesStore::Shared().DeleteKey("kiv.user_consent");
+            }
             screen.Open(view.scene);
             GameObject* page = nullptr;
             if (view.open != nullptr) {

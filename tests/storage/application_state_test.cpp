@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "model/stored_game.h"
 #include "platform/core/log.h"
 #include "platform/dotnet/base64.h"
@@ -15,6 +20,13 @@ namespace {
 
 using Marlix::ApplicationState;
 using vorra::PreferencesStore;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string Dump(const Marlix::GameState& state) {
     return vorra::state::FormatDump(vorra::state::DumpGameState(state));
@@ -61,7 +73,9 @@ TEST_F(ApplicationStateTest, AFirstStartFindsNoGameAndLeavesNoKey) {
     EXPECT_FALSE(KeyOnDisk());
 }
 
-TEST_F(ApplicationStateTest, ADamagedSavedGameIsDeletedAndTheGameInMemoryKept) {
+// A saved game that cannot be read is kept beside the preferences, exactly as it was stored,
+// before it is deleted, and the player is told once.
+TEST_F(ApplicationStateTest, ADamagedSavedGameIsKeptAsideDeletedAndTheGameInMemoryKept) {
     const std::string truncated = vorra::test::ReadFixtureText("saves/truncated.b64");
     const std::string other = vorra::test::ReadFixtureText("saves/not-a-gamestate.b64");
     const std::string nullRoot = System::Convert::ToBase64String(
@@ -79,7 +93,34 @@ TEST_F(ApplicationStateTest, ADamagedSavedGameIsDeletedAndTheGameInMemoryKept) {
         EXPECT_FALSE(store_.HasKey("state"));
         EXPECT_FALSE(KeyOnDisk());
         EXPECT_TRUE(log_.Contains(vorra::LogLevel::Info, "Load state"));
+
+        const std::vector<PreferencesStore::KeptAside> kept = store_.TakeKeptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].key, "state");
+        EXPECT_EQ(kept[0].copy.parent_path(), folder_.Path());
+        const std::string name = kept[0].copy.filename().string();
+        EXPECT_EQ(name.rfind("state.damaged-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".b64") << name;
+        EXPECT_EQ(ReadText(kept[0].copy), text);
+        EXPECT_TRUE(store_.TakeKeptAside().empty());
+
+        // The next start finds no saved game and nothing to tell.
+        PreferencesStore next(File());
+        ApplicationState nextApp(next);
+        nextApp.LoadState();
+        EXPECT_TRUE(next.TakeKeptAside().empty());
     }
+}
+
+TEST_F(ApplicationStateTest, AReadableOrAbsentSavedGameKeepsNothingAside) {
+    app_.LoadState();
+    app_.gameState = vorra::test::MidGameState();
+    app_.SaveState();
+    ApplicationState next(store_);
+    next.LoadState();
+    ASSERT_NE(next.gameState, nullptr);
+    EXPECT_TRUE(store_.TakeKeptAside().empty());
+    EXPECT_EQ(folder_.Names(), std::vector<std::string>{"preferences.json"});
 }
 
 TEST_F(ApplicationStateTest, DeletingKeepsTheGameInMemoryAndALaterSaveWritesItAgain) {

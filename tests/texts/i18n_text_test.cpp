@@ -108,7 +108,7 @@ TEST(I18nTextLookup, OkIsTheSameEverywhereAndUnknownKeysComeBackUnchanged) {
 TEST(I18nTextTable, HoldsTheFourLanguagesWithTheirKeys) {
     EXPECT_EQ(I18nText::I18N().size(), 4u);
     const std::set<std::string> english = Keys(SystemLanguage::English);
-    EXPECT_EQ(english.size(), 39u);
+    EXPECT_EQ(english.size(), 43u);
     EXPECT_EQ(Keys(SystemLanguage::German), english);
 
     std::set<std::string> french = english;
@@ -116,13 +116,13 @@ TEST(I18nTextTable, HoldsTheFourLanguagesWithTheirKeys) {
     for (std::string_view key : TUTORIAL_KEYS) {
         french.erase(std::string(key));
     }
-    EXPECT_EQ(french.size(), 33u);
+    EXPECT_EQ(french.size(), 37u);
     EXPECT_EQ(Keys(SystemLanguage::French), french);
 
     std::set<std::string> russian = english;
     russian.erase("menu");
     russian.erase("undo");
-    EXPECT_EQ(russian.size(), 37u);
+    EXPECT_EQ(russian.size(), 41u);
     EXPECT_EQ(Keys(SystemLanguage::Russian), russian);
 }
 
@@ -159,21 +159,24 @@ TEST(I18nTextRules, EachLanguageHasAHelpPageWithItsLineEndings) {
     struct Case {
         SystemLanguage language;
         bool crlf;
-        size_t about;
         std::string_view mentions;
     };
     const std::vector<Case> cases = {
-        {SystemLanguage::English, true, 2000, "Hitting"},
-        {SystemLanguage::German, true, 2240, "Aussetzen"},
-        {SystemLanguage::French, false, 1080, "douze"},
-        {SystemLanguage::Russian, true, 4600, "Джокер"},
+        {SystemLanguage::English, true, "Adding cards"},
+        {SystemLanguage::German, true, "Aussetzkarte"},
+        {SystemLanguage::French, false, "carte « Passe »"},
+        {SystemLanguage::Russian, true, "Джокер"},
     };
+    // Saying the same, the pages differ in length only as their languages do.
+    const size_t english =
+        CodePoints(I18nText::GetI18nString(SystemLanguage::English, "game_rules"));
+    EXPECT_GT(english, 4000u);
     for (const Case& c : cases) {
         SCOPED_TRACE(vorra::Device::LanguageName(c.language));
         const std::string_view rules = I18nText::GetI18nString(c.language, "game_rules");
         const size_t length = CodePoints(rules);
-        EXPECT_GT(length, c.about * 8 / 10);
-        EXPECT_LT(length, c.about * 12 / 10);
+        EXPECT_GE(length, english * 9 / 10);
+        EXPECT_LT(length, english * 14 / 10);
         EXPECT_NE(rules.find(c.mentions), std::string_view::npos);
         EXPECT_NE(rules.back(), '\n');
         size_t breaks = 0;

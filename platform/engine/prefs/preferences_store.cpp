@@ -6,13 +6,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/engine/prefs/atomic_file.h"
+#include "platform/engine/prefs/damaged_copy.h"
 #include "platform/engine/prefs/data_folder.h"
 
 namespace vorra {
@@ -85,22 +86,9 @@ PreferencesStore::Entries ParseDocument(const std::string& text) {
     return entries;
 }
 
-std::string Timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 // Moves a damaged file out of the way under a name that does not exist yet.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
-    const std::string base = file.string() + ".damaged-" + Timestamp();
-    std::filesystem::path aside = base;
-    for (int n = 1; std::filesystem::exists(aside); n++) {
-        aside = base + "-" + std::to_string(n);
-    }
+    const std::filesystem::path aside = FreeDamagedCopyName(file, "");
     std::filesystem::rename(file, aside);
     return aside;
 }
@@ -318,14 +306,17 @@ void PreferencesStore::Load() {
                        "); starting empty");
             return;
         }
+        KeptAside kept;
         try {
-            const std::filesystem::path aside = MoveAside(file_);
+            kept.copy = MoveAside(file_);
             Log::Error("Preferences file " + file_.string() + " is damaged (" + damage.what() +
-                       "); moved it to " + aside.string() + " and starting empty");
+                       "); moved it to " + kept.copy.string() + " and starting empty");
         } catch (const std::exception& error) {
             Log::Error("Preferences file " + file_.string() + " is damaged (" + damage.what() +
                        ") and could not be moved aside (" + error.what() + "); starting empty");
         }
+        const std::lock_guard lock(mutex_);
+        keptAside_.push_back(std::move(kept));
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -349,6 +340,39 @@ void PreferencesStore::Load() {
             add(kTextSection, AppendString(nullptr, *slot.textValue));
         }
     }
+}
+
+void PreferencesStore::KeepValueAside(std::string_view key, std::string_view extension) {
+    std::shared_ptr<const std::string> text;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = slots_.find(key);
+        if (found == slots_.end() || !found->second.textValue) {
+            return;
+        }
+        text = found->second.textValue;
+    }
+    const std::string what = "the text \"" + std::string(key) + "\"";
+    KeptAside kept{std::string(key), {}};
+    try {
+        const std::filesystem::path folder = file_.parent_path();
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder);
+        }
+        const std::filesystem::path copy = FreeDamagedCopyName(folder / key, extension);
+        WriteFileAtomically(copy, *text);
+        kept.copy = copy;
+        Log::Info("Preferences: kept a copy of " + what + " in " + copy.string());
+    } catch (const std::exception& error) {
+        Log::Error("Preferences: cannot keep a copy of " + what + " (" + error.what() + ")");
+    }
+    const std::lock_guard lock(mutex_);
+    keptAside_.push_back(std::move(kept));
+}
+
+std::vector<PreferencesStore::KeptAside> PreferencesStore::TakeKeptAside() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(keptAside_, {});
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const {

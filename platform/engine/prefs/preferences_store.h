@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace vorra {
 
@@ -40,6 +41,8 @@ class PreferencesError : public std::runtime_error {
 // file larger than kMaxFileSize, a float that is not finite or a key or text that is not UTF-8
 // is refused when it is set (an error in the log, the old value kept, the answer false).
 // A file that cannot be read is logged, moved aside for inspection, and the store starts empty.
+// What was kept aside so (the file, or a value that its reader refused and handed to
+// KeepValueAside) is recorded for the player to be told once (TakeKeptAside).
 // All members may be called from any thread.
 class PreferencesStore {
   public:
@@ -95,6 +98,25 @@ class PreferencesStore {
     // Reads a preferences file without changing anything on disk; an absent file gives no
     // entries, a damaged one throws PreferencesError.
     static Entries ReadFile(const std::filesystem::path& file);
+
+    // A copy of something that could not be read, kept for inspection.
+    struct KeptAside {
+        // The value's key; empty for the whole file.
+        std::string key;
+        // Where the copy is; empty when none could be made.
+        std::filesystem::path copy;
+        bool operator==(const KeptAside&) const = default;
+    };
+
+    // For a text value that its reader cannot read: writes it byte for byte to a new file
+    // beside the preferences file, `<key>.damaged-<time><extension>`, and records that. The key
+    // must make a file name. The value stays in the store; the caller drops it. Never throws: a
+    // copy that cannot be written is logged and recorded without a path. Nothing happens when
+    // the key holds no text.
+    void KeepValueAside(std::string_view key, std::string_view extension);
+    // What was kept aside since the last call (the damaged file first when the store found one
+    // on opening); each record is answered once.
+    std::vector<KeptAside> TakeKeptAside();
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
@@ -171,6 +193,7 @@ class PreferencesStore {
     uint64_t failures_ = 0;
     bool stopping_ = false;
     bool writerUnavailable_ = false;
+    std::vector<KeptAside> keptAside_;
     std::thread writer_;
 };
 
