@@ -29,7 +29,7 @@ CardList& PlayerState::GetPile(int32_t index) {
     }
 }
 
-void PlayerState::AddPointsFromHandcards() {
+int32_t PlayerState::PenaltyPoints() const {
     auto sum = [](const CardList& cards) {
         int32_t points = 0;
         for (const CardPtr& card : cards) {
@@ -41,7 +41,11 @@ void PlayerState::AddPointsFromHandcards() {
     if (!PhaseCompleted) {
         points += sum(FirstGroup) + sum(SecondGroup);
     }
-    roundPoints.push_back(points);
+    return points;
+}
+
+void PlayerState::AddPointsFromHandcards() {
+    roundPoints.push_back(PenaltyPoints());
 }
 
 bool PlayerState::CanHitCardHere(const CardPtr& card) {

@@ -35,8 +35,10 @@ class PlayerState {
     bool HasWonPhase() const { return PhaseCompleted && HandCards.empty(); }
     // 0 hand, 1 first group, 2 second group.
     CardList& GetPile(int32_t index);
-    // Appends this round's penalty points: the hand, and the collected groups while the phase
-    // is not laid down.
+    // This round's penalty points as the cards lie: the hand, and the collected groups while
+    // the phase is not laid down.
+    int32_t PenaltyPoints() const;
+    // Appends PenaltyPoints() to the round points.
     void AddPointsFromHandcards();
     bool CanHitCardHere(const CardPtr& card);
     // Hand by ascending value, equal values keeping their order.

@@ -50,6 +50,7 @@ Marlix::GameStatePtr GameController2::GameStateStastic() {
 void GameController2::Awake() {
     Instance = this;
     cards_.SetFactory([this]() -> CardController2& { return InstantiateCard(); });
+    roundEnd_.RunOn(*this);
     computer_.onStep = [this](const Marlix::Game::StepReport& report,
                               const Marlix::GameState& state) {
         if (explainer) {

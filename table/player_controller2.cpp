@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/phase.h"
+#include "model/turn_rules.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/text.h"
@@ -67,14 +68,16 @@ void PlayerController2::SynchronizeUI() {
         labelPhaseName->text = label;
     }
     if (labelPlayerName) {
-        labelPlayerName->text = vorra::table::SeatLabel(*player, IsLocalPlayer());
+        labelPlayerName->text =
+            vorra::table::SeatLabel(*player, IsLocalPlayer(), Marlix::RoundIsOver(state));
     }
     // The local hand moves only while the local turn is open; once it has ended (the routine
     // is about to pass the turn) the cards stay where they are.
     const bool disableDrag = playerIndex != 0 || !table->LocalTurnOpen();
     if (handCards) {
-        handCards->SetCards(
-            table->CardObjectsFor(player->HandCards, showHandCardsBackside, disableDrag));
+        // At the end of the round every hand is turned up, so the result can be seen.
+        const bool backside = showHandCardsBackside && !Marlix::RoundIsOver(state);
+        handCards->SetCards(table->CardObjectsFor(player->HandCards, backside, disableDrag));
     }
     const Marlix::PhasePtr& phase = player->CurrentPhase;
     if (firstGoal) {

@@ -4,6 +4,8 @@
 
 #include "app_state/application_state.h"
 #include "platform/core/log.h"
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
 #include "screens/shell/scene_loader.h"
 #include "screens/texts/i18n_text.h"
@@ -53,6 +55,15 @@ void RoundEnd::ShowResult(const Marlix::GameState& state) {
     }
     vorra::Log::Info(message);
     Marlix::ApplicationState::Instance.SaveState();
+    if (host_ == nullptr) {
+        OpenDialog(message, interstitial);
+        return;
+    }
+    host_->StartCoroutine(vorra::engine::DelayedCall(
+        REVEAL_SECONDS, [this, message, interstitial] { OpenDialog(message, interstitial); }));
+}
+
+void RoundEnd::OpenDialog(const std::string& message, const std::string& interstitial) {
     if (outlets_.okDialog) {
         outlets_.okDialog->ShowDialog(
             message, std::string(I18nText::GetI18nString("ok")),

@@ -7,8 +7,9 @@
 #include "platform/engine/object.h"
 
 namespace vorra::engine {
+class Component;
 class GameObject;
-}
+}  // namespace vorra::engine
 
 class OkDialogControlller;
 class SceneLoader;
@@ -34,7 +35,13 @@ class RoundEnd {
         const vorra::engine::Ref<SceneLoader>& sceneLoader;
     };
 
+    // How long the table shows the ended round (every hand turned up, each seat's points) before
+    // the result dialog covers it, in game seconds.
+    static constexpr float REVEAL_SECONDS = 1.5f;
+
     explicit RoundEnd(Outlets outlets) : outlets_(outlets) {}
+    // The component that waits the moment before the dialog; without one it shows at once.
+    void RunOn(vorra::engine::Component& host) { host_ = &host; }
     RoundEnd(const RoundEnd&) = delete;
     RoundEnd& operator=(const RoundEnd&) = delete;
 
@@ -47,6 +54,9 @@ class RoundEnd {
     bool DialogShown() const { return dialogShown_; }
 
   private:
+    void OpenDialog(const std::string& message, const std::string& interstitial);
+
     Outlets outlets_;
+    vorra::engine::Component* host_ = nullptr;
     bool dialogShown_ = false;
 };

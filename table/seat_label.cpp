@@ -4,9 +4,12 @@
 
 namespace vorra::table {
 
-std::string SeatLabel(const Marlix::PlayerState& player, bool localSeat) {
+std::string SeatLabel(const Marlix::PlayerState& player, bool localSeat, bool roundOver) {
     std::string label = vorra::screens::PlayerName(player.Name);
-    if (!localSeat) {
+    if (roundOver) {
+        label += " \xC2\xB7 +";
+        label += std::to_string(player.PenaltyPoints());
+    } else if (!localSeat) {
         // A card's back and the count: short enough for the narrow side seats.
         label += " \xC2\xB7 \xF0\x9F\x82\xA0";
         label += std::to_string(player.HandCards.size());

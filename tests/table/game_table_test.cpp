@@ -30,6 +30,7 @@
 #include "table/look/drop_marks.h"
 #include "table/look/table_note.h"
 #include "table/player_controller2.h"
+#include "table/round_end.h"
 #include "table/stock_pile_controller2.h"
 #include "table/table_fitter.h"
 #include "tests/support/data_folder_environment.h"
@@ -293,6 +294,13 @@ TEST(GameTableTest, GoingOutWithTheLastDiscardShowsTheResultOnceAndStartsNoRouti
     rig.Settle(0.5);
     EXPECT_TRUE(rig.table().DialogShown());
     EXPECT_FALSE(rig.table().AiRunning());
+    // The table shows the ended round for a moment: every hand turned up, each seat's points.
+    EXPECT_FALSE(Dialog(rig).IsShown());
+    EXPECT_FALSE(rig.Object(rig.state().PlayerStates[1]->HandCards[0]).backSide->activeSelf());
+    EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat1/NameLabel").text,
+              rig.state().PlayerStates[1]->Name + " \xC2\xB7 +" +
+                  std::to_string(rig.state().PlayerStates[1]->roundPoints.back()));
+    rig.Settle(RoundEnd::REVEAL_SECONDS);
     EXPECT_TRUE(Dialog(rig).IsShown());
     EXPECT_EQ(Dialog(rig).Text(), std::string(I18nText::GetI18nString("you_won_the_phase")));
     rig.Settle(3);
@@ -331,6 +339,7 @@ TEST(GameTableTest, TheGameIsCountedOnceForTheWinner) {
         TableRig rig(builder.Build());
         rig.table().SynchronizeUI();
         rig.table().SynchronizeUI();
+        rig.Settle(RoundEnd::REVEAL_SECONDS + 0.5);
         EXPECT_TRUE(Dialog(rig).IsShown());
         EXPECT_EQ(PlayerStatisticsController::GamesWon(), c.won);
         EXPECT_EQ(PlayerStatisticsController::GamesLost(), c.lost);
@@ -808,7 +817,7 @@ TEST(GameTableTest, RoundsFollowEachOtherThroughTheSummary) {
                 << " ai " << rig.table().AiRunning() << " ended " << rig.table().LocalTurnEnded()
                 << " move " << Marlix::LocalMoveName(Marlix::NextLocalMove(rig.state()).kind);
             ASSERT_NE(rig.state().PhaseWinner(), nullptr);
-            rig.Settle(1);
+            rig.Settle(RoundEnd::REVEAL_SECONDS + 1);
             rig.TapUI(Dialog(rig).btOk->gameObject());
             ASSERT_TRUE(rig.harness().FramesUntil([&] {
                 return rig.harness().engine().activeScene().name() == screens::GAME_SUMMARY_SCENE;
