@@ -63,6 +63,12 @@ Move Move::ServeSkip(Mover by) {
     return Make(MoveKind::ServeSkip, by);
 }
 
+Move Move::SortHand(HandOrder order) {
+    Move move = Make(MoveKind::SortHand, Mover::Person);
+    move.order = order;
+    return move;
+}
+
 const char* MoveName(MoveKind kind) {
     switch (kind) {
         case MoveKind::DrawFromStock:
@@ -83,6 +89,8 @@ const char* MoveName(MoveKind kind) {
             return "take-into-hand";
         case MoveKind::ServeSkip:
             return "serve-skip";
+        case MoveKind::SortHand:
+            return "sort-hand";
     }
     return "move";
 }

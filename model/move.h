@@ -33,7 +33,12 @@ enum class MoveKind : uint8_t {
     TakeIntoHand,
     // The seat on turn loses the turn to the skip card it holds.
     ServeSkip,
+    // The hand put in order: by value, or by colour and then value (order).
+    SortHand,
 };
+
+// How SortHand orders the hand; equal cards keep their order.
+enum class HandOrder : uint8_t { ByValue, ByColour };
 
 // One thing a player does in a turn. Gestures, keys, autoplay and the computer all make one;
 // the turn's rules (model/turn_rules.h) refuse it with a reason or apply it.
@@ -52,6 +57,8 @@ struct Move {
     GroupEnd end = GroupEnd::Back;
     // PutIntoGoal, TakeIntoHand: the index the card takes in the row; AT_END appends.
     int32_t position = AT_END;
+    // SortHand: the order.
+    HandOrder order = HandOrder::ByValue;
 
     static Move DrawFromStock(Mover by = Mover::Person);
     static Move DrawFromDiscard(Mover by = Mover::Person);
@@ -64,6 +71,7 @@ struct Move {
     static Move GiveSkip(CardPtr card, int32_t targetSeat, Mover by = Mover::Person);
     static Move TakeIntoHand(CardPtr card, int32_t position = AT_END);
     static Move ServeSkip(Mover by = Mover::Person);
+    static Move SortHand(HandOrder order);
 };
 
 // Why a move is refused; None when it is allowed.

@@ -200,6 +200,7 @@ MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move) {
             return GiveSkipRefusal(state, seat, mover, move);
         case MoveKind::TakeIntoHand:
             return MayMove(mover, move.card) ? MoveRefusal::None : MoveRefusal::NotYourCard;
+        case MoveKind::SortHand:
         case MoveKind::ServeSkip:
             break;
     }
@@ -260,6 +261,20 @@ void Apply(GameState& state, int32_t seat, const Move& move) {
             mover.ActionCard = nullptr;
             state.cardDrawn = true;
             state.cardDisposed = true;
+            return;
+        case MoveKind::SortHand:
+            if (move.order == HandOrder::ByValue) {
+                mover.SortCards();
+            } else {
+                // Colour first, then value; jokers and skip cards (colour 5 or 0) go last.
+                const auto rank = [](const Card& card) {
+                    const int32_t colour = card.color >= 1 && card.color <= 4 ? card.color : 5;
+                    return colour * 100 + card.Value;
+                };
+                std::stable_sort(
+                    mover.HandCards.begin(), mover.HandCards.end(),
+                    [&rank](const CardPtr& a, const CardPtr& b) { return rank(*a) < rank(*b); });
+            }
             return;
     }
 }

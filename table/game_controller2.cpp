@@ -6,6 +6,7 @@
 
 #include "app_state/application_state.h"
 #include "lib/rect_transform_extensions.h"
+#include "model/card_list.h"
 #include "model/turn_rules.h"
 #include "platform/core/log.h"
 #include "platform/engine/audio.h"
@@ -69,6 +70,21 @@ void GameController2::CardDragEnded(CardController2& card) {
     (void)card;
     if (explainer) {
         explainer->ClearMarks();
+    }
+}
+
+void GameController2::CardDoubleClicked(CardController2& card) {
+    const Marlix::PlayerStatePtr local = GameState()->GetPlayerState(0);
+    if (local != nullptr && card.Card() != nullptr &&
+        Marlix::ListContains(local->HandCards, card.Card())) {
+        PlayLocalMove(Marlix::Move::Discard(card.Card()));
+    }
+}
+
+void GameController2::SortHand() {
+    if (PlayLocalMove(Marlix::Move::SortHand(nextOrder_)) == Marlix::MoveRefusal::None) {
+        nextOrder_ = nextOrder_ == Marlix::HandOrder::ByValue ? Marlix::HandOrder::ByColour
+                                                              : Marlix::HandOrder::ByValue;
     }
 }
 

@@ -102,6 +102,10 @@ class GameController2 final : public vorra::engine::Component,
     void CardDragStarted(CardController2& card) override;
     void CardDragEnded(CardController2& card) override;
     void CardReleasedOverNothing(CardController2& card) override;
+    // A double click on a hand card discards it, as a drop on the discard pile would.
+    void CardDoubleClicked(CardController2& card) override;
+    // The sort button: the hand by value, then by colour at the next press, and so on.
+    void SortHand();
 
     // Table view.
     PlayerController2* GetPlayerControllert(int32_t playerIndex) const;
@@ -163,6 +167,7 @@ class GameController2 final : public vorra::engine::Component,
     vorra::engine::Vector2 PlaceOf(const Marlix::Move& move) const;
 
     CardRegistry cards_;
+    Marlix::HandOrder nextOrder_ = Marlix::HandOrder::ByValue;
     ComputerRoutine computer_{*this, *this, &GameController2::GameStateStastic};
     RoundEnd roundEnd_{RoundEnd::Outlets{.fireworks = Fireworks,
                                          .gameWinAudio = GameWinAudio,

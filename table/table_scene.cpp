@@ -282,11 +282,15 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     screens::LabelKey(*undo.gameObject().GetComponentInChildren<Text>(true));
     undo.interactable = false;
     controller.undoButton = &undo;
+    // Sorts the local hand, by value and by colour in turn.
+    TopBarButton(ui, bar.transform(), "Sort",
+                 screens::InLanguage("Sort", "Sortieren", "Trier", "Сортировать"), UIRect::TOP_LEFT,
+                 182, [&controller] { controller.SortHand(); });
     // What the computer players just did, between the bar's buttons.
     Text& moveLine = ui.CreateLabel("MoveLine", bar.transform(), "", 20);
     moveLine.overflow = engine::TextOverflow::Fit;
     moveLine.color = style.mutedText;
-    UIBuilder::Rect(moveLine.gameObject()).Stretch(182, 8, 348, 8);
+    UIBuilder::Rect(moveLine.gameObject()).Stretch(348, 8, 348, 8);
     settings.transform().SetAsLastSibling();
 
     controller.okDialog = &::BuildOkDialog(engine);

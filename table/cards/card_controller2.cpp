@@ -12,6 +12,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
+#include "platform/engine/time.h"
 #include "screens/fitting/camera_extensions.h"
 #include "table/cards/card_look.h"
 #include "table/cards/card_receiver.h"
@@ -301,6 +302,20 @@ void CardController2::OnEndDrag(PointerEventData& /*data*/) {
     if (table != nullptr) {
         table->CardDragEnded(*this);
     }
+}
+
+void CardController2::OnPointerClick(PointerEventData& /*data*/) {
+    if (DragBlocked() || table == nullptr) {
+        lastClick_ = -1;
+        return;
+    }
+    const float now = vorra::engine::Time::unscaledTime();
+    if (lastClick_ >= 0 && now - lastClick_ <= DOUBLE_CLICK_SECONDS) {
+        lastClick_ = -1;
+        table->CardDoubleClicked(*this);
+        return;
+    }
+    lastClick_ = now;
 }
 
 void CardController2::ReleaseDrag() {

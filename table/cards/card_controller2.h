@@ -30,10 +30,13 @@ class Text;
 class CardController2 : public vorra::engine::Component,
                         public vorra::engine::IBeginDragHandler,
                         public vorra::engine::IDragHandler,
-                        public vorra::engine::IEndDragHandler {
+                        public vorra::engine::IEndDragHandler,
+                        public vorra::engine::IPointerClickHandler {
   public:
     // The placeholder's opacity.
     static constexpr float PLACEHOLDER_ALPHA = 0.7f;
+    // Two clicks on a card at most this far apart, in real seconds, are a double click.
+    static constexpr float DOUBLE_CLICK_SECONDS = 0.45f;
 
     // Scene wiring (set by the card template).
     uint32_t maskToHit = vorra::table::RECEIVER_MASK;
@@ -102,6 +105,9 @@ class CardController2 : public vorra::engine::Component,
 
     // Whether drag events reach the card: not while dragDisabled, nor while a layout flies it.
     bool DragBlocked() const { return dragDisabled || flightHolds_ > 0; }
+    // A click of a card that may be dragged; the second within DOUBLE_CLICK_SECONDS tells the
+    // table of a double click.
+    void OnPointerClick(vorra::engine::PointerEventData& data) override;
     bool IsDragging() const { return dragging_; }
     // A layout's animation holds the card's dragging for as long as it moves the card.
     void HoldDrag() { ++flightHolds_; }
@@ -118,6 +124,8 @@ class CardController2 : public vorra::engine::Component,
     std::array<float, 3> valueSizes_{};
     std::array<float, 3> valueHeights_{};
     int flightHolds_ = 0;
+    // When the card was last clicked (real time); below zero: not yet.
+    float lastClick_ = -1;
     bool dragging_ = false;
     // The parts SetCovered switched off, to switch on again.
     std::vector<vorra::engine::Ref<vorra::engine::Component>> coveredParts_;

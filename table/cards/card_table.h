@@ -20,6 +20,8 @@ class ICardTable {
     // A drag of the card began, or ended (dropped or not).
     virtual void CardDragStarted(CardController2& card) { (void)card; }
     virtual void CardDragEnded(CardController2& card) { (void)card; }
+    // The card was clicked twice in quick succession.
+    virtual void CardDoubleClicked(CardController2& card) { (void)card; }
     // The card was released where no receiver takes it: it goes back to its place.
     virtual void CardReleasedOverNothing(CardController2& card) {
         (void)card;

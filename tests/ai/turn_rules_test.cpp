@@ -233,6 +233,17 @@ TEST(TurnRules, TheEndOfTheTurnIsFinal) {
     }
 }
 
+TEST(TurnRules, TheHandSortsByValueOrByColour) {
+    auto state = LocalTurn();
+    Seat(*state, 0).HandCards = vorra::test::ColoredCards({{9, 2}, {3, 4}, {J, 5}, {3, 1}, {7, 2}});
+    EXPECT_EQ(Marlix::Refusal(*state, 1, Move::SortHand(Marlix::HandOrder::ByValue)),
+              MoveRefusal::NotYourTurn);
+    Marlix::Apply(*state, 0, Move::SortHand(Marlix::HandOrder::ByColour));
+    EXPECT_EQ(vorra::test::Ids(Seat(*state, 0).HandCards), (std::vector<int>{4, 5, 1, 2, 3}));
+    Marlix::Apply(*state, 0, Move::SortHand(Marlix::HandOrder::ByValue));
+    EXPECT_EQ(vorra::test::Ids(Seat(*state, 0).HandCards), (std::vector<int>{3, 4, 2, 5, 1}));
+}
+
 // Every move of the person's that the table's own statement of its rules accepts, the rule
 // set accepts, and the other way round, over the positions of many self-played games.
 class Positions : public Marlix::SelfPlay::Observer {

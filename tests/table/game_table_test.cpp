@@ -497,6 +497,55 @@ TEST(GameTableTest, TheTopBarSaysWhatTheComputerDid) {
     EXPECT_EQ(line.text, name + " discards " + top);
 }
 
+// A double click on a hand card discards it once a card is drawn; before, the table says why.
+TEST(GameTableTest, ADoubleClickDiscardsAHandCard) {
+    TableRig rig(PlainDeal(3).Build());
+    const Marlix::CardPtr card = rig.state().PlayerStates[0]->HandCards[2];
+    const auto doubleClick = [&rig, &card] {
+        const Vector2 at = TableRig::Position(rig.Object(card)) + Vector2{-20, 0};
+        rig.harness().Tap(at);
+        rig.harness().Tap(at);
+        rig.Settle(0.2);
+    };
+    doubleClick();
+    EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Note/Text").text, "Draw a card first.");
+    EXPECT_EQ(rig.state().discardPile.Count(), 1);
+    rig.Tap("Table/Stock");
+    rig.Settle(0.6);
+    doubleClick();
+    EXPECT_TRUE(Marlix::SameCard(rig.state().discardPile.Peek(), card));
+    EXPECT_TRUE(rig.table().LocalTurnEnded());
+}
+
+// The sort button orders the hand by value, then by colour, in turn.
+TEST(GameTableTest, TheSortButtonOrdersTheHand) {
+    TableRig rig(PlainDeal(2).Build());
+    const auto values = [&rig] {
+        std::vector<int32_t> seen;
+        for (const Marlix::CardPtr& card : rig.state().PlayerStates[0]->HandCards) {
+            seen.push_back(card->color * 100 + card->Value);
+        }
+        return seen;
+    };
+    rig.TapUI("TableUI/TopBar/Sort");
+    rig.Settle(0.6);
+    std::vector<int32_t> byValue;
+    for (const Marlix::CardPtr& card : rig.state().PlayerStates[0]->HandCards) {
+        byValue.push_back(card->Value);
+    }
+    EXPECT_TRUE(std::is_sorted(byValue.begin(), byValue.end()));
+    rig.TapUI("TableUI/TopBar/Sort");
+    rig.Settle(0.6);
+    const std::vector<int32_t> byColour = values();
+    EXPECT_TRUE(std::is_sorted(byColour.begin(), byColour.end()));
+    // The cards on the table follow the model's order.
+    const Marlix::CardList& hand = rig.state().PlayerStates[0]->HandCards;
+    for (size_t i = 1; i < hand.size(); i++) {
+        EXPECT_LT(TableRig::Position(rig.Object(hand[i - 1])).x,
+                  TableRig::Position(rig.Object(hand[i])).x);
+    }
+}
+
 TEST(GameTableTest, SkipAndJokerCannotBeDiscarded) {
     StateBuilder builder = PlainDeal(2);
     builder.Player(0).HandCards.push_back(builder.Card(Marlix::Card::SKIP_VALUE));
