@@ -11,7 +11,7 @@ std::string SeatLabel(const Marlix::PlayerState& player, bool localSeat, bool ro
         label += std::to_string(player.PenaltyPoints());
     } else if (!localSeat) {
         // A card's back and the count: short enough for the narrow side seats.
-        label += " \xC2\xB7 \xF0\x9F\x82\xA0";
+        label += " \xF0\x9F\x82\xA0";
         label += std::to_string(player.HandCards.size());
     }
     return label;

@@ -92,12 +92,14 @@ void TableExplainer::ClearMarks() {
 
 void TableExplainer::ShowStep(const Marlix::Game::StepReport& report,
                               const Marlix::GameState& state) {
-    if (!moveLine) {
+    const std::string line = MoveLine(report, state);
+    if (line.empty()) {
         return;
     }
-    const std::string line = MoveLine(report, state);
-    if (!line.empty()) {
-        moveLine->text = line;
+    for (const vorra::engine::Ref<vorra::engine::Text>& moveLine : moveLines) {
+        if (moveLine) {
+            moveLine->text = line;
+        }
     }
 }
 

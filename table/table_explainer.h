@@ -37,7 +37,9 @@ class TableExplainer final : public vorra::engine::Component {
     TableLink* table = nullptr;
     vorra::engine::Ref<TableNote> note;
     vorra::engine::Ref<DropMarks> marks;
-    vorra::engine::Ref<vorra::engine::Text> moveLine;
+    // The places the move line shows in: the top bar's, and the table's own for a portrait
+    // window, whose bar has no room; the fitter shows one of them.
+    std::vector<vorra::engine::Ref<vorra::engine::Text>> moveLines;
     std::vector<DropPlace> places;
 
     // Says why the move was refused, above `near` (world units).

@@ -81,6 +81,7 @@ void TableFitter::Apply(const TableGeometry& geometry) {
     if (confirmPanel != nullptr) {
         FitToRect(*confirmPanel, geometry.confirmPanel);
     }
+    PlaceMoveLine(geometry);
     for (size_t i = 0; i < seats.size(); i++) {
         const SeatParts& parts = seats[i];
         const SeatGeometry& seat = geometry.seats[i];
@@ -118,6 +119,28 @@ void TableFitter::Apply(const TableGeometry& geometry) {
         PlaceLabel(parts.nameLabel, seat.nameLabel, labelWidth, seat.labelSize);
         PlaceLabel(parts.completed, seat.completedMark, seat.labelSize * 1.5f,
                    seat.labelSize * 1.2f);
+    }
+}
+
+void TableFitter::PlaceMoveLine(const TableGeometry& geometry) {
+    if (moveLineBar == nullptr || moveLineTable == nullptr) {
+        return;
+    }
+    // In portrait the seats of the computer players lie across the top and the piles below
+    // them: the band between is free.
+    float top = geometry.view.y / 2;
+    for (size_t i = 1; i < geometry.seats.size(); i++) {
+        if (geometry.seats[i].visible) {
+            top = std::min(top, geometry.seats[i].seat.yMin());
+        }
+    }
+    const float bottom = std::max(geometry.stock.yMax(), geometry.discard.yMax());
+    const float size = geometry.seats[0].labelSize * 1.1f;
+    const bool inBand = !geometry.landscape && top - bottom > size * 2;
+    moveLineBar->SetActive(!inBand);
+    moveLineTable->SetActive(inBand);
+    if (inBand) {
+        PlaceLabel(moveLineTable, {0, (top + bottom) / 2}, geometry.view.x * 0.92f, size);
     }
 }
 

@@ -48,6 +48,10 @@ class TableFitter final : public vorra::engine::Component {
     vorra::engine::GameObject* confirmPanel = nullptr;
     std::array<SeatParts, 4> seats{};
     std::vector<BaseLayout2*> layouts;
+    // The line of the computer's moves: in the top bar for a landscape window, on the table
+    // between the seats and the piles for a portrait one.
+    vorra::engine::GameObject* moveLineBar = nullptr;
+    vorra::engine::GameObject* moveLineTable = nullptr;
 
     // Places everything on `geometry` (without laying the cards out).
     void Apply(const TableGeometry& geometry);
@@ -59,6 +63,8 @@ class TableFitter final : public vorra::engine::Component {
     void Update() override;
 
   private:
+    void PlaceMoveLine(const TableGeometry& geometry);
+
     TableGeometry geometry_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;

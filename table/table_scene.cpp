@@ -309,7 +309,11 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     explainer.table = &controller;
     explainer.note = &BuildTableNote(engine, table, Rect(-view.x / 2, -view.y / 2, view.x, view.y));
     explainer.marks = &BuildDropMarks(engine, table);
-    explainer.moveLine = &moveLine;
+    GameObject& tableLine = Child(engine, "MoveLine", table);
+    Text& tableLineText = AddLabel(tableLine, style, false);
+    explainer.moveLines = {&moveLine, &tableLineText};
+    fitter.moveLineBar = &moveLine.gameObject();
+    fitter.moveLineTable = &tableLine;
     const auto place = [&explainer](MoveTarget& target, const engine::Component& onObject) {
         explainer.places.push_back(
             {&target, onObject.gameObject().GetComponent<engine::Collider2D>()});

@@ -89,7 +89,7 @@ TEST(GameTableTest, LabelsShowNameAndPhase) {
     // A computer seat's hand lies face down: the seat says how many cards it holds.
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat1/NameLabel").text,
               rig.state().PlayerStates[1]->Name +
-                  " \xC2\xB7 \xF0\x9F\x82\xA0"
+                  " \xF0\x9F\x82\xA0"
                   "10");
     EXPECT_EQ(rig.harness().Get<engine::Text>("Table/Seat0/NameLabel").text, "You");
     // Phase 5 has one goal: its second goal row hides itself.
