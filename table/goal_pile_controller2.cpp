@@ -10,10 +10,13 @@
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/goal_hint.h"
+#include "table/label_place.h"
 #include "table/look/table_look.h"
 #include "table/pile_cards.h"
-#include "table/player_controller2.h"
-#include "table/table_fitter.h"
+
+Marlix::PlayerStatePtr GoalPileController2::Owner() const {
+    return table != nullptr ? table->Game().GetPlayerState(seat) : nullptr;
+}
 
 void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal,
                                         const Marlix::CardList* cards) {
@@ -26,16 +29,15 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal,
     if (labelGoal) {
         labelGoal->text = goal->ToString();
     }
-    if (cards == nullptr || !playerController || !cardContainer || table == nullptr) {
+    if (cards == nullptr || !cardContainer || table == nullptr) {
         return;
     }
-    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
+    const Marlix::PlayerStatePtr owner = Owner();
     // Only the local player's own groups move, in the local turn, until the phase is laid down.
-    const bool ownTurn = playerController->IsLocalPlayer() && table->LocalTurnOpen();
+    const bool ownTurn = IsLocalSeat() && table->LocalTurnOpen();
     const bool disableDrag = !ownTurn || owner == nullptr || owner->PhaseCompleted;
     gameObject().SetActive(true);
-    if (labelGoal && playerController->IsLocalPlayer() && owner != nullptr &&
-        !owner->PhaseCompleted) {
+    if (labelGoal && IsLocalSeat() && owner != nullptr && !owner->PhaseCompleted) {
         // While the phase is collected the row says what it still lacks.
         const std::string hint = vorra::table::GoalHint(*goal, *cards);
         if (!hint.empty()) {
@@ -60,10 +62,8 @@ void GoalPileController2::PlaceLabel() {
     vorra::engine::Transform& label = labelGoal->transform();
     // Only the local player, collecting a phase, needs the goal once cards cover the row; laid
     // groups show what they are by their cards.
-    const Marlix::PlayerStatePtr owner =
-        playerController ? playerController->PlayerState() : nullptr;
-    const bool covered = pile != nullptr && !pile->empty() && playerController &&
-                         playerController->IsLocalPlayer() && owner != nullptr &&
+    const Marlix::PlayerStatePtr owner = Owner();
+    const bool covered = pile != nullptr && !pile->empty() && IsLocalSeat() && owner != nullptr &&
                          !owner->PhaseCompleted;
     if (labelTag) {
         labelTag->SetActive(covered);
@@ -100,13 +100,10 @@ void GoalPileController2::PlaceLabel() {
 }
 
 Marlix::Move GoalPileController2::MoveFor(CardController2& card, int32_t index) const {
-    const int32_t seat = playerController ? playerController->playerIndex : -1;
-    const Marlix::PlayerStatePtr owner =
-        playerController ? playerController->PlayerState() : nullptr;
+    const Marlix::PlayerStatePtr owner = Owner();
     // The local player collects into the own rows until the phase is laid down; every other drop
     // on a row is a hit, which goes to the front when the card takes the row's first place.
-    if (playerController && playerController->IsLocalPlayer() && owner != nullptr &&
-        !owner->PhaseCompleted) {
+    if (IsLocalSeat() && owner != nullptr && !owner->PhaseCompleted) {
         return Marlix::Move::PutIntoGoal(card.Card(), group, index);
     }
     return Marlix::Move::Hit(card.Card(), seat, group,
@@ -123,7 +120,7 @@ std::optional<Marlix::Move> GoalPileController2::MoveFor(CardController2& card) 
 }
 
 bool GoalPileController2::CanEnter(CardController2& card) {
-    if (table == nullptr || card.Card() == nullptr || !playerController) {
+    if (table == nullptr || card.Card() == nullptr) {
         return false;
     }
     // A hit may go to either end; the row accepts the card when one of them takes it.
@@ -135,10 +132,10 @@ void GoalPileController2::OnCardEnter(CardController2& card) {
 }
 
 void GoalPileController2::OnCardOver(CardController2& card) {
-    if (!cardContainer || !playerController || pile == nullptr || table == nullptr) {
+    if (!cardContainer || pile == nullptr || table == nullptr) {
         return;
     }
-    const Marlix::PlayerStatePtr owner = playerController->PlayerState();
+    const Marlix::PlayerStatePtr owner = Owner();
     vorra::engine::Transform& placeholder = card.Placeholder().transform();
     if (owner == nullptr || !owner->PhaseCompleted) {
         cardContainer->InsertChild(placeholder, card.transform().position());

@@ -29,7 +29,9 @@ class GoalPileController2 final : public vorra::engine::Component,
   public:
     vorra::engine::Ref<PlayerController2> playerController;
     vorra::table::TableLink* table = nullptr;
-    // 1 for the seat's first goal, 2 for its second.
+    // The seat the row belongs to (its index in the game), and 1 for the seat's first goal, 2
+    // for its second.
+    int32_t seat = -1;
     int32_t group = 1;
     vorra::engine::Ref<vorra::engine::Text> labelGoal;
     vorra::engine::Ref<HorizontalCardLayout2> cardContainer;
@@ -56,6 +58,9 @@ class GoalPileController2 final : public vorra::engine::Component,
     void OnCardExit(CardController2& card) override;
 
   private:
+    // The player of the row's seat, or null.
+    Marlix::PlayerStatePtr Owner() const;
+    bool IsLocalSeat() const { return seat == 0; }
     // The move a drop of the card makes here, at the given place in the row.
     Marlix::Move MoveFor(CardController2& card, int32_t index) const;
     void PlaceLabel();

@@ -9,7 +9,6 @@
 #include "table/cards/card_controller2.h"
 #include "table/cards/horizontal_card_layout2.h"
 #include "table/pile_cards.h"
-#include "table/player_controller2.h"
 
 void HandCardPileController2::SetCards(const std::vector<CardController2*>& childs) {
     if (!cardContainer) {
@@ -48,8 +47,9 @@ void HandCardPileController2::OnCardDrop(CardController2& card) {
     if (card.HasPlaceholder()) {
         card.Placeholder().transform().SetParent(nullptr, true);
     }
-    if (playerController) {
-        playerController->InsertHandcard(card, index);
+    // As the seat's InsertHandcard: the card leaves wherever it lies for the hand.
+    if (table != nullptr && card.Card() != nullptr) {
+        table->PlayLocalMove(Marlix::Move::TakeIntoHand(card.Card(), index));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/transform.h"
 #include "table/cards/base_layout2.h"
 #include "table/goal_pile_controller2.h"
+#include "table/label_place.h"
 #include "table/look/table_look.h"
 
 namespace vorra::table {
@@ -40,17 +41,6 @@ void Place(GameObject* object, const Rect& rect, float z) {
 }
 
 }  // namespace
-
-void PlaceLabel(GameObject* object, Vector2 centre, float width, float size) {
-    if (object == nullptr) {
-        return;
-    }
-    object->transform().SetPosition({centre.x, centre.y, LABEL_Z});
-    object->transform().SetRect({width, size * 1.3f});
-    if (auto* text = object->GetComponent<engine::Text>()) {
-        text->fontSize = size;
-    }
-}
 
 void TableFitter::Apply(const TableGeometry& geometry) {
     geometry_ = geometry;

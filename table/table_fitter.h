@@ -28,11 +28,6 @@ struct SeatParts {
     std::vector<BaseLayout2*> layouts;
 };
 
-// Centres the object's one line of text, `size` high, on `centre` at the labels' depth, in a
-// box `width` wide; nothing without an object.
-void PlaceLabel(vorra::engine::GameObject* object, vorra::engine::Vector2 centre, float width,
-                float size);
-
 // Keeps the table fitted to the window: places every seat, pile, label and collider on the
 // rectangles of the table geometry, and when the window's shape changes computes the geometry
 // anew, moves everything and lays every card row and stack out again without animation.

@@ -205,6 +205,7 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
             GoalPileController2& goalPile = goal.AddComponent<GoalPileController2>();
             goalPile.playerController = &seat;
             goalPile.table = &controller;
+            goalPile.seat = i;
             goalPile.group = g + 1;
             goalPile.cardContainer = &goalLayout;
             goalPile.labelGoal = &goalText;

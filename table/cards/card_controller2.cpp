@@ -1,6 +1,7 @@
 #include "table/cards/card_controller2.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "lib/comparers.h"
 #include "lib/engine/color_extensions.h"
@@ -17,7 +18,6 @@
 #include "table/cards/card_look.h"
 #include "table/cards/card_receiver.h"
 #include "table/cards/card_table.h"
-#include "table/cards/card_template.h"
 
 using vorra::engine::Collider2D;
 using vorra::engine::GameObject;
@@ -130,7 +130,10 @@ CardController2& CardController2::Placeholder() {
     vorra::engine::Engine& host = engine();
     GameObject* copy = host.Instantiate(gameObject(), nullptr);
     if (copy == nullptr) {
-        copy = &host.Instantiate(vorra::table::CardTemplate(), nullptr);
+        if (!source.valid()) {
+            throw std::logic_error("a card object that can be neither copied nor made again");
+        }
+        copy = &host.Instantiate(source, nullptr);
     }
     copy->SetName(gameObject().name() + " placeholder");
     copy->transform().SetPosition(transform().position());

@@ -9,6 +9,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/pointer_events.h"
+#include "platform/engine/prefab.h"
 #include "table/cards/card_table.h"
 #include "table/cards/table_layers.h"
 
@@ -40,6 +41,8 @@ class CardController2 : public vorra::engine::Component,
 
     // Scene wiring (set by the card template).
     uint32_t maskToHit = vorra::table::RECEIVER_MASK;
+    // What the card object was made from, for a copy when the object itself cannot be copied.
+    vorra::engine::Prefab source;
     // The table the card lies on, set by the table when it makes the card object; without one
     // a drag neither lifts the card above the table nor sends it back after a miss.
     ICardTable* table = nullptr;

@@ -16,7 +16,7 @@
 #include "platform/engine/text.h"
 #include "table/cards/card_controller2.h"
 #include "table/cards/card_look.h"
-#include "table/look/table_look.h"
+#include "table/look/table_sounds.h"
 
 namespace vorra::table {
 
@@ -212,6 +212,7 @@ GameObject& BuildCard(engine::Engine& engine, Transform* parent) {
     engine::BoxCollider2D& collider = card.AddComponent<engine::BoxCollider2D>();
     collider.size = CARD_SIZE;
     CardController2& controller = card.AddComponent<CardController2>();
+    controller.source = CardTemplate();
     controller.face = &body;
     Animator& animator = card.AddComponent<Animator>();
     controller.animator = &animator;

@@ -4,7 +4,7 @@
 
 #include "platform/engine/math/geometry.h"
 #include "platform/engine/math/vector.h"
-#include "table/cards/card_template.h"
+#include "table/cards/card_size.h"
 
 namespace vorra::table {
 
