@@ -86,9 +86,12 @@ void BM_DisposeCard20(benchmark::State& state) {
         next.HandCards = hands[0];
     }
     CardList& hand = game->PlayerStates[1]->HandCards;
+    // The discard follows the turn's draw; each iteration is the same turn again.
+    game->cardDrawn = true;
     size_t next = 0;
     for (auto _ : state) {
         hand = hands[next++ % hands.size()];
+        game->cardDisposed = false;
         Marlix::Game::DisposeCard(*game);
         game->discardPile.Pop();
     }
