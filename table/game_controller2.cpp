@@ -147,6 +147,22 @@ Routine GameController2::DelayedFirstSync() {
     }
 }
 
+bool GameController2::OnKey(const vorra::engine::KeyEvent& event) {
+    if (!event.down) {
+        return false;
+    }
+    switch (event.key) {
+        case vorra::engine::KeyCode::Undo:
+            UndoLastMove();
+            return true;
+        case vorra::engine::KeyCode::S:
+            SortHand();
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool GameController2::OnBackKey() {
     ShowExitGameDialog();
     return true;

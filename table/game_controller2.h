@@ -50,6 +50,7 @@ class TableExplainer;
 // on turn without a routine.
 class GameController2 final : public vorra::engine::Component,
                               public vorra::engine::IBackKeyHandler,
+                              public vorra::engine::IKeyHandler,
                               public ICardTable,
                               public vorra::table::TableLink {
   public:
@@ -94,6 +95,8 @@ class GameController2 final : public vorra::engine::Component,
     void OnDestroy() override;
     // The back key reaches the table only when no dialog above took it.
     bool OnBackKey() override;
+    // The undo chord undoes, S sorts the hand; keys a dialog above took never come here.
+    bool OnKey(const vorra::engine::KeyEvent& event) override;
 
     // ICardTable. SynchronizeUI answers false when the round or game has ended and the result
     // dialog is up.

@@ -4,7 +4,23 @@
 
 namespace vorra::engine {
 
-enum class KeyCode { None, Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down, F1, F12 };
+// Undo is the platform's undo chord (Ctrl+Z); S is the letter key, without modifiers.
+enum class KeyCode {
+    None,
+    Escape,
+    Return,
+    Space,
+    Backspace,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    S,
+    Undo,
+    F1,
+    F12
+};
 
 // One piece of input as a backend reports it; pointer positions are screen pixels with the
 // origin at the bottom left.

@@ -517,6 +517,25 @@ TEST(GameTableTest, ADoubleClickDiscardsAHandCard) {
     EXPECT_TRUE(rig.table().LocalTurnEnded());
 }
 
+// Ctrl+Z undoes and S sorts, as the top bar's buttons do.
+TEST(GameTableTest, TheKeyboardUndoesAndSorts) {
+    TableRig rig(PlainDeal(2).Build());
+    rig.Tap("Table/Stock");
+    rig.Settle(0.6);
+    ASSERT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 11u);
+    rig.harness().PressKey(engine::KeyCode::Undo);
+    rig.Settle(0.3);
+    EXPECT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 10u);
+    EXPECT_FALSE(rig.state().cardDrawn);
+    rig.harness().PressKey(engine::KeyCode::S);
+    rig.Settle(0.3);
+    std::vector<int32_t> values;
+    for (const Marlix::CardPtr& card : rig.state().PlayerStates[0]->HandCards) {
+        values.push_back(card->Value);
+    }
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
+
 // The sort button orders the hand by value, then by colour, in turn.
 TEST(GameTableTest, TheSortButtonOrdersTheHand) {
     TableRig rig(PlainDeal(2).Build());

@@ -174,7 +174,7 @@ constexpr std::array<std::pair<std::string_view, Kind>, 12> COMMANDS = {{
     {"quit", Kind::Quit},
 }};
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 9> KEYS = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 11> KEYS = {{
     {"back", KeyCode::Escape},
     {"escape", KeyCode::Escape},
     {"enter", KeyCode::Return},
@@ -184,6 +184,8 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 9> KEYS = {{
     {"right", KeyCode::Right},
     {"up", KeyCode::Up},
     {"down", KeyCode::Down},
+    {"s", KeyCode::S},
+    {"ctrl+z", KeyCode::Undo},
 }};
 
 }  // namespace
@@ -245,8 +247,9 @@ std::optional<ScriptCommand> ScriptParser::ParseLine(std::string_view text, int 
             const std::string_view name = line.Required(words, "a key NAME");
             const auto key = KeyNamed(name);
             if (!key) {
-                line.Fail("unknown key '" + std::string(name) +
-                          "' (known: back, escape, enter, space, tab, left, right, up, down)");
+                line.Fail(
+                    "unknown key '" + std::string(name) +
+                    "' (known: back, escape, enter, space, tab, left, right, up, down, s, ctrl+z)");
             }
             command.key = *key;
             break;

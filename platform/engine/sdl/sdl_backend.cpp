@@ -13,8 +13,13 @@
 namespace vorra::engine {
 namespace {
 
-KeyCode MapKey(SDL_Keycode key) {
+KeyCode MapKey(SDL_Keycode key, Uint16 modifiers) {
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     switch (key) {
+        case SDLK_z:
+            return ctrl ? KeyCode::Undo : KeyCode::None;
+        case SDLK_s:
+            return ctrl ? KeyCode::None : KeyCode::S;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:  // the phone's back button
             return KeyCode::Escape;
@@ -218,7 +223,7 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (event.key.repeat == 0) {
-                    out.key = MapKey(event.key.keysym.sym);
+                    out.key = MapKey(event.key.keysym.sym, event.key.keysym.mod);
                     if (out.key != KeyCode::None) {
                         out.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown
                                                              : InputEvent::Type::KeyUp;
