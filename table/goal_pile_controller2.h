@@ -51,6 +51,9 @@ class GoalPileController2 final : public vorra::engine::Component,
     // Collecting into the local player's own row, else a hit: at the end when the card goes
     // there, else at the front.
     std::optional<Marlix::Move> MoveFor(CardController2& card) const override;
+    // The move a drop of the card makes here, at the given place in the row (0: in front,
+    // Move::AT_END: at the end).
+    Marlix::Move MoveFor(CardController2& card, int32_t index) const;
     bool CanEnter(CardController2& card) override;
     void OnCardEnter(CardController2& card) override;
     void OnCardOver(CardController2& card) override;
@@ -61,8 +64,6 @@ class GoalPileController2 final : public vorra::engine::Component,
     // The player of the row's seat, or null.
     Marlix::PlayerStatePtr Owner() const;
     bool IsLocalSeat() const { return seat == 0; }
-    // The move a drop of the card makes here, at the given place in the row.
-    Marlix::Move MoveFor(CardController2& card, int32_t index) const;
     void PlaceLabel();
 
     vorra::engine::Rect labelRow_;

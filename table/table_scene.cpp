@@ -39,6 +39,7 @@
 #include "table/stock_pile_controller2.h"
 #include "table/table_explainer.h"
 #include "table/table_fitter.h"
+#include "table/table_keyboard.h"
 
 namespace vorra::table {
 
@@ -284,9 +285,10 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     undo.interactable = false;
     controller.undoButton = &undo;
     // Sorts the local hand, by value and by colour in turn.
-    TopBarButton(ui, bar.transform(), "Sort",
-                 screens::InLanguage("Sort", "Sortieren", "Trier", "Сортировать"), UIRect::TOP_LEFT,
-                 182, [&controller] { controller.SortHand(); });
+    Button& sortButton =
+        TopBarButton(ui, bar.transform(), "Sort",
+                     screens::InLanguage("Sort", "Sortieren", "Trier", "Сортировать"),
+                     UIRect::TOP_LEFT, 182, [&controller] { controller.SortHand(); });
     // What the computer players just did, between the bar's buttons.
     Text& moveLine = ui.CreateLabel("MoveLine", bar.transform(), "", 20);
     moveLine.overflow = engine::TextOverflow::Fit;
@@ -327,6 +329,48 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
         place(*seat->secondGoal, *seat->secondGoal);
     }
     controller.explainer = &explainer;
+
+    // The whole table by keyboard, in the top bar's layer, so that it takes Tab before the bar's
+    // own navigation does.
+    TableKeyboard& keyboard = canvas.gameObject().AddComponent<TableKeyboard>();
+    keyboard.table = &controller;
+    // A white frame marks the focused place, a gold one the picked card; both in front of the
+    // resting cards.
+    keyboard.ring = &BuildDropMarks(engine, table, "FocusRing");
+    keyboard.ring->color = Color::Rgb(255, 255, 255, 230);
+    keyboard.ring->frameWidth = 4;
+    keyboard.ring->depth = CARD_Z_NEAREST - 4;
+    keyboard.pickedMark = &BuildDropMarks(engine, table, "PickedMark");
+    keyboard.pickedMark->color = style.accent;
+    keyboard.pickedMark->frameWidth = 5;
+    keyboard.pickedMark->depth = CARD_Z_NEAREST - 5;
+    const auto collider = [](const engine::Component& onObject) {
+        return onObject.gameObject().GetComponent<engine::Collider2D>();
+    };
+    using Area = TableKeyboard::Area;
+    using Place = TableKeyboard::Place;
+    PlayerController2& localSeat = *seats[0];
+    keyboard.areas.push_back(Area{Place::Hand, collider(*localSeat.handCards),
+                                  localSeat.handCards.get(), nullptr, 0, nullptr});
+    keyboard.areas.push_back(
+        Area{Place::Stock, collider(stockPile), nullptr, nullptr, -1, nullptr});
+    keyboard.areas.push_back(
+        Area{Place::Discard, collider(discardPile), nullptr, nullptr, -1, nullptr});
+    keyboard.areas.push_back(Area{Place::Confirm, nullptr, nullptr, nullptr, 0, &confirm.confirm});
+    for (PlayerController2* seat : seats) {
+        for (GoalPileController2* goal : {seat->firstGoal.get(), seat->secondGoal.get()}) {
+            keyboard.areas.push_back(
+                Area{Place::Goal, collider(*goal), nullptr, goal, seat->playerIndex, nullptr});
+        }
+        if (seat->playerIndex != 0) {
+            keyboard.areas.push_back(
+                Area{Place::Seat, collider(*seat), nullptr, nullptr, seat->playerIndex, nullptr});
+        }
+    }
+    keyboard.bar = {&menu, &sortButton, &undo, &settingsButton};
+    keyboard.blocked = [&controller, &settings] {
+        return (controller.okDialog && controller.okDialog->IsShown()) || settings.isOpen();
+    };
     fitter.Apply(geometry);
 }
 

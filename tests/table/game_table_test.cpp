@@ -33,6 +33,7 @@
 #include "table/round_end.h"
 #include "table/stock_pile_controller2.h"
 #include "table/table_fitter.h"
+#include "table/table_keyboard.h"
 #include "tests/support/data_folder_environment.h"
 #include "tests/table/table_rig.h"
 
@@ -534,6 +535,46 @@ TEST(GameTableTest, TheKeyboardUndoesAndSorts) {
         values.push_back(card->Value);
     }
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
+
+// A whole turn by keyboard: Tab to the stock and draw, Tab round to the hand, pick the third
+// card, put it back with Escape, pick it again and drop it on the discard pile.
+TEST(GameTableTest, AWholeTurnByKeyboard) {
+    TableRig rig(PlainDeal(3).Build());
+    const TableKeyboard& keyboard = rig.harness().Get<TableKeyboard>("TableUI");
+    const auto focusOn = [&](TableKeyboard::Place place) {
+        for (int press = 0; press < 40; press++) {
+            if (keyboard.FocusedArea() >= 0 &&
+                keyboard.areas[static_cast<size_t>(keyboard.FocusedArea())].place == place) {
+                return true;
+            }
+            rig.harness().PressKey(engine::KeyCode::Tab);
+            rig.Settle(0.05);
+        }
+        return false;
+    };
+    ASSERT_TRUE(focusOn(TableKeyboard::Place::Stock));
+    rig.harness().PressKey(engine::KeyCode::Return);
+    rig.Settle(0.6);
+    ASSERT_EQ(rig.state().PlayerStates[0]->HandCards.size(), 11u);
+    // Round through the other places and the top bar back to the hand.
+    ASSERT_TRUE(focusOn(TableKeyboard::Place::Discard));
+    ASSERT_TRUE(focusOn(TableKeyboard::Place::Hand));
+    rig.harness().PressKey(engine::KeyCode::Right);
+    rig.harness().PressKey(engine::KeyCode::Right);
+    EXPECT_EQ(keyboard.FocusedCard(), 2);
+    const Marlix::CardPtr card = rig.state().PlayerStates[0]->HandCards[2];
+    rig.harness().PressKey(engine::KeyCode::Space);
+    ASSERT_NE(keyboard.Picked(), nullptr);
+    EXPECT_TRUE(Marlix::SameCard(keyboard.Picked()->Card(), card));
+    rig.harness().PressKey(engine::KeyCode::Escape);
+    EXPECT_EQ(keyboard.Picked(), nullptr);
+    EXPECT_FALSE(Dialog(rig).IsShown());  // Escape put the card back; it asked nothing
+    rig.harness().PressKey(engine::KeyCode::Space);
+    ASSERT_TRUE(focusOn(TableKeyboard::Place::Discard));
+    rig.harness().PressKey(engine::KeyCode::Return);
+    EXPECT_TRUE(Marlix::SameCard(rig.state().discardPile.Peek(), card));
+    EXPECT_TRUE(rig.table().LocalTurnEnded() || rig.table().AiRunning());
 }
 
 // The sort button orders the hand by value, then by colour, in turn.
