@@ -52,7 +52,7 @@ class Driver {
           options_(options),
           out_(out),
           hand_(engine, std::move(stopWhen)),
-          table_(hand_, options.maxTurns) {
+          table_(hand_, options.maxTurns, options.keys) {
         hand_.SetSmoothDrags(!options.instant);
         hand_.SetQuickWaits(options.instant);
         hand_.SetFrameObserver([this] { table_.ObserveFrame(); });

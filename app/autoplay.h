@@ -34,6 +34,9 @@ struct AutoplayOptions {
     // Cards move and computers wait no time at all (game speed 0); otherwise the player's
     // game speed holds, so that a window shows the game as a demonstration.
     bool instant = true;
+    // Seat 0's moves are made with key presses (Tab, the arrows, Enter) instead of taps and
+    // drags.
+    bool keys = false;
 };
 
 inline constexpr int64_t MAX_AUTOPLAY_TURNS = 100000000;

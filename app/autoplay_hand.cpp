@@ -238,4 +238,14 @@ void AutoplayHand::Release(Vector2 screen) {
     Observe();
 }
 
+void AutoplayHand::KeyDown(engine::KeyCode key) {
+    gestures_.KeyDown(key);
+    Observe();
+}
+
+void AutoplayHand::KeyUp(engine::KeyCode key) {
+    gestures_.KeyUp(key);
+    Observe();
+}
+
 }  // namespace vorra::app

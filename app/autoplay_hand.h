@@ -62,6 +62,9 @@ class AutoplayHand {
     void MoveAlong(vorra::engine::Vector2 from, vorra::engine::Vector2 to);
     void Release(vorra::engine::Vector2 screen);
     void PressKey(vorra::engine::KeyCode key) { gestures_.PressKey(key); }
+    // A key's press and its release, each a frame of its own that the observer hears of.
+    void KeyDown(vorra::engine::KeyCode key);
+    void KeyUp(vorra::engine::KeyCode key);
 
     // World point to screen pixels through the main camera.
     vorra::engine::Vector2 ToScreen(vorra::engine::Vector3 world) const;

@@ -65,8 +65,8 @@ std::string Summary(const Marlix::GameState& state) {
 
 }  // namespace
 
-AutoplayTable::AutoplayTable(AutoplayHand& hand, int64_t maxTurns)
-    : hand_(hand), maxTurns_(maxTurns) {}
+AutoplayTable::AutoplayTable(AutoplayHand& hand, int64_t maxTurns, bool keys)
+    : hand_(hand), maxTurns_(maxTurns), keys_(keys) {}
 
 void AutoplayTable::StartGame() {
     turns_ = 0;
@@ -191,6 +191,15 @@ void AutoplayTable::Play(const LocalMove& move) {
         expected->ComputeCardPoints();
     }
 
+    if (keys_) {
+        const engine::KeyCode last = PlayByKeys(move);
+        if (last != engine::KeyCode::None) {
+            hand_.KeyDown(last);
+            ExpectState(*expected, move);
+            hand_.KeyUp(last);
+        }
+        return;
+    }
     switch (move.kind) {
         case LocalMove::Kind::TakeFromStock:
             hand_.Tap("Stock");

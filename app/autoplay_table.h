@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 #include "app/autoplay_hand.h"
 #include "model/game_state.h"
 #include "platform/engine/math/vector.h"
+#include "table/table_keyboard.h"
 
 class CardController2;
 class GameController2;
@@ -35,7 +38,8 @@ class AutoplayTable {
         TooLong,
     };
 
-    AutoplayTable(AutoplayHand& hand, int64_t maxTurns);
+    // With `keys` seat 0's moves are key presses on the table's keyboard instead of gestures.
+    AutoplayTable(AutoplayHand& hand, int64_t maxTurns, bool keys = false);
 
     // A new game starts counting turns from its first.
     void StartGame();
@@ -72,11 +76,21 @@ class AutoplayTable {
                                              const engine::GameObject& receiver,
                                              engine::Vector2 aim) const;
     void Confirm();
+    // The same moves by keyboard (autoplay_keys.cpp): Tab to a place, the arrows to a card or
+    // an end, Enter to act.
+    // Leaves out the move's last key, which answers: Play presses it, checks the game in that
+    // frame, as after a gesture's end, and then lets the key go.
+    vorra::engine::KeyCode PlayByKeys(const Marlix::LocalMove& move);
+    void FocusOn(const std::function<bool(const vorra::table::TableKeyboard::Area&)>& wanted,
+                 const std::string& what);
+    void PickUp(const Marlix::CardPtr& card);
+    void Press(vorra::engine::KeyCode key);
     void ExpectState(const Marlix::GameState& expected, const Marlix::LocalMove& move) const;
     std::string Describe(const Marlix::LocalMove& move) const;
 
     AutoplayHand& hand_;
     int64_t maxTurns_;
+    bool keys_ = false;
     int64_t turns_ = 0;
     Marlix::GameStatePtr givenUp_;
     Marlix::GameStatePtr scored_;

@@ -396,6 +396,10 @@ int main(int argc, char** argv) {
     app.add_option("--dump", dump, "Autoplay: write states: none, games or rounds")
         ->check(CLI::IsMember({"none", "games", "rounds"}))
         ->needs(autoplay);
+    std::string input = "pointer";
+    app.add_option("--input", input, "Autoplay: play seat 0 by pointer (default) or by keys")
+        ->check(CLI::IsMember({"pointer", "keys"}))
+        ->needs(autoplay);
     app.add_option("--max-turns", options.play.maxTurns,
                    "Autoplay: give a game up after T turns, default 20000")
         ->check(CLI::Range(int64_t{1}, vorra::app::MAX_AUTOPLAY_TURNS))
@@ -414,6 +418,7 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         options.play.games = games.value_or(1);
         options.play.seed = options.seed.value_or(0);
+        options.play.keys = input == "keys";
         options.play.dump = dump == "games"    ? vorra::app::AutoplayDump::Games
                             : dump == "rounds" ? vorra::app::AutoplayDump::Rounds
                                                : vorra::app::AutoplayDump::None;

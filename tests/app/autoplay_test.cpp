@@ -104,6 +104,7 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         int maxTurns;
         bool sanitized;  // also played under the sanitizers
         bool portrait = false;
+        bool keys = false;  // seat 0 played by key presses instead of gestures
     };
     // The last cases give their games up at a turn limit, mid-round.
     const std::vector<Case> cases = {
@@ -119,6 +120,9 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         // A tall window lays the table out anew: the same games.
         {13, 4, false, false, 0, "games", 20000, false, true},
         {29, 3, true, true, 50, "rounds", 20000, true, true},
+        // By keyboard alone: the same games again.
+        {43, 4, false, false, 30, "rounds", 20000, true, false, true},
+        {67, 3, true, true, 0, "games", 20000, false, true, true},
     };
     for (const Case& c : cases) {
         if (SANITIZED && !c.sanitized) {
@@ -143,6 +147,9 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         if (c.portrait) {
             trace << "(720x1280)";
         }
+        if (c.keys) {
+            trace << "(keys)";
+        }
         SCOPED_TRACE(trace.str());
 
         std::vector<std::string> autoplay = {
@@ -151,6 +158,9 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         autoplay.insert(autoplay.end(), settings.begin(), settings.end());
         if (c.portrait) {
             autoplay.insert(autoplay.end(), {"--size", "720x1280"});
+        }
+        if (c.keys) {
+            autoplay.insert(autoplay.end(), {"--input", "keys"});
         }
         const Outcome played = RunVorra(autoplay);
         ASSERT_EQ(played.exitCode, 0) << played.err;

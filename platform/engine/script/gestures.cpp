@@ -56,11 +56,21 @@ int Gestures::StepsFor(Vector2 from, Vector2 to, float maxStep) {
 }
 
 void Gestures::PressKey(KeyCode key) {
+    KeyDown(key);
+    KeyUp(key);
+}
+
+void Gestures::KeyDown(KeyCode key) {
     InputEvent event;
     event.type = InputEvent::Type::KeyDown;
     event.key = key;
     Send(event);
+}
+
+void Gestures::KeyUp(KeyCode key) {
+    InputEvent event;
     event.type = InputEvent::Type::KeyUp;
+    event.key = key;
     Send(event);
 }
 

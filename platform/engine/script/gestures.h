@@ -25,6 +25,9 @@ class Gestures {
     static int StepsFor(Vector2 from, Vector2 to, float maxStep);
     // Key down in one frame, key up in the next.
     void PressKey(KeyCode key);
+    // The halves of a press, each in a frame of its own.
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
 
   private:
     void Pointer(InputEvent::Type type, Vector2 screen);
