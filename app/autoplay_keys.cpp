@@ -4,7 +4,6 @@
 #include "app/autoplay_table.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_event.h"
-#include "platform/engine/widgets.h"
 #include "table/cards/card_controller2.h"
 #include "table/game_controller2.h"
 #include "table/goal_pile_controller2.h"
@@ -102,12 +101,11 @@ KeyCode AutoplayTable::PlayByKeys(const LocalMove& move) {
             hand_.WaitFor(
                 [&] {
                     const vorra::table::TableKeyboard& keyboard = Keyboard(hand_);
-                    return std::any_of(
-                        keyboard.areas.begin(), keyboard.areas.end(), [](const Area& area) {
-                            return area.place == Place::Confirm && area.button != nullptr &&
-                                   area.button->interactable &&
-                                   area.button->gameObject().activeInHierarchy();
-                        });
+                    return std::any_of(keyboard.areas.begin(), keyboard.areas.end(),
+                                       [&keyboard](const Area& area) {
+                                           return area.place == Place::Confirm &&
+                                                  keyboard.Usable(area);
+                                       });
                 },
                 "the confirm button");
             FocusOn([](const Area& area) { return area.place == Place::Confirm; },

@@ -53,9 +53,11 @@ GoalShortfall RunShortfall(const PhaseGoal& goal, const CardList& row) {
     if (std::adjacent_find(values.begin(), values.end()) != values.end()) {
         return Only(Problem::RepeatedNumber);
     }
-    // The number cards must rise along the row by at least a step a place (a joker between two
-    // of them takes a step); what they rise by beyond that is missing between them.
-    int32_t missingBetween = 0;
+    // The number cards must rise along the row by at least a step a place; a joker between two
+    // of them takes the number that follows the one before it, so the numbers left out are those
+    // just below the higher card.
+    GoalShortfall shortfall;
+    shortfall.problem = Problem::TooFew;
     int32_t firstValue = -1;
     int32_t firstPlace = -1;
     int32_t previous = -1;
@@ -66,12 +68,12 @@ GoalShortfall RunShortfall(const PhaseGoal& goal, const CardList& row) {
             continue;
         }
         if (previous >= 0) {
-            const int32_t rise = card.Value - previous;
-            const int32_t steps = place - previousPlace;
-            if (rise < steps) {
+            if (card.Value - previous < place - previousPlace) {
                 return Only(Problem::OutOfOrder);
             }
-            missingBetween += rise - steps;
+            for (int32_t value = previous + (place - previousPlace); value < card.Value; value++) {
+                shortfall.gaps.push_back(value);
+            }
         } else {
             firstValue = card.Value;
             firstPlace = place;
@@ -84,25 +86,7 @@ GoalShortfall RunShortfall(const PhaseGoal& goal, const CardList& row) {
     if (firstValue - firstPlace < 1 || previous + (size - 1 - previousPlace) > 12) {
         return Only(Problem::OutOfOrder);
     }
-    GoalShortfall shortfall;
-    shortfall.problem = Problem::TooFew;
-    // Between two number cards the jokers take the numbers that follow the lower one, so the
-    // numbers left are those just below the higher one.
-    previous = -1;
-    previousPlace = -1;
-    for (int32_t place = 0; place < size; place++) {
-        const Card& card = *row[static_cast<size_t>(place)];
-        if (card.IsWildCard()) {
-            continue;
-        }
-        if (previous >= 0) {
-            for (int32_t value = previous + (place - previousPlace); value < card.Value; value++) {
-                shortfall.gaps.push_back(value);
-            }
-        }
-        previous = card.Value;
-        previousPlace = place;
-    }
+    const auto missingBetween = static_cast<int32_t>(shortfall.gaps.size());
     shortfall.moreCards = missingBetween + std::max(0, goal.neededLenght - size - missingBetween);
     return shortfall;
 }

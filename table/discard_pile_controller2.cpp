@@ -33,7 +33,7 @@ void DiscardPileController2::SynchronizeUI() {
     }
     const Marlix::GameState& state = table->Game();
     const std::vector<CardController2*> cards =
-        table->CardObjectsFor(state.discardPile.AsList(), false, true);
+        table->GetCardObjects(state.discardPile.AsList(), false, true);
     vorra::table::ShowPileCards(*cardContainer, cards, firstLayout);
     const Marlix::PlayerStatePtr onTurn = state.CurrentPlayerState();
     if (state.currentPlayerIndex != 0 || onTurn == nullptr || onTurn->ActionCard) {

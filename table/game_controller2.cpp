@@ -235,15 +235,6 @@ bool GameController2::SynchronizeUI() {
     return goesOn;
 }
 
-std::vector<CardController2*> GameController2::CardObjectsFor(const Marlix::CardList& pile,
-                                                              bool backside, bool disableDrag) {
-    return cards_.ObjectsFor(pile, backside, disableDrag);
-}
-
-CardController2& GameController2::CardObjectFor(const Marlix::CardPtr& card, bool backside) {
-    return cards_.ObjectFor(card, backside);
-}
-
 std::vector<CardController2*> GameController2::GetCardObjects(const Marlix::CardList& pile,
                                                               bool showBackside, bool disableDrag) {
     return cards_.ObjectsFor(pile, showBackside, disableDrag);

@@ -114,8 +114,8 @@ class GameController2 final : public vorra::engine::Component,
     PlayerController2* GetPlayerControllert(int32_t playerIndex) const;
     // Prepares the card objects of a pile in list order (back side and drag as given).
     std::vector<CardController2*> GetCardObjects(const Marlix::CardList& pile, bool showBackside,
-                                                 bool disableDrag);
-    CardController2& GetCardObjectForCard(const Marlix::CardPtr& card, bool backside);
+                                                 bool disableDrag) override;
+    CardController2& GetCardObjectForCard(const Marlix::CardPtr& card, bool backside) override;
     CardController2& CreateNewCardObject(const Marlix::CardPtr& card);
     void SyncCardObjectToCards(const Marlix::CardList& cards);
     void FreezeCompletedGroups();
@@ -132,9 +132,6 @@ class GameController2 final : public vorra::engine::Component,
     // of its own is being served and no result shows. Undo points are taken only then, so
     // restoring one always gives the local player a turn to play.
     const Marlix::GameState& Game() const override { return *GameState(); }
-    std::vector<CardController2*> CardObjectsFor(const Marlix::CardList& pile, bool backside,
-                                                 bool disableDrag) override;
-    CardController2& CardObjectFor(const Marlix::CardPtr& card, bool backside) override;
     bool LocalTurnOpen() const override;
     Marlix::MoveRefusal LocalRefusal(const Marlix::Move& move) const override;
     // An undo point comes before a draw request (even one the model then refuses, as a second

@@ -44,7 +44,7 @@ void GoalPileController2::SynchronizeUI(const Marlix::PhaseGoalPtr& goal,
             labelGoal->text += "  \xC2\xB7  " + hint;
         }
     }
-    const std::vector<CardController2*> objects = table->CardObjectsFor(*cards, false, disableDrag);
+    const std::vector<CardController2*> objects = table->GetCardObjects(*cards, false, disableDrag);
     vorra::table::ShowPileCards(*cardContainer, objects, firstLayout);
     PlaceLabel();
 }

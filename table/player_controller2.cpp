@@ -77,7 +77,7 @@ void PlayerController2::SynchronizeUI() {
     if (handCards) {
         // At the end of the round every hand is turned up, so the result can be seen.
         const bool backside = showHandCardsBackside && !Marlix::RoundIsOver(state);
-        handCards->SetCards(table->CardObjectsFor(player->HandCards, backside, disableDrag));
+        handCards->SetCards(table->GetCardObjects(player->HandCards, backside, disableDrag));
     }
     const Marlix::PhasePtr& phase = player->CurrentPhase;
     if (firstGoal) {
@@ -96,7 +96,7 @@ void PlayerController2::SynchronizeUI() {
         }
     }
     if (player->ActionCard && actionCardPanel) {
-        CardController2& skip = table->CardObjectFor(player->ActionCard, false);
+        CardController2& skip = table->GetCardObjectForCard(player->ActionCard, false);
         skip.dragDisabled = true;
         actionCardPanel->SetCards({&skip});
         actionCardPanel->LayoutChildren(true);

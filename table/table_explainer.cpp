@@ -19,12 +19,6 @@ namespace vorra::table {
 
 namespace {
 
-vorra::engine::Rect AreaOf(const vorra::engine::Collider2D& collider) {
-    const vorra::engine::Bounds bounds = collider.bounds();
-    return vorra::engine::Rect::MinMaxRect(bounds.min().x, bounds.min().y, bounds.max().x,
-                                           bounds.max().y);
-}
-
 bool Usable(const TableExplainer::DropPlace& place) {
     return place.target != nullptr && place.area != nullptr && place.area->enabled() &&
            place.area->gameObject().activeInHierarchy();
@@ -51,7 +45,7 @@ void TableExplainer::ExplainMissedDrop(CardController2& card) {
         if (!Usable(place) || !place.area->OverlapPoint({at.x, at.y})) {
             continue;
         }
-        const vorra::engine::Rect area = AreaOf(*place.area);
+        const vorra::engine::Rect area = vorra::engine::RectXY(place.area->bounds());
         if (under == nullptr || area.width * area.height < underSize) {
             under = &place;
             underSize = area.width * area.height;
@@ -78,7 +72,7 @@ void TableExplainer::MarkPlacesFor(CardController2& card) {
         // Taking a card back into the hand or moving it along the hand needs no invitation.
         if (move && move->kind != Marlix::MoveKind::TakeIntoHand &&
             table->LocalRefusal(*move) == Marlix::MoveRefusal::None) {
-            areas.push_back(AreaOf(*place.area));
+            areas.push_back(vorra::engine::RectXY(place.area->bounds()));
         }
     }
     marks->Mark(areas);

@@ -18,12 +18,6 @@ namespace {
 
 using vorra::engine::KeyCode;
 
-vorra::engine::Rect AreaOf(const vorra::engine::Collider2D& collider) {
-    const vorra::engine::Bounds bounds = collider.bounds();
-    return vorra::engine::Rect::MinMaxRect(bounds.min().x, bounds.min().y, bounds.max().x,
-                                           bounds.max().y);
-}
-
 bool Reachable(const vorra::engine::Button* button) {
     return button != nullptr && button->interactable && button->gameObject().activeInHierarchy();
 }
@@ -45,7 +39,7 @@ CardController2* TableKeyboard::HandCard(int32_t index) const {
     if (local == nullptr || index < 0 || static_cast<size_t>(index) >= local->HandCards.size()) {
         return nullptr;
     }
-    return &table->CardObjectFor(local->HandCards[static_cast<size_t>(index)], false);
+    return &table->GetCardObjectForCard(local->HandCards[static_cast<size_t>(index)], false);
 }
 
 bool TableKeyboard::OnKey(const vorra::engine::KeyEvent& event) {
@@ -231,7 +225,7 @@ void TableKeyboard::ShowFocus() {
                 shape = area.button->gameObject().GetComponent<vorra::engine::Collider2D>();
             }
             if (shape != nullptr) {
-                focus.push_back(AreaOf(*shape));
+                focus.push_back(vorra::engine::RectXY(shape->bounds()));
             }
         }
         ring->Mark(focus);
@@ -241,7 +235,7 @@ void TableKeyboard::ShowFocus() {
         if (!hidden && picked_ != nullptr) {
             if (const auto* shape =
                     picked_->gameObject().GetComponent<vorra::engine::Collider2D>()) {
-                held.push_back(AreaOf(*shape));
+                held.push_back(vorra::engine::RectXY(shape->bounds()));
             }
         }
         pickedMark->Mark(held);

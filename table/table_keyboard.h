@@ -60,9 +60,10 @@ class TableKeyboard final : public vorra::engine::Component, public vorra::engin
     // The hand card the focus is on, in hand order.
     int32_t FocusedCard() const { return card_; }
     CardController2* Picked() const { return picked_; }
+    // Whether the place can take the focus now (it shows; the confirm button also works).
+    bool Usable(const Area& area) const;
 
   private:
-    bool Usable(const Area& area) const;
     void MoveFocus(int32_t step);
     void Act();
     // Drops the picked card on the focused place.

@@ -22,10 +22,10 @@ class TableLink {
     virtual const Marlix::GameState& Game() const = 0;
 
     // The card objects of a pile's cards in list order, face down or up and draggable or not.
-    virtual std::vector<CardController2*> CardObjectsFor(const Marlix::CardList& pile,
+    virtual std::vector<CardController2*> GetCardObjects(const Marlix::CardList& pile,
                                                          bool backside, bool disableDrag) = 0;
     // The card object of one card, face up or down.
-    virtual CardController2& CardObjectFor(const Marlix::CardPtr& card, bool backside) = 0;
+    virtual CardController2& GetCardObjectForCard(const Marlix::CardPtr& card, bool backside) = 0;
 
     // Whether the local player may act now: on turn, the turn not yet handed to the computer
     // routine, no skip of its own being served and no result showing.

@@ -14,10 +14,6 @@ namespace vorra::table {
 
 namespace {
 
-bool Same(const vorra::engine::Rect& a, const vorra::engine::Rect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // The four bars of a frame `width` wide just outside the area.
 std::vector<vorra::engine::Rect> FrameOf(const vorra::engine::Rect& area, float width) {
     const float x0 = area.xMin() - width;
@@ -31,8 +27,7 @@ std::vector<vorra::engine::Rect> FrameOf(const vorra::engine::Rect& area, float 
 }  // namespace
 
 void DropMarks::Mark(const std::vector<vorra::engine::Rect>& areas) {
-    if (areas.size() == marked_.size() &&
-        std::equal(areas.begin(), areas.end(), marked_.begin(), Same)) {
+    if (areas == marked_) {
         return;
     }
     marked_ = areas;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/font_metrics.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/text.h"
@@ -19,16 +20,6 @@ namespace {
 
 // In front of the cards, of a dragged or flying one too.
 constexpr float NOTE_Z = -400;
-// DejaVu Sans averages a little over half an em per character.
-constexpr float EM_PER_CHARACTER = 0.56f;
-
-float Characters(const std::string& text) {
-    float count = 0;
-    for (const char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -39,8 +30,13 @@ void TableNote::Show(const std::string& text, vorra::engine::Vector2 near) {
     label->text = text;
     label->fontSize = fontSize;
     const float pad = fontSize * 0.7f;
-    const float width =
-        std::min(Characters(text) * fontSize * EM_PER_CHARACTER + 2 * pad, view.width * 0.9f);
+    // Measured at a hundred times the size, so that rounding to whole points costs nothing.
+    vorra::engine::ApproximateFontMetrics metrics;
+    const float textWidth =
+        static_cast<float>(metrics.Width(vorra::engine::FontFace::Regular,
+                                         static_cast<int>(fontSize * 100), text)) /
+        100;
+    const float width = std::min(textWidth + 2 * pad, view.width * 0.9f);
     const float height = fontSize * 1.4f + pad;
     // Above the point, so that the card or the finger there does not hide it.
     vorra::engine::Vector2 centre{near.x, near.y + height * 1.2f};

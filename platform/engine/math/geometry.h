@@ -61,6 +61,11 @@ constexpr Rect Intersection(const Rect& a, const Rect& b) {
     return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
 }
 
+// The box's extent in x and y.
+constexpr Rect RectXY(const Bounds& bounds) {
+    return Rect::MinMaxRect(bounds.min().x, bounds.min().y, bounds.max().x, bounds.max().y);
+}
+
 // The smallest rectangle holding every point of a non-empty sequence of 2D points.
 template <class Points>
 constexpr Rect RectAround(const Points& points) {
