@@ -69,6 +69,7 @@ TEST(ListenAddress, TakesHostAndPortAndRefusesTheRest) {
         {"[]:8787", nullptr},
         {"127.0.0.1:65536", nullptr},
         {"127.0.0.1:-1", nullptr},
+        {"127.0.0.1:-0", nullptr},
         {"127.0.0.1:+80", nullptr},
         {"127.0.0.1:80x", nullptr},
         {"127.0.0.1: 80", nullptr},

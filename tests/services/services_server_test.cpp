@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/prefs/temp_folder.h"
+#include "tests/services/raw_connection.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/services_server.h"
 
@@ -148,6 +150,8 @@ TEST_F(ServicesServerTest, BadReportsAreRefusedWithAMessageAndStoreNothing) {
         {"cid=a&score=1.5"},
         {"cid=a&score=1e3"},
         {"cid=a&score=%201"},
+        {"cid=a&score= 5"},
+        {"cid=a&score=5 "},
         {"cid=a&score=1%20"},
         {"cid=a&score=2147483648"},
         {"cid=a&score=99999999999999999999"},
@@ -229,6 +233,128 @@ TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
     RunningServer small(other.Path() / "ranks.db", std::nullopt, tight);
     EXPECT_EQ(small.Rank("abc", "12"), 1);  // "cid=abc&score=12" is 16 bytes
     EXPECT_EQ(small.Rank("abcd", "12"), -1);
+}
+
+// Requests built to make the server hold or expand what they send. Each is answered from its
+// head alone: the test sends nothing after it, so a server that waited for more, or read a
+// body to decode it, would not answer within the read time-out.
+TEST_F(ServicesServerTest, HostileRequestsAreAnsweredFromTheirHeadAndStoreNothing) {
+    RunningServer server(database_, notices_);
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const auto report = [&form](const std::string& headers) {
+        return "POST /rank HTTP/1.1\r\nHost: a\r\n" + form + headers + "\r\n";
+    };
+    std::string manyFields = "GET /debug.json HTTP/1.1\r\n";
+    for (int i = 0; i < 65; ++i) {
+        manyFields += "X-" + std::to_string(i) + ": b\r\n";
+    }
+    const std::string longField = "GET /debug.json HTTP/1.1\r\nX-Long: " + std::string(9000, 'a');
+    const std::string longLine = "GET /" + std::string(9000, 'a');
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+        bool endsConnection = true;  // refused unread; nothing after it on the wire is trusted
+    };
+    const Case cases[] = {
+        // An 841-byte brotli body that decodes to 1 GiB, and its gzip kin: never decoded.
+        {"brotli body", report("Content-Encoding: br\r\nContent-Length: 841\r\n"), 415},
+        {"gzip body", report("Content-Encoding: gzip\r\nContent-Length: 100\r\n"), 415},
+        {"chunked with a length", report("Content-Length: 13\r\nTransfer-Encoding: chunked\r\n"),
+         400},
+        {"chunked", report("Transfer-Encoding: chunked\r\n"), 411},
+        {"no length", report(""), 411},
+        {"length over the limit", report("Content-Length: 4097\r\n"), 413},
+        {"negative length", report("Content-Length: -1\r\n"), 400},
+        {"list of lengths", report("Content-Length: 13, 13\r\n"), 400},
+        {"two lengths", report("Content-Length: 13\r\nContent-Length: 14\r\n"), 400},
+        {"endless length", report("Content-Length: 99999999999999999999999\r\n"), 400},
+        {"unknown expectation", report("Content-Length: 13\r\nExpect: 200-ok\r\n"), 417},
+        {"folded field", report("Content-Length: 13\r\nX-A: b\r\n c\r\n"), 400},
+        {"blank before the colon", report("Content-Length : 13\r\n"), 400},
+        {"control character", report(std::string("X-A: b\x01\r\nContent-Length: 13\r\n")), 400},
+        {"fields from the query",
+         "POST /rank?cid=a&score=1 HTTP/1.1\r\n" + form + "Content-Length: 0\r\n\r\n", 400, false},
+        {"other version", "GET /debug.json HTTP/2.0\r\n\r\n", 505},
+        {"no version", "GET /debug.json\r\n\r\n", 400},
+        {"absolute target", "GET http://a/debug.json HTTP/1.1\r\n\r\n", 400},
+        // Never finished: the limits apply to what has come so far.
+        {"65 fields", manyFields, 431},
+        {"a field over 8 KiB", longField, 431},
+        {"a request line over 8 KiB", longLine, 414},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorra::test::RawConnection connection(server.port());
+        ASSERT_TRUE(connection.connected());
+        connection.Send(c.request);
+        EXPECT_EQ(connection.ReadStatus(), c.status) << connection.head();
+        EXPECT_EQ(connection.head().find("Connection: close") != std::string::npos,
+                  c.endsConnection);
+    }
+    EXPECT_EQ(server.store().CountClients(), 0);
+}
+
+// Clients that trickle a request a byte at a time, or open a connection and send nothing,
+// cost a connection each and never a worker: others are answered meanwhile, and each slow
+// request ends at its deadline however steadily it comes.
+TEST_F(ServicesServerTest, SlowAndIdleClientsNeitherHoldTheServerNorStayForever) {
+    ServicesLimits limits;
+    limits.requestDeadline = std::chrono::milliseconds(1500);
+    limits.idleTimeout = std::chrono::milliseconds(300);
+    limits.workerThreads = 2;
+    RunningServer server(database_, std::nullopt, limits);
+    constexpr int kSlow = 40;
+    std::vector<std::unique_ptr<vorra::test::RawConnection>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.push_back(std::make_unique<vorra::test::RawConnection>(server.port()));
+        slow.back()->Send("POST /rank HTTP/1.1\r\n");
+    }
+    std::atomic<bool> dripping{true};
+    std::thread drip([&slow, &dripping] {
+        while (dripping) {
+            for (auto& connection : slow) {
+                connection->Send("X");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(server.Rank("fast" + std::to_string(i), "1"), 1);
+    }
+    vorra::test::RawConnection idle(server.port());
+    EXPECT_TRUE(idle.ClosedByServer());
+    for (auto& connection : slow) {
+        EXPECT_EQ(connection->ReadStatus(), 408);
+    }
+    dripping = false;
+    drip.join();
+    EXPECT_EQ(server.store().CountClients(), 20);
+}
+
+TEST_F(ServicesServerTest, StopEndsServingWhateverTheClientsDo) {
+    SqliteRankStore store(database_);
+    ServicesServer server(store, std::nullopt);
+    const std::optional<int> port = server.Bind("127.0.0.1", 0);
+    ASSERT_TRUE(port);
+    std::future<bool> serving =
+        std::async(std::launch::async, [&server] { return server.Serve(); });
+    std::vector<std::unique_ptr<vorra::test::RawConnection>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<vorra::test::RawConnection>(*port));
+        // Half of them mid-request, half kept alive after an answer.
+        clients.back()->Send(i % 2 == 0 ? "POST /rank HTTP/1.1\r\nX-A: b"
+                                        : "GET /debug.json HTTP/1.1\r\n\r\n");
+    }
+    for (std::size_t i = 1; i < clients.size(); i += 2) {
+        EXPECT_EQ(clients[i]->ReadStatus(), 404);
+    }
+    server.Stop();
+    ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(serving.get());
+    for (auto& client : clients) {
+        EXPECT_TRUE(client->ClosedByServer());
+    }
 }
 
 TEST_F(ServicesServerTest, OtherMethodsAndPathsAreRefused) {

@@ -73,7 +73,9 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
     } else if (host.find(':') != std::string_view::npos) {
         return std::nullopt;  // an IPv6 address needs its brackets
     }
-    if (host.empty() || port.empty() || port.size() > 5) {
+    // Digits only: from_chars alone would take "-0" for port 0.
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
     ListenAddress address{std::string(host), 0};

@@ -1,12 +1,13 @@
 #include "tools/vorra-services/notice_folder.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 namespace vorra::services {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view kSuffix = ".json";
 constexpr std::size_t kMaxNameLength = 64;
+constexpr int kOpenAttempts = 8;
 
 bool IsNameCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
@@ -38,11 +40,31 @@ class FileDescriptor {
     int fd_;
 };
 
-// Whether `path` is `folder` itself or below it; both are canonical.
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    const auto [folderEnd, pathAt] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end() && pathAt != path.end();
+// Opens `name` below the folder `folderFd` for reading. The kernel resolves the whole path
+// beneath the folder in one step: a link may lead to another file inside it, never out of it
+// (an absolute link, or ".." past the folder, fails with EXDEV), and a link swapped in while
+// the path is walked cannot change that, as a check made before the open could. O_NONBLOCK: a
+// FIFO put there must not hold the request; the caller refuses it.
+int OpenBeneath(int folderFd, const std::string& name) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    open_how how{};
+    how.flags = kFlags;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    // EAGAIN: a rename elsewhere raced the walk, and the kernel asks to try again.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        const long fd = syscall(SYS_openat2, folderFd, name.c_str(), &how, sizeof(how));
+        if (fd >= 0) {
+            return static_cast<int>(fd);
+        }
+        if (errno == ENOSYS) {
+            // A kernel without openat2: no link is followed at all, which can only refuse more.
+            return openat(folderFd, name.c_str(), kFlags | O_NOFOLLOW);
+        }
+        if (errno != EAGAIN && errno != EINTR) {
+            break;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -66,22 +88,16 @@ NoticeFolder::Lookup NoticeFolder::Read(std::string_view fileName) const {
     if (!IsNoticeFileName(fileName)) {
         return {};
     }
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::canonical(folder_, error);
-    if (error) {
+    const FileDescriptor folder(open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
         return {};
     }
-    // Resolving the link before opening, and opening the result without following a link,
-    // keeps a link that points elsewhere (or is swapped for one meanwhile) from being read.
-    const std::filesystem::path target =
-        std::filesystem::weakly_canonical(folder / std::string(fileName), error);
-    if (error || !IsInside(target, folder)) {
-        return {};
-    }
-    // O_NONBLOCK: a FIFO put there must not hold the request; it is refused below anyway.
-    const FileDescriptor file(open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor file(OpenBeneath(folder.get(), std::string(fileName)));
     if (file.get() < 0) {
-        return {errno == ENOENT || errno == ELOOP ? Outcome::Absent : Outcome::Unreadable, {}};
+        return {errno == ENOENT || errno == ELOOP || errno == EXDEV || errno == ENOTDIR
+                    ? Outcome::Absent
+                    : Outcome::Unreadable,
+                {}};
     }
     struct stat facts {};
     if (fstat(file.get(), &facts) != 0) {

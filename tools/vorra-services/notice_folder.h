@@ -11,9 +11,9 @@ namespace vorra::services {
 // 1 to 64 characters of ASCII letters, digits, '_', '-' and '.' (the game asks for its package
 // id, "torvane.vorra.free.json"), not starting with a dot and without two dots in a row.
 // Nothing outside the folder is ever read: other names are absent by their shape alone (no
-// separators), and a symbolic link counts only when it resolves to a regular file inside the
-// folder. Files are read anew
-// on every request, so a host edits them without a restart. Safe to use from several threads.
+// separators), and a relative symbolic link counts only when it resolves to a regular file
+// inside the folder, checked by the open itself. Files are read anew on every request, so a
+// host edits them without a restart. Safe to use from several threads.
 class NoticeFolder {
   public:
     enum class Outcome {

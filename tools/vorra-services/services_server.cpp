@@ -1,15 +1,14 @@
 #include "tools/vorra-services/services_server.h"
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <thread>
 #include <utility>
 
+#include "tools/vorra-services/http/http_server.h"
+#include "tools/vorra-services/http/url_coding.h"
 #include "tools/vorra-services/notice_folder.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/report_fields.h"
@@ -18,14 +17,19 @@ namespace vorra::services {
 
 namespace {
 
+using http::HttpRequest;
+using http::HttpResponse;
+
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 // Longest request path written to the log; the rest is cut.
 constexpr std::size_t kMaxLoggedPath = 120;
 
-void Refuse(httplib::Response& res, int status, const std::string& message) {
-    res.status = status;
-    res.set_content(message + "\n", kText);
+HttpResponse Refuse(int status, const std::string& message) {
+    HttpResponse response;
+    response.status = status;
+    response.SetContent(message + "\n", kText);
+    return response;
 }
 
 // "application/x-www-form-urlencoded", in any case, with or without parameters.
@@ -42,13 +46,11 @@ bool IsFormType(std::string_view contentType) {
     return rest.empty() || rest.front() == ';' || rest.front() == ' ';
 }
 
-bool HasBody(const httplib::Request& req) {
-    return req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
-           req.method == "DELETE" || req.method == "PRI";
-}
-
 // The log must stay one line per request whatever the path holds once decoded.
 std::string Printable(std::string_view text) {
+    if (text.empty()) {
+        return "-";
+    }
     std::string out;
     for (const char c : text.substr(0, kMaxLoggedPath)) {
         out += c >= 0x20 && c < 0x7f ? c : '?';
@@ -59,23 +61,15 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-const char* DefaultMessage(int status) {
-    switch (status) {
-        case 400:
-            return "bad request";
-        case 404:
-            return "not found";
-        case 405:
-            return "method not allowed";
-        case 411:
-            return "a request body needs a Content-Length";
-        case 413:
-            return "request too large";
-        case 414:
-            return "request path too long";
-        default:
-            return status >= 500 ? "server error" : "request refused";
-    }
+http::ServerLimits ServerLimitsFor(const ServicesLimits& limits) {
+    http::ServerLimits server;
+    server.request.maxBodyBytes = limits.maxRequestBytes;
+    server.requestDeadline = limits.requestDeadline;
+    server.idleTimeout = limits.idleTimeout;
+    server.writeDeadline = limits.requestDeadline;
+    server.maxConnections = limits.maxConnections;
+    server.workerThreads = limits.workerThreads;
+    return server;
 }
 
 }  // namespace
@@ -83,7 +77,10 @@ const char* DefaultMessage(int status) {
 struct ServicesServer::State {
     State(RankStore& rankStore, std::optional<std::filesystem::path> folder,
           ServicesLimits givenLimits)
-        : store(rankStore), limits(givenLimits) {
+        : store(rankStore),
+          limits(givenLimits),
+          server([this](const HttpRequest& request) { return Handle(request); },
+                 ServerLimitsFor(givenLimits)) {
         if (folder) {
             notices.emplace(std::move(*folder), limits.maxNoticeBytes);
         }
@@ -95,46 +92,63 @@ struct ServicesServer::State {
         }
     }
 
-    // Refuses, before anything is read, a body that has no declared length (chunked or until
-    // the connection closes): its size would be known only once it is in memory. One that
-    // declares more than the limit the library itself answers with 413 and skips unstored.
-    httplib::Server::HandlerResponse Screen(const httplib::Request& req, httplib::Response& res) {
-        if (!HasBody(req)) {
-            return httplib::Server::HandlerResponse::Unhandled;
+    HttpResponse Handle(const HttpRequest& request) {
+        std::string what = "unknown error";
+        try {
+            return Route(request);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
         }
-        if (!req.has_header("Content-Length")) {
-            // The body is still on the wire; the connection cannot be used for another request.
-            res.set_header("Connection", "close");
-            Refuse(res, 411, DefaultMessage(411));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
+        Problem("request failed: " + what);
+        return Refuse(500, "server error");
     }
 
-    void Rank(const httplib::Request& req, httplib::Response& res) {
-        if (!IsFormType(req.get_header_value("Content-Type"))) {
-            Refuse(res, 400, "expected an HTML form (application/x-www-form-urlencoded)");
-            return;
+    HttpResponse Route(const HttpRequest& request) {
+        const bool reads = request.method == "GET" || request.method == "HEAD";
+        if (request.path == "/rank") {
+            if (request.method == "POST") {
+                return Rank(request);
+            }
+            HttpResponse response = Refuse(405, "use POST with the fields cid and score");
+            response.SetHeader("Allow", "POST");
+            return response;
         }
-        httplib::Params fields = req.params;
-        // The library decodes the form only under the media type in lower case; the type is
-        // case-insensitive, so the body is decoded here in the other spellings.
-        if (req.get_header_value("Content-Type").rfind(kFormType, 0) != 0) {
-            httplib::detail::parse_query_text(req.body, fields);
+        // Every other single-part path is a notice name or nothing; the path arrives decoded,
+        // so "%2F" and "%2E" have become what they stand for before the name is checked.
+        if (reads && request.path.find('/', 1) == std::string::npos) {
+            return Notice(request);
         }
-        if (fields.count("cid") != 1 || fields.count("score") != 1) {
-            Refuse(res, 400, "expected the fields cid and score, once each");
-            return;
+        return Refuse(404, "not found");
+    }
+
+    HttpResponse Rank(const HttpRequest& request) {
+        if (!IsFormType(request.Header("Content-Type").value_or(""))) {
+            return Refuse(400, "expected an HTML form (application/x-www-form-urlencoded)");
         }
-        const std::string& clientId = fields.find("cid")->second;
+        // The body alone: fields in the query string would let a link report a score.
+        const std::vector<std::pair<std::string, std::string>> fields =
+            http::ParseFormFields(request.body);
+        const auto count = [&fields](std::string_view name) {
+            return std::count_if(fields.begin(), fields.end(),
+                                 [name](const auto& field) { return field.first == name; });
+        };
+        const auto value = [&fields](std::string_view name) -> const std::string& {
+            return std::find_if(fields.begin(), fields.end(),
+                                [name](const auto& field) { return field.first == name; })
+                ->second;
+        };
+        if (count("cid") != 1 || count("score") != 1) {
+            return Refuse(400, "expected the fields cid and score, once each");
+        }
+        const std::string& clientId = value("cid");
         if (!IsValidClientId(clientId)) {
-            Refuse(res, 400, "bad cid: expected 1 to 64 letters, digits or the characters . , - _");
-            return;
+            return Refuse(400,
+                          "bad cid: expected 1 to 64 letters, digits or the characters . , - _");
         }
-        const std::optional<std::int32_t> score = ParseScore(fields.find("score")->second);
+        const std::optional<std::int32_t> score = ParseScore(value("score"));
         if (!score) {
-            Refuse(res, 400, "bad score: expected a whole number from 0 to 2147483647");
-            return;
+            return Refuse(400, "bad score: expected a whole number from 0 to 2147483647");
         }
         std::int64_t above = 0;
         try {
@@ -142,164 +156,82 @@ struct ServicesServer::State {
             above = store.CountAbove(*score);
         } catch (const RankStoreError& error) {
             Problem(std::string("rank store: ") + error.what());
-            Refuse(res, 503, "the rank store is unavailable");
-            return;
+            return Refuse(503, "the rank store is unavailable");
         }
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(std::to_string(above + 1), kText);
+        HttpResponse response;
+        response.SetHeader("Cache-Control", "no-store");
+        response.SetContent(std::to_string(above + 1), kText);
+        return response;
     }
 
-    void Notice(const httplib::Request& req, httplib::Response& res) {
-        const std::string_view path = req.path;
-        const std::string_view fileName = path.substr(1);
+    HttpResponse Notice(const HttpRequest& request) {
+        const std::string_view fileName = std::string_view(request.path).substr(1);
         if (!notices || !NoticeFolder::IsNoticeFileName(fileName)) {
-            Refuse(res, 404, DefaultMessage(404));
-            return;
+            return Refuse(404, "not found");
         }
         NoticeFolder::Lookup lookup = notices->Read(fileName);
         switch (lookup.outcome) {
             case NoticeFolder::Outcome::Absent:
-                Refuse(res, 404, DefaultMessage(404));
-                return;
+                return Refuse(404, "not found");
             case NoticeFolder::Outcome::TooLarge:
                 Problem("notice " + std::string(fileName) + " is larger than " +
                         std::to_string(limits.maxNoticeBytes) + " bytes; not served");
-                Refuse(res, 500, "the notice is too large");
-                return;
+                return Refuse(500, "the notice is too large");
             case NoticeFolder::Outcome::Unreadable:
                 Problem("notice " + std::string(fileName) + " cannot be read");
-                Refuse(res, 500, "the notice cannot be read");
-                return;
+                return Refuse(500, "the notice cannot be read");
             case NoticeFolder::Outcome::Found:
                 break;
         }
         // A broken document is the host's mistake: say so here rather than in every game.
         if (!nlohmann::json::accept(lookup.content)) {
             Problem("notice " + std::string(fileName) + " is not valid JSON; not served");
-            Refuse(res, 500, "the notice is not valid JSON");
-            return;
+            return Refuse(500, "the notice is not valid JSON");
         }
-        res.set_header("Cache-Control", "no-cache");
-        res.set_content(std::move(lookup.content), "application/json");
+        HttpResponse response;
+        response.SetHeader("Cache-Control", "no-cache");
+        response.SetContent(std::move(lookup.content), "application/json");
+        return response;
     }
 
     RankStore& store;
     ServicesLimits limits;
     std::optional<NoticeFolder> notices;
-    std::function<void(const std::string&)> requestLog;
     std::function<void(const std::string&)> problemLog;
-    httplib::Server server;
-    bool bound = false;
-    std::atomic<bool> stopRequested{false};
-    std::atomic<bool> serving{false};
+    http::HttpServer server;
 };
 
 ServicesServer::ServicesServer(RankStore& store, std::optional<std::filesystem::path> noticeFolder,
                                ServicesLimits limits)
-    : state_(std::make_unique<State>(store, std::move(noticeFolder), limits)) {
-    State& state = *state_;
-    httplib::Server& server = state.server;
-    // The library's default also sets SO_REUSEPORT, with which a second server on a taken port
-    // binds without a word and takes half the requests. SO_REUSEADDR alone still allows a
-    // restart while the last connections linger.
-    server.set_socket_options([](int sock) {
-        const int on = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    });
-    // The reply's header and body go out in separate writes; with Nagle's algorithm the body
-    // would wait for the client's delayed acknowledgement, some 40 ms on every request.
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(limits.maxRequestBytes);
-    server.set_read_timeout(limits.readTimeoutSeconds, 0);
-    server.set_write_timeout(limits.readTimeoutSeconds, 0);
-    server.set_pre_routing_handler([&state](const httplib::Request& req, httplib::Response& res) {
-        return state.Screen(req, res);
-    });
-    server.Post("/rank", [&state](const httplib::Request& req, httplib::Response& res) {
-        state.Rank(req, res);
-    });
-    server.Get("/rank", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Allow", "POST");
-        Refuse(res, 405, "use POST with the fields cid and score");
-    });
-    // Every other single-part path is a notice name or nothing; the path arrives decoded, so
-    // "%2F" and "%2E" have become what they stand for before the name is checked.
-    server.Get(R"(/[^/]*)", [&state](const httplib::Request& req, httplib::Response& res) {
-        state.Notice(req, res);
-    });
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            res.set_content(std::string(DefaultMessage(res.status)) + "\n", kText);
-        }
-    });
-    server.set_exception_handler(
-        [&state](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
-            std::string what = "unknown error";
-            try {
-                std::rethrow_exception(std::move(thrown));
-            } catch (const std::exception& error) {
-                what = error.what();
-            } catch (...) {
-            }
-            state.Problem("request failed: " + what);
-            Refuse(res, 500, DefaultMessage(500));
-        });
-    server.set_logger([&state](const httplib::Request& req, const httplib::Response& res) {
-        if (state.requestLog) {
-            state.requestLog(req.remote_addr + " " + Printable(req.method) + " " +
-                             Printable(req.path) + " " + std::to_string(res.status));
-        }
-    });
-}
+    : state_(std::make_unique<State>(store, std::move(noticeFolder), limits)) {}
 
 ServicesServer::~ServicesServer() {
     Stop();
 }
 
 std::optional<int> ServicesServer::Bind(const std::string& host, int port) {
-    State& state = *state_;
-    if (state.bound) {
-        return std::nullopt;
-    }
-    int bound = -1;
-    if (port == 0) {
-        bound = state.server.bind_to_any_port(host);
-    } else if (state.server.bind_to_port(host, port)) {
-        bound = port;
-    }
-    if (bound < 0) {
-        return std::nullopt;
-    }
-    state.bound = true;
-    return bound;
+    return state_->server.Bind(host, port);
 }
 
 bool ServicesServer::Serve() {
-    State& state = *state_;
-    if (!state.bound) {
-        return false;
-    }
-    state.serving = true;
-    bool served = false;
-    if (!state.stopRequested) {
-        served = state.server.listen_after_bind();
-    }
-    state.serving = false;
-    return served;
+    return state_->server.Serve();
 }
 
 void ServicesServer::Stop() {
-    State& state = *state_;
-    state.stopRequested = true;
-    // The server's own stop is ignored until its loop runs; Serve may be just about to start it.
-    while (state.serving && !state.server.is_running()) {
-        std::this_thread::yield();
-    }
-    state.server.stop();
+    state_->server.Stop();
 }
 
 void ServicesServer::SetRequestLog(std::function<void(const std::string&)> log) {
-    state_->requestLog = std::move(log);
+    if (!log) {
+        state_->server.SetAnswerLog(nullptr);
+        return;
+    }
+    state_->server.SetAnswerLog(
+        [log = std::move(log)](const HttpRequest& request, const HttpResponse& response) {
+            log((request.remoteAddress.empty() ? "-" : request.remoteAddress) + " " +
+                Printable(request.method) + " " + Printable(request.path) + " " +
+                std::to_string(response.status));
+        });
 }
 
 void ServicesServer::SetProblemLog(std::function<void(const std::string&)> log) {

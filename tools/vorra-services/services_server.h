@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -16,20 +17,27 @@ struct ServicesLimits {
     std::size_t maxRequestBytes = 4 * 1024;
     // Well below what the game accepts as a reply.
     std::size_t maxNoticeBytes = 64 * 1024;
-    // A client that stalls mid-request gives up its worker after this long.
-    int readTimeoutSeconds = 5;
+    // A whole request, head and body, must arrive within this, however steadily it trickles.
+    std::chrono::milliseconds requestDeadline{5000};
+    // A kept-alive connection that starts no request within this is closed.
+    std::chrono::milliseconds idleTimeout{5000};
+    // Open connections beyond this are answered 503 at once.
+    std::size_t maxConnections = 1024;
+    // Threads that answer complete requests; 0 chooses from the machine's cores.
+    std::size_t workerThreads = 0;
 };
 
 // The reference server of the game's web services, over HTTP:
-// - POST /rank with the form fields "cid" and "score" stores the client's games won (its latest
-//   report replaces the earlier one) and answers its rank as decimal text: 1 + the number of
-//   clients with more games won, so ties share a rank. Bad fields are 400, a body over the
-//   limit 413, a failing store 503.
+// - POST /rank with the form fields "cid" and "score" in its body stores the client's games
+//   won (its latest report replaces the earlier one) and answers its rank as decimal text:
+//   1 + the number of clients with more games won, so ties share a rank. Bad fields are 400,
+//   a body over the limit 413, a failing store 503.
 // - GET /NAME.json answers the update-notice document NAME.json of the notice folder as
 //   application/json; 404 when there is none, 500 when it is too large or not JSON.
 // Error replies are a short line of text/plain that never reads as a number, so a client that
-// parses every reply as a rank cannot mistake one for a rank. Requests run on a pool of worker
-// threads; Stop() may be called from any thread, also before Serve() has begun.
+// parses every reply as a rank cannot mistake one for a rank. Requests are read without
+// blocking, each within its deadline, and answered on a pool of worker threads; Stop() may be
+// called from any thread, also before Serve() has begun.
 class ServicesServer {
   public:
     ServicesServer(RankStore& store, std::optional<std::filesystem::path> noticeFolder,
