@@ -365,9 +365,10 @@ int main(int argc, char** argv) {
                        std::string(GameServices::DEFAULT_SERVICES_URL))
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
-                return vorra::services::NormalizeServiceAddress(text)
-                           ? std::string()
-                           : "the services address must be an http or https URL, not " + text;
+                const vorra::services::ServiceAddressCheck check =
+                    vorra::services::CheckServiceAddress(text);
+                return check.normal ? std::string()
+                                    : "the services address " + check.problem + ", not " + text;
             },
             "URL"));
     std::optional<std::string> size;

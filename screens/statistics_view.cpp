@@ -52,7 +52,10 @@ void StatisticsView::RequestPlayerRankings() {
     if (rankingsServiceUrl.empty() || services == nullptr) {
         return;
     }
-    StartCoroutine(RankRequest());
+    // Stopped outside a routine (a tap, Start), the old routine's frame goes at once and its
+    // guard cancels the transfer; a stopped routine is never resumed, so it reports nothing.
+    StopCoroutine(rankRequest_);
+    rankRequest_ = StartCoroutine(RankRequest());
 }
 
 vorra::engine::Routine StatisticsView::RankRequest() {
@@ -68,14 +71,32 @@ vorra::engine::Routine StatisticsView::RankRequest() {
     vorra::engine::WaitUntil delivered{[pending] { return pending->isDone(); }};
     co_await std::move(delivered);
 
-    const vorra::services::WebResponse& response = pending->response();
+    ShowRank(pending->response());
+}
+
+void StatisticsView::ShowRank(const vorra::services::WebResponse& response) {
     if (!response.networkOk()) {
         vorra::Log::Warning("the world rank request failed: " + response.error);
-        co_return;
+        return;
     }
-    // Whatever the status: an error page is no number and changes nothing.
+    const bool statusOk = response.status >= 200 && response.status < 300;
+    if (!statusOk) {
+        vorra::Log::Warning("the world rank request failed: HTTP " +
+                            std::to_string(response.status));
+    }
+    // An error page is no number and changes nothing; a number in it still counts.
     const std::optional<int32_t> rank = ParseRank(response.body);
-    if (rank && worldRank) {
+    if (!rank) {
+        return;
+    }
+    if (*rank < 1) {
+        // Said once per reply: an error status has been reported already.
+        if (statusOk) {
+            vorra::Log::Warning("the world rank reply is no rank: " + std::to_string(*rank));
+        }
+        return;
+    }
+    if (worldRank) {
         worldRank->text = std::to_string(*rank);
     }
 }

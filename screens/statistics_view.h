@@ -15,12 +15,17 @@ class Text;
 }
 class GameServices;
 class SceneLoader;
+namespace vorra::services {
+struct WebResponse;
+}
 
 // The statistics screen's component: when it starts it shows the games started, won and lost
 // as counted on this device and asks the ranking service for the player's world rank, sending
 // the client id and the games won. The rank text keeps what the layout gives it until a reply
-// that is a plain number arrives; a network failure is logged and changes nothing. Each request
-// is a routine of this component, so leaving the screen ends it and cancels its transfer.
+// that is a rank (a plain number from 1) arrives, whatever its HTTP status. A network failure,
+// an HTTP error status and a number below 1 are logged once and change nothing else. The
+// request is a routine of this component, so leaving the screen ends it and cancels its
+// transfer.
 class StatisticsView final : public vorra::engine::Component {
   public:
     vorra::engine::Ref<vorra::engine::Text> gamesStarted;
@@ -33,10 +38,10 @@ class StatisticsView final : public vorra::engine::Component {
     GameServices* services = nullptr;
 
     void Start() override;
-    // Asks for the rank once more (the retry button). A request still running goes on beside
-    // the new one; whichever succeeds last sets the text.
+    // Asks for the rank once more (the retry button). A request still running is cancelled
+    // first, silently, so there is never more than one.
     void RequestPlayerRankings();
-    // Rank requests started and not yet ended.
+    // Rank requests started and not yet ended: 0 or 1.
     int runningRankRequests() const { return *running_; }
 
     // The reply as a rank: a 32-bit signed decimal integer, optionally signed, with white space
@@ -45,7 +50,12 @@ class StatisticsView final : public vorra::engine::Component {
 
   private:
     vorra::engine::Routine RankRequest();
+    // Shows the rank a delivered reply carries; logs a failure, an error status or a number
+    // below 1.
+    void ShowRank(const vorra::services::WebResponse& response);
 
     // Shared with the running routines, whose frames may outlive this component.
     std::shared_ptr<int> running_ = std::make_shared<int>(0);
+    // The routine of the latest request; stopping it frees its frame, which cancels the transfer.
+    vorra::engine::RoutineHandle rankRequest_;
 };

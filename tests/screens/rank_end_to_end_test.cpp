@@ -84,8 +84,9 @@ TEST(RankEndToEnd, TheStatisticsScreenShowsTheRankTheReferenceServiceAnswers) {
 TEST(RankEndToEnd, TheServicesOptionTakesOnlyHttpAndHttpsAddresses) {
     TemporaryFolder folder;
     const std::string data = (folder.path() / "data").string();
-    for (const std::string url : {"ftp://127.0.0.1:8787", "127.0.0.1:8787", "http://",
-                                  "file:///etc/passwd", "http://127.0.0.1:8787/?q=1"}) {
+    for (const std::string url :
+         {"ftp://127.0.0.1:8787", "127.0.0.1:8787", "http://", "http:///x", "file:///etc/passwd",
+          "http://127.0.0.1:8787/?q=1", "http://exämple.test"}) {
         SCOPED_TRACE(url);
         const Outcome run =
             RunVorra({"--headless", "--data-dir", data, "--services", url, "--frames", "1"});

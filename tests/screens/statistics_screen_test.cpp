@@ -245,32 +245,44 @@ TEST_F(StatisticsScreen, ShowsTheCountsAndSendsTheClientIdAndTheGamesWon) {
     }
 }
 
-TEST_F(StatisticsScreen, ShowsANumericReplyWhateverTheStatusAndIgnoresAnyOther) {
+TEST_F(StatisticsScreen, ShowsARankWhateverTheStatusAndLogsWhatIsAmiss) {
     struct Case {
         int status;
         const char* body;
         const char* shown;
+        const char* logged;  // the one warning the reply gives, or none
     };
     const std::vector<Case> cases = {
-        {200, "0042", "42"},      {200, "17\n", "17"},
-        {500, "42", "42"},        {200, "n/a", "–"},
-        {200, "", "–"},           {404, "<html>gone</html>", "–"},
-        {200, "12 13", "–"},      {200, "2147483648", "–"},
-        {200, " \t-3\r\n", "-3"}, {503, "Service unavailable", "–"},
+        {200, "0042", "42", nullptr},
+        {200, "17\n", "17", nullptr},
+        {200, "n/a", "–", nullptr},
+        {200, "", "–", nullptr},
+        {200, "12 13", "–", nullptr},
+        {200, "2147483648", "–", nullptr},
+        {200, " \t-3\r\n", "–", "the world rank reply is no rank: -3"},
+        {200, "-17", "–", "the world rank reply is no rank: -17"},
+        {200, "0", "–", "the world rank reply is no rank: 0"},
+        {500, "42", "42", "the world rank request failed: HTTP 500"},
+        {404, "<html>gone</html>", "–", "the world rank request failed: HTTP 404"},
+        {503, "Service unavailable", "–", "the world rank request failed: HTTP 503"},
+        {500, "-1", "–", "the world rank request failed: HTTP 500"},
     };
     RankService service;
-    vorra::LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " \"" + c.body + "\"");
+        vorra::LogCapture log;
         const size_t before = service.answered();
         service.Answer(c.status, c.body);
         Open(service.base());
         ASSERT_TRUE(RunUntil([&] { return service.answered() > before; }));
         ASSERT_TRUE(RequestsEnded());
         EXPECT_EQ(Shown("WorldRankValue"), c.shown);
+        // A reply that is no number is no failure: only a wrong status or number is told.
+        EXPECT_EQ(LinesWith(log, "world rank"), c.logged != nullptr ? 1u : 0u);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(vorra::LogLevel::Warning, c.logged));
+        }
     }
-    // A reply that is no number is no failure of the network: nothing is logged.
-    EXPECT_EQ(LinesWith(log, "world rank"), 0u);
 }
 
 TEST_F(StatisticsScreen, WithoutANetworkShowsTheCountsAndLogsOneLine) {
@@ -307,7 +319,7 @@ TEST_F(StatisticsScreen, ServiceFaultsLeaveTheCountsAndTheRankTextAsTheyWere) {
         int status;
         std::string body;
         const char* path;  // under the service's address
-        size_t logLines;   // a network failure says so once; a wrong reply says nothing
+        size_t logLines;   // a failure or error status says so once; a wrong body says nothing
     };
     const std::vector<Fault> faults = {
         {"a reply of 10 MB", 200, std::string(10u << 20, '7'), "", 1},
@@ -318,7 +330,7 @@ TEST_F(StatisticsScreen, ServiceFaultsLeaveTheCountsAndTheRankTextAsTheyWere) {
                      6),
          "", 0},
         {"an empty body", 200, "", "", 0},
-        {"an error page", 500, "<html><body>Internal error</body></html>", "", 0},
+        {"an error page", 500, "<html><body>Internal error</body></html>", "", 1},
     };
     RankService service;
     PreferencesStore::Shared().SetInt("games_started", 6);
@@ -359,18 +371,24 @@ TEST_F(StatisticsScreen, ARequestThatOutlivesItsScreenDeliversNothing) {
     EXPECT_EQ(LinesWith(log, "world rank"), 0u);
 }
 
-TEST_F(StatisticsScreen, ARetryWhileARequestRunsStartsASecondOne) {
+TEST_F(StatisticsScreen, ARetryReplacesTheRequestStillRunning) {
     RankService service;
     service.Hold();
     service.Answer(200, "9");
+    vorra::LogCapture log;
     Open(service.base());
-    TapRetry();
-    ASSERT_TRUE(RunUntil([&] { return service.received().size() == 2; }));
-    EXPECT_EQ(View().runningRankRequests(), 2);
+    ASSERT_TRUE(RunUntil([&] { return service.received().size() == 1; }));
+    // Against a service that does not answer, each retry cancels the request before it.
+    for (int tap = 0; tap < 300; ++tap) {
+        TapRetry();
+        harness_.Frames(1);
+        ASSERT_EQ(View().runningRankRequests(), 1) << "after tap " << tap;
+    }
     service.Release();
     ASSERT_TRUE(RequestsEnded());
-    EXPECT_EQ(service.answered(), 2u);
     EXPECT_EQ(Shown("WorldRankValue"), "9");
+    // The cancelled ones said nothing, not even that they failed.
+    EXPECT_EQ(LinesWith(log, "world rank"), 0u);
 }
 
 TEST(RankReply, ReadsA32BitDecimalIntegerWithWhiteSpaceAround) {
@@ -432,6 +450,15 @@ TEST_F(ServicesAddress, OnlyHttpAndHttpsBaseAddressesAreTaken) {
         {"http://127.0.0.1:8787/", "http://127.0.0.1:8787"},
         {"https://games.example/vorra/", "https://games.example/vorra"},
         {"HTTPS://games.example", "https://games.example"},
+        {"http://Games.EXAMPLE:8787/Vorra", "http://games.example:8787/Vorra"},
+        {"http://games.ex%41mple", "http://games.example"},
+        {"http://[FE80::1]:8787", "http://[fe80::1]:8787"},
+        {"http://xn--exmple-cua.test", "http://xn--exmple-cua.test"},
+        {"http://exämple.test", std::nullopt},
+        {"http://ex%C3%A4mple.test", std::nullopt},
+        {"http:///x", std::nullopt},
+        {"http:///", std::nullopt},
+        {"http:/games.example", std::nullopt},
         {"http://[::1]:8787", "http://[::1]:8787"},
         {"ftp://games.example", std::nullopt},
         {"file:///etc/passwd", std::nullopt},
@@ -449,6 +476,11 @@ TEST_F(ServicesAddress, OnlyHttpAndHttpsBaseAddressesAreTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
+        const vorra::services::ServiceAddressCheck check =
+            vorra::services::CheckServiceAddress(c.url);
+        EXPECT_EQ(check.normal, c.normal);
+        // A refusal says why, for the message on the command line.
+        EXPECT_EQ(check.problem.empty(), c.normal.has_value()) << check.problem;
         EXPECT_EQ(vorra::services::NormalizeServiceAddress(c.url), c.normal);
         // Given on the command line: the run uses it and keeps it, or refuses it for the
         // built-in one and keeps nothing.
