@@ -4,6 +4,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,20 +18,154 @@
 namespace vorra {
 namespace {
 
+// Why the log cannot use `path`, from what lies there; `error` is errno of the failed open.
+std::string OpenFailure(const std::filesystem::path& path, int error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            return "it is a symbolic link";
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return "it is a folder";
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return "it is not a regular file";
+        }
+    }
+    return std::strerror(error);
+}
+
+// Opens the log file for appending, refusing whatever is not plainly our own file: a link
+// (as root, a planted link would let the game append to any file of the system), a device,
+// a pipe, a file with other names, or another user's file. Answers -1 and the reason.
+int OpenLogFile(const std::filesystem::path& path, std::string& reason) {
+    // O_NONBLOCK keeps a pipe without reader from blocking the start; it means nothing for a
+    // regular file.
+    const int fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        reason = OpenFailure(path, errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "it is not a regular file";
+    } else if (info.st_nlink > 1) {
+        reason = "it has other names (hard links)";
+    } else if (info.st_uid != ::geteuid()) {
+        reason = "it belongs to another user";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Says on standard error what became of the log file. The console logger may not exist yet and
+// may be switched off; this must be seen anyway.
+void Report(const std::string& message) {
+    const std::string line = Log::SingleLine("vorra: " + message) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void ReportUnusable(const std::filesystem::path& path, const std::string& reason) {
+    Report("cannot write the log " + path.string() + ": " + reason);
+}
+
+// Whether `incoming` more bytes would take a file of `size` bytes past the limit; a line longer
+// than the limit still goes into a file of its own.
+bool Overflows(off_t size, size_t incoming) {
+    return size > 0 && static_cast<uintmax_t>(size) + incoming > Log::kMaxFileSize;
+}
+
+off_t SizeOf(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : 0;
+}
+
+// Whether `path` still names the file open as `fd` (another process of the game may have
+// started the log over already).
+bool Names(const std::filesystem::path& path, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// The one older file kept beside the log: "vorra.log" keeps "vorra.1.log".
+std::filesystem::path OlderFile(const std::filesystem::path& file) {
+    return file.parent_path() / (file.stem().string() + ".1" + file.extension().string());
+}
+
+// Starts the full log at `path`, open as `fd`, over: the file becomes the older file, replacing
+// the one before, and a new file is opened. Answers the descriptor to go on with, or -1 and the
+// reason; `fd` is closed unless it is the answer. When no older file can be made the log starts
+// over in place, so that it stays bounded anyway.
+int StartOver(const std::filesystem::path& path, int fd, std::string& reason) {
+    // Processes sharing the data folder take turns, so that each full file is moved only once.
+    const bool locked = ::flock(fd, LOCK_EX) == 0;
+    if (Names(path, fd)) {
+        const std::filesystem::path older = OlderFile(path);
+        if (::rename(path.c_str(), older.c_str()) != 0) {
+            const int error = errno;
+            Report("cannot keep the older log " + older.string() + ": " + std::strerror(error) +
+                   "; the log starts over");
+            if (::ftruncate(fd, 0) == 0) {
+                if (locked) {
+                    ::flock(fd, LOCK_UN);
+                }
+                return fd;
+            }
+        }
+    }
+    const int fresh = OpenLogFile(path, reason);
+    ::close(fd);  // releases the lock
+    return fresh;
+}
+
+// Opens the log at `path`, starting it over first when it is full, so that short runs that each
+// add a little keep it bounded too. Answers -1 and the reason when it cannot be used.
+int OpenBoundedLogFile(const std::filesystem::path& path, std::string& reason) {
+    const int fd = OpenLogFile(path, reason);
+    if (fd < 0 || !Overflows(SizeOf(fd), 0)) {
+        return fd;
+    }
+    return StartOver(path, fd, reason);
+}
+
 // Appends the formatted lines to a descriptor we opened ourselves, so that the checks made
 // on opening (no link, a regular file) hold for the file we write. One write per line keeps
-// lines whole when another process appends too.
-class DescriptorSink final : public spdlog::sinks::base_sink<std::mutex> {
+// lines whole when another process appends too. A line that would take the file past the limit
+// starts it over first.
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   public:
-    explicit DescriptorSink(int fd) : fd_(fd) {}
-    ~DescriptorSink() override { ::close(fd_); }
-    DescriptorSink(const DescriptorSink&) = delete;
-    DescriptorSink& operator=(const DescriptorSink&) = delete;
+    LogFileSink(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~LogFileSink() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    LogFileSink(const LogFileSink&) = delete;
+    LogFileSink& operator=(const LogFileSink&) = delete;
 
   protected:
     void sink_it_(const spdlog::details::log_msg& message) override {
         spdlog::memory_buf_t formatted;
         formatter_->format(message, formatted);
+        if (fd_ >= 0 && Overflows(SizeOf(fd_), formatted.size())) {
+            std::string reason;
+            fd_ = StartOver(path_, fd_, reason);
+            if (fd_ < 0) {
+                ReportUnusable(path_, reason);
+            }
+        }
+        if (fd_ < 0) {
+            return;
+        }
         const char* data = formatted.data();
         size_t left = formatted.size();
         while (left > 0) {
@@ -48,6 +183,7 @@ class DescriptorSink final : public spdlog::sinks::base_sink<std::mutex> {
     void flush_() override {}
 
   private:
+    const std::filesystem::path path_;
     int fd_;
 };
 
@@ -147,52 +283,6 @@ bool IsLineBreaking(std::string_view sequence) {
     return sequence == "\xe2\x80\xa8" || sequence == "\xe2\x80\xa9";
 }
 
-// Why the log cannot use `path`, from what lies there; `error` is errno of the failed open.
-std::string OpenFailure(const std::filesystem::path& path, int error) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            return "it is a symbolic link";
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return "it is a folder";
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return "it is not a regular file";
-        }
-    }
-    return std::strerror(error);
-}
-
-// Opens the log file for appending, refusing whatever is not plainly our own file: a link
-// (as root, a planted link would let the game append to any file of the system), a device,
-// a pipe, a file with other names, or another user's file. Answers -1 and the reason.
-int OpenLogFile(const std::filesystem::path& path, std::string& reason) {
-    // O_NONBLOCK keeps a pipe without reader from blocking the start; it means nothing for a
-    // regular file.
-    const int fd = ::open(
-        path.c_str(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        reason = OpenFailure(path, errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "it is not a regular file";
-    } else if (info.st_nlink > 1) {
-        reason = "it has other names (hard links)";
-    } else if (info.st_uid != ::geteuid()) {
-        reason = "it belongs to another user";
-    } else {
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
@@ -278,20 +368,16 @@ bool Log::SetFile(const std::filesystem::path& path) {
         return true;
     }
     std::string reason;
-    const int fd = OpenLogFile(path, reason);
+    const int fd = OpenBoundedLogFile(path, reason);
     if (fd >= 0) {
         try {
-            registry.fileLogger = MakeLogger("vorra-file", std::make_shared<DescriptorSink>(fd));
+            registry.fileLogger = MakeLogger("vorra-file", std::make_shared<LogFileSink>(path, fd));
             return true;
         } catch (const std::exception& error) {
             reason = error.what();
         }
     }
-    // The console logger may not exist yet and may be switched off; this must be seen anyway.
-    const std::string line =
-        SingleLine("vorra: cannot write the log " + path.string() + ": " + reason) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    ReportUnusable(path, reason);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -33,12 +34,21 @@ class Log {
 
     static void Write(LogLevel level, std::string_view message);
 
+    // The log file's limit: at this size it starts over (see SetFile).
+    static constexpr uintmax_t kMaxFileSize = 1u << 20;
+
     // Also appends every line to this file; an empty path stops the file output. The file is
     // opened without following a symbolic link and is accepted only when it is a regular file
     // of ours with no other name (created with mode 0600 when missing), so that a planted link
     // never makes the game write elsewhere. When it cannot be used, one line
     // "vorra: cannot write the log <path>: <reason>" goes to standard error, the log goes on
     // without a file, and the answer is false.
+    //
+    // The file stays within kMaxFileSize (a longer line gets a file of its own): when it is
+    // full on opening, or the next line would take it past, it is renamed to the one older file
+    // beside it ("vorra.log" becomes "vorra.1.log", replacing the previous one) and a new file
+    // begins, opened with the same checks. When no older file can be made, the file is emptied
+    // instead.
     static bool SetFile(const std::filesystem::path& path);
     // Standard error output is on by default; tests and tools may silence it.
     static void SetConsoleEnabled(bool enabled);

@@ -27,6 +27,38 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// Keeps the many lines of a test off standard error.
+class QuietConsole {
+  public:
+    QuietConsole() { Log::SetConsoleEnabled(false); }
+    ~QuietConsole() { Log::SetConsoleEnabled(true); }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+};
+
+// Writes lines "line <first> ...", "line <first + 1> ...", ... up to `last`, each about `length`
+// bytes long in the file.
+void WriteNumberedLines(int first, int last, size_t length) {
+    const std::string padding(length - 40, '.');
+    for (int n = first; n <= last; n++) {
+        Log::Info("line " + std::to_string(n) + " " + padding);
+    }
+}
+
+// The numbers of the lines WriteNumberedLines put in the file, in the file's order.
+std::vector<int> LineNumbers(const std::filesystem::path& file) {
+    std::vector<int> numbers;
+    std::istringstream text(ReadText(file));
+    std::string line;
+    while (std::getline(text, line)) {
+        const size_t at = line.find(" info line ");
+        if (at != std::string::npos) {
+            numbers.push_back(std::stoi(line.substr(at + std::string(" info line ").size())));
+        }
+    }
+    return numbers;
+}
+
 TEST(Log, CaptureSeesEveryLevelInOrder) {
     LogCapture capture;
     Log::Info("one");
@@ -211,6 +243,82 @@ TEST(LogFile, RefusesWhatIsNotAPlainFileOfOurs) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(other)));
         }
     }
+}
+
+// Past its limit the log starts over and keeps the one older file: the two files hold the
+// newest lines, in order, none lost where the file started over.
+TEST(LogFile, StartsOverAtItsLimitKeepingOneOlderFile) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "vorra.log";
+    const QuietConsole quiet;
+    ASSERT_TRUE(Log::SetFile(file));
+    const int last = static_cast<int>(5 * Log::kMaxFileSize / 2 / 500);
+    WriteNumberedLines(0, last, 500);
+    ASSERT_TRUE(Log::SetFile(""));
+
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"vorra.1.log", "vorra.log"}));
+    const auto older = folder.Path() / "vorra.1.log";
+    EXPECT_GT(std::filesystem::file_size(older), Log::kMaxFileSize - 1000);
+    EXPECT_LE(std::filesystem::file_size(older), Log::kMaxFileSize);
+    EXPECT_LE(std::filesystem::file_size(file), Log::kMaxFileSize);
+    std::vector<int> numbers = LineNumbers(older);
+    const std::vector<int> current = LineNumbers(file);
+    numbers.insert(numbers.end(), current.begin(), current.end());
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back(), last);
+    for (size_t i = 1; i < numbers.size(); i++) {
+        ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << "at " << i;
+    }
+}
+
+// Runs that each add a little keep the log bounded too, because the file is also checked when
+// it is opened: a large log left by an older version is set aside before the first line.
+TEST(LogFile, StaysBoundedOverManyShortRuns) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "vorra.log";
+    const auto older = folder.Path() / "vorra.1.log";
+    const std::string earlier(2 * Log::kMaxFileSize + 1000, 'o');
+    WriteText(file, earlier);
+    ASSERT_TRUE(Log::SetFile(file));
+    ASSERT_TRUE(Log::SetFile(""));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(ReadText(older), earlier);
+
+    const QuietConsole quiet;
+    constexpr int kRuns = 60;
+    constexpr int kLinesPerRun = 50;
+    for (int run = 0; run < kRuns; run++) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Log::SetFile(file));
+        WriteNumberedLines(run * kLinesPerRun, (run + 1) * kLinesPerRun - 1, 1000);
+        ASSERT_TRUE(Log::SetFile(""));
+        ASSERT_EQ(folder.Names(), (std::vector<std::string>{"vorra.1.log", "vorra.log"}));
+        ASSERT_LE(std::filesystem::file_size(file), Log::kMaxFileSize);
+    }
+    EXPECT_LE(std::filesystem::file_size(older), Log::kMaxFileSize);
+    EXPECT_EQ(LineNumbers(file).back(), kRuns * kLinesPerRun - 1);
+}
+
+// When the older file cannot be made, the log says so and starts over in place rather than
+// grow.
+TEST(LogFile, StartsOverInPlaceWhenNoOlderFileCanBeKept) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "vorra.log";
+    std::filesystem::create_directories(folder.Path() / "vorra.1.log" / "occupied");
+    const QuietConsole quiet;
+    ASSERT_TRUE(Log::SetFile(file));
+    const int last = static_cast<int>(2 * Log::kMaxFileSize / 500);
+    testing::internal::CaptureStderr();
+    WriteNumberedLines(0, last, 500);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Log::SetFile(""));
+
+    EXPECT_NE(stderrText.find("vorra: cannot keep the older log " +
+                              (folder.Path() / "vorra.1.log").string() + ": "),
+              std::string::npos)
+        << stderrText;
+    EXPECT_LE(std::filesystem::file_size(file), Log::kMaxFileSize);
+    EXPECT_EQ(LineNumbers(file).back(), last);
 }
 
 TEST(LogFile, RefusesAFileItMayNotWrite) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -259,28 +260,131 @@ TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
         const PreferencesStore reopened(file);
         EXPECT_FALSE(Logged(log, vorra::LogLevel::Error, "is damaged")) << "attempt " << attempt;
         EXPECT_GE(reopened.GetString("state").size(), 200000u);
+        // Nor anything else once the store opened again: the killed writer is gone.
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"preferences.json"});
     }
 }
 
-// What a killed save left behind goes away once it is old; a fresh one may be another
-// process's save in progress, and files of other names are not ours.
-TEST(PreferencesStore, OpeningRemovesOldLeftoversOfKilledSaves) {
+// What a killed save left behind goes away: at once when its writer is gone, after an hour when
+// that cannot be told (a name from an older version without a process, or the id of a running
+// process, which may be another save in progress or a process that got the id later). Files
+// of other names are not ours.
+TEST(PreferencesStore, OpeningRemovesLeftoversOfKilledSaves) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(ended, &status, 0);
+    const std::string gone = "preferences.json.tmp-" + std::to_string(ended) + "-";
+    const std::string self = "preferences.json.tmp-" + std::to_string(getpid()) + "-";
+    struct Case {
+        std::string name;
+        bool old;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"preferences.json.tmp-a1B2c3", true, false},
+        {"preferences.json.tmp-zzzzzz", true, false},
+        {"preferences.json.tmp-fresh1", false, true},
+        {gone + "0123abcd-a1B2c3", false, false},
+        // An earlier process that had this process's id.
+        {self + "00000000-a1B2c3", false, false},
+        {"preferences.json.tmp-1-0123abcd-a1B2c3", false, true},
+        {"preferences.json.tmp-1-0123abcd-d4E5f6", true, false},
+        {"preferences.json.tmp-0-0123abcd-a1B2c3", true, true},
+        {gone + "0123ABCD-a1B2c3", true, true},
+        {gone + "0123abcd-a1B2c3x", true, true},
+        {"preferences.json.tmp-toolong", true, true},
+        {"other.json.tmp-a1B2c3", true, true},
+        {"preferences.json.damaged-1", true, true},
+    };
     vorra::test::TempFolder folder;
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
-    for (const char* name : {"preferences.json.tmp-a1B2c3", "preferences.json.tmp-zzzzzz",
-                             "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong",
-                             "other.json.tmp-a1B2c3", "preferences.json.damaged-1"}) {
-        WriteText(folder.Path() / name, "{");
-        if (std::string_view(name).find("fresh") == std::string_view::npos) {
-            std::filesystem::last_write_time(folder.Path() / name, old);
+    std::vector<std::string> staying;
+    for (const Case& c : cases) {
+        WriteText(folder.Path() / c.name, "{");
+        if (c.old) {
+            std::filesystem::last_write_time(folder.Path() / c.name, old);
+        }
+        if (c.stays) {
+            staying.push_back(c.name);
         }
     }
+    std::sort(staying.begin(), staying.end());
     vorra::LogCapture log;
     const PreferencesStore store(folder.Path() / "preferences.json");
-    EXPECT_TRUE(Logged(log, vorra::LogLevel::Info, "Removed 2 leftover temporary file(s)"));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{
-                                  "other.json.tmp-a1B2c3", "preferences.json.damaged-1",
-                                  "preferences.json.tmp-fresh1", "preferences.json.tmp-toolong"}));
+    EXPECT_TRUE(Logged(log, vorra::LogLevel::Info,
+                       "Removed " + std::to_string(std::size(cases) - staying.size()) +
+                           " leftover temporary file(s)"));
+    EXPECT_EQ(folder.Names(), staying);
+}
+
+// Kills the process when the test ends, however it ends.
+class ChildProcess {
+  public:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    ~ChildProcess() { Kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+
+  private:
+    pid_t pid_;
+};
+
+// Another process of the game in the middle of a save keeps its temporary file while the store
+// opens; once that process is killed, the next opening removes the file whatever its age.
+TEST(PreferencesStore, OpeningKeepsTheTemporaryOfARunningSaveOnly) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "preferences.json";
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        PreferencesStore store(file, Manual());
+        for (int i = 0;; i++) {
+            store.SetString("state", std::string(size_t{4} << 20, static_cast<char>('A' + i % 26)));
+            store.Save();
+        }
+    }
+    ChildProcess child{writer};
+    const auto temporaries = [&] {
+        std::vector<std::string> names = folder.Names();
+        std::erase(names, "preferences.json");
+        return names;
+    };
+    // Stops the writer until it is caught with a temporary file.
+    int status = 0;
+    std::vector<std::string> caught;
+    for (int attempt = 0; attempt < 2000 && caught.empty(); attempt++) {
+        kill(writer, SIGSTOP);
+        waitpid(writer, &status, WUNTRACED);
+        caught = temporaries();
+        if (caught.empty()) {
+            kill(writer, SIGCONT);
+            usleep(500);
+        }
+    }
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_TRUE(caught[0].starts_with("preferences.json.tmp-" + std::to_string(writer) + "-"))
+        << caught[0];
+    {
+        const PreferencesStore opened(file, Manual());
+        EXPECT_EQ(temporaries(), caught);
+    }
+    child.Kill();
+    vorra::LogCapture log;
+    const PreferencesStore reopened(file, Manual());
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_TRUE(Logged(log, vorra::LogLevel::Info, "Removed 1 leftover temporary file(s)"));
 }
 
 uint32_t Bits(float value) {

@@ -13,8 +13,11 @@ namespace vorra {
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
 
 // Removes the temporary files that saves of this file left behind when the process was killed
-// before the rename, once they are older than `age` (a younger one may belong to a save that
-// another process is making). Answers how many were removed; errors are ignored.
+// before the rename. A temporary whose writing process has ended goes at once; a temporary of
+// this process stays (a save in progress). When its writer cannot be told (a name of an older
+// version, or a process id that a running process has, which may be another save in progress
+// or an unrelated process that got the id later), it goes once it is older than `age`.
+// Answers how many were removed; errors are ignored.
 int RemoveStaleTemporaryFiles(const std::filesystem::path& file,
                               std::filesystem::file_time_type::duration age);
 

@@ -236,8 +236,9 @@ PreferencesStore::PreferencesStore(std::filesystem::path file)
 
 PreferencesStore::PreferencesStore(std::filesystem::path file, Autosave autosave)
     : file_(std::move(file)), autosave_(std::move(autosave)) {
-    // A save killed before its rename leaves its temporary file behind; after an hour it can
-    // belong to no running save.
+    // A save killed before its rename leaves its temporary file behind: it goes at once when
+    // its writer is gone, and after an hour (when it can belong to no running save) when the
+    // writer cannot be told.
     const int removed = RemoveStaleTemporaryFiles(file_, std::chrono::hours(1));
     if (removed > 0) {
         Log::Info("Removed " + std::to_string(removed) + " leftover temporary file(s) beside " +
