@@ -105,20 +105,22 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// CLI11's range check lets NaN through (every comparison with it is false).
+// CLI11's range check lets NaN through (every comparison with it is false). Game time slower
+// than the scripts' slowest would hardly move: a wait could outlast its bound on the clock.
 CLI::Validator SpeedFactor() {
+    static_assert(vorra::engine::ScriptRunner::SLOWEST_TIME_SCALE == 0.01, "as the texts say");
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0;
             const char* end = text.data() + text.size();
             const auto [stop, error] = std::from_chars(text.data(), end, value);
-            if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
-                value > 100) {
-                return "the speed must be a number from 0 to 100, not " + text;
+            if (error != std::errc() || stop != end || !std::isfinite(value) ||
+                value < vorra::engine::ScriptRunner::SLOWEST_TIME_SCALE || value > 100) {
+                return "the speed must be a number from 0.01 to 100, not " + text;
             }
             return {};
         },
-        "FACTOR in [0 - 100]");
+        "FACTOR in [0.01 - 100]");
 }
 
 // Writes what is still unsaved; a failed write has gone to the log.
@@ -347,7 +349,8 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir,
                    "Folder for preferences and the log (default $XDG_DATA_HOME/vorra)");
     app.add_option("--platform", options.platform, "Platform to simulate: desktop, android, ios");
-    app.add_option("--speed", options.speed, "Game-time factor, 1 = normal")->check(SpeedFactor());
+    app.add_option("--speed", options.speed, "Game-time factor from 0.01 to 100, 1 = normal")
+        ->check(SpeedFactor());
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Write a PNG of the last frame to FILE and exit");
     auto* frames = app.add_option("--frames", options.frames, "Run N frames, then exit")

@@ -9,6 +9,7 @@
 #include "platform/engine/physics2d.h"
 #include "platform/engine/render_pass.h"
 #include "platform/engine/ui/ui_system.h"
+#include "platform/engine/visibility.h"
 #include "platform/engine/widgets.h"
 
 namespace vorra::engine {
@@ -74,7 +75,8 @@ GameObject* InputState::WorldHit(Vector2 screen) {
     for (int i = 0; i < count; ++i) {
         GameObject& object = found[static_cast<size_t>(i)]->gameObject();
         // Colliders under a canvas live in screen space; widgets there are hit by rectangle.
-        if (ui.empty() || ui.Locate(object).layer < 0) {
+        // What the player cannot see lets the pointer through to what lies beneath.
+        if ((ui.empty() || ui.Locate(object).layer < 0) && CouldBeSeen(object)) {
             return &object;
         }
     }

@@ -63,6 +63,8 @@ TEST_F(CommandLine, EveryUsageErrorExitsWithTwo) {
         {{"--speed", "nan"}, "--speed"},
         {{"--speed", "inf"}, "--speed"},
         {{"--speed", "-0.5"}, "--speed"},
+        {{"--speed", "0"}, "--speed"},
+        {{"--speed", "1e-40"}, "--speed"},
         {{"--speed", "101"}, "--speed"},
         {{"--speed", "fast"}, "--speed"},
         {{"--frames", "0"}, "--frames"},

@@ -20,6 +20,11 @@
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/text.h"
 #include "platform/engine/time.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/ui_builder.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/widgets.h"
 
 namespace {
 
@@ -347,6 +352,52 @@ TEST_F(ScriptRunnerTest, FramesAndWaitsStepTheMainLoop) {
     EXPECT_TRUE(err.str().empty());
 }
 
+// Stops game time once it has reached `at`, as a game paused by its own code.
+struct PauseAt final : Component {
+    double at = -1;  // never
+    void Update() override {
+        if (at >= 0 && Time::timeAsDouble() >= at) {
+            engine().time().timeScale = 0;
+        }
+    }
+};
+
+TEST_F(ScriptRunnerTest, AWaitEndsOnGameTimeOrAtItsBoundOnTheClock) {
+    // The second scene changes to no other.
+    harness.engine().LoadSceneNow("second");
+    PauseAt& pause = harness.engine().CreateObject("Pause").AddComponent<PauseAt>();
+    struct Case {
+        const char* name;
+        float timeScale;
+        double pauseAfter;  // game seconds into the wait; negative: no pause
+        double game;        // game seconds the wait lets pass
+        double clock;       // and clock seconds
+    };
+    const double bound = ScriptRunner::WaitBound(0.5);
+    const std::vector<Case> cases = {
+        {"normal speed", 1, -1, 0.5, 0.5},
+        {"the slowest speed", static_cast<float>(ScriptRunner::SLOWEST_TIME_SCALE), -1, 0.5,
+         0.5 / ScriptRunner::SLOWEST_TIME_SCALE},
+        {"paused: clock seconds stand in", 0, -1, 0, 0.5},
+        {"game time crawling", 1e-30f, -1, 0, bound},
+        {"paused midway", 1, 0.2, 0.2, bound},
+    };
+    double clock = 0;
+    // A wait past its bound is cut short here rather than left to run on.
+    stopWhen = [&] { return harness.clock().Now() > clock + 2 * bound; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.engine().time().timeScale = c.timeScale;
+        const double game = harness.engine().time().time;
+        clock = harness.clock().Now();
+        pause.at = c.pauseAfter < 0 ? -1 : game + c.pauseAfter;
+        EXPECT_EQ(Run("wait 0.5\n"), ScriptRunner::FINISHED) << err.str();
+        EXPECT_NEAR(harness.engine().time().time - game, c.game, 0.05);
+        EXPECT_NEAR(harness.clock().Now() - clock, c.clock, 0.05);
+    }
+    EXPECT_TRUE(err.str().empty());
+}
+
 TEST_F(ScriptRunnerTest, KeysGoDownOneFrameEach) {
     ASSERT_EQ(Run("key enter\nkey space\nkey tab\nkey left\nkey right\nkey up\nkey down\n"),
               ScriptRunner::FINISHED)
@@ -577,7 +628,9 @@ TEST_F(ScreenTargets, VisibleMeansActiveAndDrawnByItOrADescendant) {
         {"expect-hidden Seat\n", ScriptRunner::FAILED, "script line 1: Seat is visible\n"},
         {"expect-visible text:Nothing like it\n", ScriptRunner::FAILED,
          "script line 1: no text \"Nothing like it\" on screen\n"},
-        {"tap Marker\n", ScriptRunner::FAILED, "script line 1: Marker has no place on screen\n"},
+        {"tap Marker\n", ScriptRunner::FAILED,
+         "script line 1: Marker drew nothing in the last frame\n"},
+        {"tap Seat\n", ScriptRunner::FAILED, "script line 1: Seat has no place on screen\n"},
         {"tap text:Nothing like it\n", ScriptRunner::FAILED,
          "script line 1: no text \"Nothing like it\" on screen\n"},
         {"tap Aside\n", ScriptRunner::FAILED,
@@ -593,6 +646,55 @@ TEST_F(ScreenTargets, VisibleMeansActiveAndDrawnByItOrADescendant) {
     dialog.SetActive(true);
     harness.Frames(1);
     EXPECT_EQ(Run("expect-visible Dialog\n"), ScriptRunner::FINISHED) << err.str();
+}
+
+TEST_F(ScreenTargets, WhatIsScaledToNothingFadedOutOrOfNoAreaIsHiddenAndNeverTapped) {
+    // Under everything: a tap that went astray would land here.
+    GameObject& table = Object("Table", {0, 0, 1});
+    Card(table, {20, 12});
+    PointerLog& underneath = Clickable(table, {20, 12});
+    GameObject& flat = Object("Flat", {0, 0, 0});
+    Card(flat, {2, 1});
+    Clickable(flat, {2, 1});
+    flat.transform().SetLocalScale({0, 0, 1});
+    Object("Gone", {0, 0, -0.1f}, &flat.transform()).AddComponent<Text>("Gone");
+    GameObject& folded = Object("Folded", {3, 0, 0});
+    folded.transform().SetLocalScale({1, 0, 1});
+    Card(Object("Card", {0, 0, 0}, &folded.transform()), {1, 1});
+    UIBuilder ui(harness.engine());
+    Canvas& canvas = ui.CreateCanvas("Screen");
+    GameObject& faded = ui.CreateElement("Faded", canvas.transform());
+    faded.AddComponent<CanvasGroup>().alpha = 0;
+    UIBuilder::Rect(ui.CreateButton("Ok", faded.transform(), "Ok").gameObject())
+        .Place(UIRect::CENTER, {0, 0}, {200, 60});
+    GameObject& sliver = ui.CreatePanel("Sliver", canvas.transform());
+    UIBuilder::Rect(sliver).Place(UIRect::CENTER, {0, 0}, {0, 60});
+    harness.Frames(1);
+
+    struct Case {
+        const char* script;
+        const char* error;  // empty: the script finishes
+    };
+    const std::vector<Case> cases = {
+        {"expect-hidden Flat\nexpect-hidden Folded/Card\nexpect-hidden text:Gone\n"
+         "expect-hidden Ok\nexpect-hidden text:Ok\nexpect-hidden Sliver\n",
+         ""},
+        {"expect-visible Flat\n", "script line 1: Flat is hidden: it is scaled to nothing\n"},
+        {"tap Flat\n", "script line 1: Flat is hidden: it is scaled to nothing\n"},
+        {"drag Folded/Card Table\n",
+         "script line 1: Folded/Card is hidden: Folded is scaled to nothing\n"},
+        {"tap text:Gone\n", "script line 1: no text \"Gone\" on screen\n"},
+        {"tap Ok\n", "script line 1: Ok is hidden: Faded is fully transparent\n"},
+        {"expect-visible Sliver\n", "script line 1: Sliver drew nothing in the last frame\n"},
+        {"tap Sliver\n", "script line 1: Sliver drew nothing in the last frame\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        EXPECT_EQ(Run(c.script), *c.error == 0 ? ScriptRunner::FINISHED : ScriptRunner::FAILED);
+        EXPECT_EQ(err.str(), c.error);
+    }
+    EXPECT_TRUE(underneath.positions.empty());
 }
 
 }  // namespace

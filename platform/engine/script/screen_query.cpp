@@ -6,6 +6,7 @@
 #include "platform/engine/render_pass.h"
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/visibility.h"
 
 namespace vorra::engine {
 
@@ -14,7 +15,7 @@ std::optional<DrawnText> TopmostDrawnText(const Engine& engine, std::string_view
     // Back to front: the last match is the one on top.
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
         const auto* text = dynamic_cast<const Text*>(item->source);
-        if (text != nullptr && text->text == words) {
+        if (text != nullptr && text->text == words && ShowedAnything(*item)) {
             return DrawnText{&text->gameObject(), item->screenRect};
         }
     }
@@ -28,7 +29,10 @@ bool DrewInLastFrame(const Engine& engine, const GameObject& object) {
         }
         for (const Transform* at = &item.source->transform(); at != nullptr; at = at->parent()) {
             if (&at->gameObject() == &object) {
-                return true;
+                if (ShowedAnything(item)) {
+                    return true;
+                }
+                break;
             }
         }
     }

@@ -11,7 +11,8 @@ class Engine;
 class GameObject;
 
 // What scripted play asks of the record of the last drawn frame: which object shows a text on
-// top, and whether an object drew anything.
+// top, and whether an object drew anything. Only what showed the player something counts
+// (ShowedAnything): a control faded out or an object scaled to nothing drew nothing.
 struct DrawnText {
     const GameObject* object = nullptr;
     Rect rect;  // where the text was drawn (pixels, origin bottom-left)

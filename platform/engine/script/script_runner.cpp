@@ -1,5 +1,6 @@
 #include "platform/engine/script/script_runner.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "platform/engine/screen_bounds.h"
 #include "platform/engine/script/screen_query.h"
 #include "platform/engine/text.h"
+#include "platform/engine/visibility.h"
 
 namespace vorra::engine {
 
@@ -46,6 +48,10 @@ constexpr double TIME_TOLERANCE = 1e-4;
 
 ScriptRunner::ScriptRunner(Engine& engine, ScriptOptions options)
     : engine_(engine), options_(std::move(options)), gestures_(engine) {}
+
+double ScriptRunner::WaitBound(double seconds) {
+    return std::max(seconds, 1.0) / SLOWEST_TIME_SCALE * 2;
+}
 
 std::string ScriptRunner::Escaped(const std::string& text) {
     std::string out;
@@ -152,6 +158,10 @@ ScriptRunner::Resolved ScriptRunner::Resolve(const ScriptTarget& target, bool ev
 
 Vector2 ScriptRunner::AimAt(const ScriptTarget& target) const {
     const Resolved resolved = Resolve(target, false);
+    // A text target is found among what showed on screen, and so is visible.
+    if (target.kind == ScriptTarget::Kind::Path) {
+        RequireVisible(target, *resolved.object);
+    }
     const std::optional<Rect> rect =
         resolved.rect ? resolved.rect : ScreenBoundsOf(*resolved.object);
     if (!rect) {
@@ -169,8 +179,13 @@ Vector2 ScriptRunner::AimAt(const ScriptTarget& target) const {
     return centre;
 }
 
-bool ScriptRunner::Drew(const GameObject& object) const {
-    return object.activeInHierarchy() && DrewInLastFrame(engine_, object);
+void ScriptRunner::RequireVisible(const ScriptTarget& target, const GameObject& object) const {
+    if (const std::optional<Unseen> unseen = WhyUnseen(object)) {
+        Fail(target.Describe() + " is hidden: " + unseen->Describe(object));
+    }
+    if (!DrewInLastFrame(engine_, object)) {
+        Fail(target.Describe() + " drew nothing in the last frame");
+    }
 }
 
 std::string ScriptRunner::ShownOrFail(const ScriptTarget& target) const {
@@ -187,12 +202,21 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     switch (command.kind) {
         case Kind::Wait: {
             const TimeState& time = engine_.time();
+            const Clock& clock = engine_.backend().clock();
             if (time.timeScale > 0) {
-                const double until = time.time + command.seconds - TIME_TOLERANCE;
-                RunUntil([&] { return time.time >= until; });
+                const double from = time.time;
+                const double until = from + command.seconds - TIME_TOLERANCE;
+                const double bound = clock.Now() + WaitBound(command.seconds);
+                RunUntil([&] { return time.time >= until || clock.Now() >= bound; });
+                if (time.time < until && !Ended()) {
+                    vorra::Log::Warning("script line " + std::to_string(command.line) +
+                                        ": the wait for " + Seconds(command.seconds) +
+                                        " of game time ended at its bound of " +
+                                        Seconds(WaitBound(command.seconds)) + " on the clock, " +
+                                        Seconds(time.time - from) + " of game time later");
+                }
             } else {
                 // Paused game time would never get there; real seconds stand in.
-                const Clock& clock = engine_.backend().clock();
                 const double until = clock.Now() + command.seconds - TIME_TOLERANCE;
                 RunUntil([&] { return clock.Now() >= until; });
             }
@@ -245,9 +269,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
             if (!resolved.object->activeInHierarchy()) {
                 Fail(command.target.Describe() + " is inactive");
             }
-            if (!Drew(*resolved.object)) {
-                Fail(command.target.Describe() + " drew nothing in the last frame");
-            }
+            RequireVisible(command.target, *resolved.object);
             break;
         }
         case Kind::ExpectHidden: {
@@ -259,7 +281,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
                 break;
             }
             const Resolved resolved = Resolve(command.target, true);
-            if (Drew(*resolved.object)) {
+            if (DrewInLastFrame(engine_, *resolved.object)) {
                 Fail(command.target.Describe() + " is visible");
             }
             break;

@@ -34,6 +34,10 @@ struct ScriptOptions {
 // The first failed expectation or unknown target ends the run with FAILED and one line
 // "script line N: ..." on the error stream; a script that does not parse is not played at all
 // (BAD_SCRIPT). When the game quits by itself before the script's end, the run has finished.
+// Every command ends within a bound on the backend's clock (steady real time in a window, the
+// virtual clock headless), however slowly game time runs, so a script always comes to an end.
+// Taps and drags aim only at what the player could see (CouldBeSeen, and something of it drawn
+// in the last frame); a hidden target fails rather than hand the tap to what lies beneath.
 class ScriptRunner {
   public:
     enum ExitCode : int { FINISHED = 0, BAD_SCRIPT = 2, FAILED = 3, INTERRUPTED = 130 };
@@ -41,6 +45,13 @@ class ScriptRunner {
     // Drags move in steps no longer than this, so that every drag threshold is crossed the way
     // a finger crosses it.
     static constexpr float MAX_DRAG_STEP = 10;
+    // The slowest game time that scripts are made for (the command line refuses a slower
+    // --speed): at this time scale a wait still ends on its game time, well within its bound.
+    static constexpr double SLOWEST_TIME_SCALE = 0.01;
+    // The longest a wait for `seconds` of game time lasts on the clock: twice what it takes at
+    // the slowest time scale, and never less than that for one second. It ends a wait that
+    // game time would never finish (a time scale set near nothing, the game paused midway).
+    static double WaitBound(double seconds);
 
     explicit ScriptRunner(Engine& engine, ScriptOptions options = {});
 
@@ -65,7 +76,8 @@ class ScriptRunner {
     void RunUntil(const std::function<bool()>& done);
     Resolved Resolve(const ScriptTarget& target, bool evenInactive) const;
     Vector2 AimAt(const ScriptTarget& target) const;
-    bool Drew(const GameObject& object) const;
+    // Fails unless the player could see the target: it is not hidden and drew something.
+    void RequireVisible(const ScriptTarget& target, const GameObject& object) const;
     std::string ShownOrFail(const ScriptTarget& target) const;
 
     Engine& engine_;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/canvas.h"
+#include "platform/engine/visibility.h"
 
 namespace vorra::engine {
 namespace {
@@ -37,7 +38,8 @@ bool UISystem::HitTest(Vector2 screen, std::vector<UIHit>& out) const {
             const Node& node = nodes_[static_cast<size_t>(i)];
             if (node.hasBox && node.raycast && node.filter != MouseFilter::Ignore &&
                 node.bounds.width > 0 && node.bounds.height > 0 && node.bounds.Contains(screen) &&
-                (!node.clipped || node.clip.Contains(screen)) && InsideQuad(node.corners, screen)) {
+                (!node.clipped || node.clip.Contains(screen)) && InsideQuad(node.corners, screen) &&
+                CouldBeSeen(*node.object)) {
                 out.push_back({node.object, node.filter, i});
                 if (node.filter == MouseFilter::Stop) {
                     return true;

@@ -495,8 +495,8 @@ void UISystem::Finish(int layerIndex) {
             node.corners.fill(node.world.MultiplyPoint({0, 0, 0}).xy());
         }
         node.bounds = RectAround(node.corners);
-        node.visible =
-            node.alpha > 0.002f && (!node.clipped || (node.clip.width > 0 && node.clip.height > 0));
+        node.visible = node.alpha > MIN_VISIBLE_ALPHA &&
+                       (!node.clipped || (node.clip.width > 0 && node.clip.height > 0));
         MouseFilter filter = node.rect != nullptr ? node.rect->mouseFilter : MouseFilter::Auto;
         if (filter == MouseFilter::Auto) {
             filter = node.image != nullptr || node.selectable != nullptr || node.handlesPointer

@@ -83,6 +83,9 @@ struct UIHit {
 // pointer filter. Between refreshes the lists describe the last frame.
 class UISystem {
   public:
+    // A control at this opacity or below is not drawn.
+    static constexpr float MIN_VISIBLE_ALPHA = 0.002f;
+
     struct Node {
         GameObject* object = nullptr;
         int parent = -1;  // in the same layer; -1 for a canvas's own object
@@ -150,9 +153,9 @@ class UISystem {
     const std::vector<Layer>& layers() const { return layers_; }  // bottom to top
     const std::vector<Node>& nodes() const { return nodes_; }
 
-    // The controls under a screen point, topmost first, ending at the first that stops the
-    // pointer; returns whether what lies below (lower layers, the world) is cut off, by a
-    // control that stops the pointer or by a modal layer.
+    // The controls under a screen point that the player could see (CouldBeSeen), topmost
+    // first, ending at the first that stops the pointer; returns whether what lies below (lower
+    // layers, the world) is cut off, by a control that stops the pointer or by a modal layer.
     bool HitTest(Vector2 screen, std::vector<UIHit>& out) const;
     Placement Locate(const GameObject& object) const;
     // The layer below which nothing gets input (a modal canvas or group), or -1.
