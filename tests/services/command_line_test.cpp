@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -24,10 +25,17 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using vorra::services::EXIT_CANNOT_START;
 using vorra::services::EXIT_USAGE;
 using vorra::services::ParseListenAddress;
 using vorra::services::RunServicesTool;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct Outcome {
     int code = -1;
@@ -108,9 +116,13 @@ TEST(ServicesCommandLine, UsageErrorsExitWithTwoAndTheHelp) {
     }
     const Outcome help = RunInProcess({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* option : {"--listen", "--db", "--notices", "127.0.0.1:8787"}) {
+    for (const char* option : {"--listen", "--db", "--notices", "--remote-config", "--ads",
+                               "127.0.0.1:8787", "/remote-config.json", "/ads/UNIT.json"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    // The defaults of the content options show where they are looked for.
+    EXPECT_NE(help.out.find((fs::path(VORRA_CONTENT_DIR) / "ads").string()), std::string::npos)
+        << help.out;
 }
 
 TEST(ServicesCommandLine, AStoreOrAnAddressItCannotUseStopsTheStart) {
@@ -171,6 +183,61 @@ TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
                                std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("POST /rank 200"), std::string::npos) << text;
         EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+    }
+}
+
+// Without options the binary serves the content folder that ships with it (from the build tree,
+// the source tree's); the options name other places.
+TEST(ServicesBinary, ServesTheShippedContentUnlessToldOtherwise) {
+    const vorra::test::TempFolder folder;
+    const fs::path ownConfig = folder.Path() / "config.json";
+    const fs::path ownAds = folder.Path() / "own-ads";
+    std::ofstream(ownConfig) << R"({"AdMediator_settings": "{}"})";
+    fs::create_directory(ownAds);
+    std::ofstream(ownAds / "house.json") << R"({"adapter": "HouseAdsAdapter"})";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        fs::path remoteConfig;
+        fs::path ads;
+    };
+    const fs::path shipped = VORRA_CONTENT_DIR;
+    const Case cases[] = {
+        {"defaults", {}, shipped / "remote-config.json", shipped / "ads"},
+        {"options",
+         {"--remote-config", ownConfig.string(), "--ads", ownAds.string()},
+         ownConfig,
+         ownAds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--db",
+                                              (folder.Path() / "ranks.db").string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const std::string log = (folder.Path() / "err.txt").string();
+        vorra::test::ServicesProcess process(VORRA_SERVICES_EXECUTABLE, arguments, log);
+        const std::optional<std::string> address = process.WaitUntilListening();
+        ASSERT_TRUE(address) << ReadFile(log);
+        httplib::Client client(*address);
+        client.set_read_timeout(30, 0);
+
+        const httplib::Result config = client.Get("/remote-config.json");
+        ASSERT_TRUE(config);
+        EXPECT_EQ(config->status, 200);
+        EXPECT_EQ(config->body, ReadFile(c.remoteConfig));
+        int ads = 0;
+        for (const auto& entry : fs::directory_iterator(c.ads)) {
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(name);
+            const httplib::Result ad = client.Get("/ads/" + name);
+            ASSERT_TRUE(ad);
+            EXPECT_EQ(ad->status, 200);
+            EXPECT_EQ(ad->body, ReadFile(entry.path()));
+            ++ads;
+        }
+        EXPECT_GT(ads, 0);
+        process.Signal(SIGTERM);
+        EXPECT_EQ(process.Wait(), 0);
     }
 }
 

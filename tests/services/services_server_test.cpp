@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vorra::services::ServedContent;
 using vorra::services::ServicesLimits;
 using vorra::services::ServicesServer;
 using vorra::services::SqliteRankStore;
@@ -32,9 +34,8 @@ constexpr const char* kForm = "application/x-www-form-urlencoded";
 // The server on a free loopback port, answering on its own thread for the test's lifetime.
 class RunningServer {
   public:
-    RunningServer(const fs::path& database, std::optional<fs::path> notices,
-                  ServicesLimits limits = {})
-        : store_(database), server_(store_, std::move(notices), limits) {
+    RunningServer(const fs::path& database, ServedContent content, ServicesLimits limits = {})
+        : store_(database), server_(store_, std::move(content), limits) {
         server_.SetProblemLog([this](const std::string& line) {
             const std::lock_guard<std::mutex> lock(mutex_);
             problems_.push_back(line);
@@ -98,6 +99,12 @@ void WriteFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
 }
 
+ServedContent NoticesIn(const fs::path& folder) {
+    ServedContent content;
+    content.notices = folder;
+    return content;
+}
+
 class ServicesServerTest : public ::testing::Test {
   protected:
     vorra::test::TempFolder folder_;
@@ -106,7 +113,7 @@ class ServicesServerTest : public ::testing::Test {
 };
 
 TEST_F(ServicesServerTest, RanksCountTheClientsWithMoreGamesWon) {
-    RunningServer server(database_, std::nullopt);
+    RunningServer server(database_, {});
     ASSERT_GT(server.port(), 0);
     struct Step {
         const char* cid;
@@ -136,7 +143,7 @@ TEST_F(ServicesServerTest, RanksCountTheClientsWithMoreGamesWon) {
 }
 
 TEST_F(ServicesServerTest, BadReportsAreRefusedWithAMessageAndStoreNothing) {
-    RunningServer server(database_, std::nullopt);
+    RunningServer server(database_, {});
     struct Case {
         const char* body;
         const char* type = kForm;
@@ -197,7 +204,7 @@ TEST_F(ServicesServerTest, BadReportsAreRefusedWithAMessageAndStoreNothing) {
 }
 
 TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
-    RunningServer server(database_, std::nullopt);
+    RunningServer server(database_, {});
     // A valid report, padded past 4 KiB with a field the server would ignore.
     const std::string padded = "cid=a&score=1&pad=" + std::string(10 * 1024, 'x');
     const httplib::Result large = server.Report(padded);
@@ -230,7 +237,7 @@ TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
     const vorra::test::TempFolder other;
     ServicesLimits tight;
     tight.maxRequestBytes = 16;
-    RunningServer small(other.Path() / "ranks.db", std::nullopt, tight);
+    RunningServer small(other.Path() / "ranks.db", {}, tight);
     EXPECT_EQ(small.Rank("abc", "12"), 1);  // "cid=abc&score=12" is 16 bytes
     EXPECT_EQ(small.Rank("abcd", "12"), -1);
 }
@@ -239,7 +246,7 @@ TEST_F(ServicesServerTest, BodiesOverTheLimitOrWithoutALengthAreRefusedUnread) {
 // head alone: the test sends nothing after it, so a server that waited for more, or read a
 // body to decode it, would not answer within the read time-out.
 TEST_F(ServicesServerTest, HostileRequestsAreAnsweredFromTheirHeadAndStoreNothing) {
-    RunningServer server(database_, notices_);
+    RunningServer server(database_, NoticesIn(notices_));
     const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
     const auto report = [&form](const std::string& headers) {
         return "POST /rank HTTP/1.1\r\nHost: a\r\n" + form + headers + "\r\n";
@@ -303,7 +310,7 @@ TEST_F(ServicesServerTest, SlowAndIdleClientsNeitherHoldTheServerNorStayForever)
     limits.requestDeadline = std::chrono::milliseconds(1500);
     limits.idleTimeout = std::chrono::milliseconds(300);
     limits.workerThreads = 2;
-    RunningServer server(database_, std::nullopt, limits);
+    RunningServer server(database_, {}, limits);
     constexpr int kSlow = 40;
     std::vector<std::unique_ptr<vorra::test::RawConnection>> slow;
     for (int i = 0; i < kSlow; ++i) {
@@ -334,7 +341,7 @@ TEST_F(ServicesServerTest, SlowAndIdleClientsNeitherHoldTheServerNorStayForever)
 
 TEST_F(ServicesServerTest, StopEndsServingWhateverTheClientsDo) {
     SqliteRankStore store(database_);
-    ServicesServer server(store, std::nullopt);
+    ServicesServer server(store, {});
     const std::optional<int> port = server.Bind("127.0.0.1", 0);
     ASSERT_TRUE(port);
     std::future<bool> serving =
@@ -358,7 +365,7 @@ TEST_F(ServicesServerTest, StopEndsServingWhateverTheClientsDo) {
 }
 
 TEST_F(ServicesServerTest, OtherMethodsAndPathsAreRefused) {
-    RunningServer server(database_, notices_);
+    RunningServer server(database_, NoticesIn(notices_));
     const httplib::Result get = server.Client().Get("/rank");
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 405);
@@ -375,18 +382,18 @@ TEST_F(ServicesServerTest, OtherMethodsAndPathsAreRefused) {
 
 TEST_F(ServicesServerTest, RowsSurviveARestartOnTheSameDatabase) {
     {
-        RunningServer server(database_, std::nullopt);
+        RunningServer server(database_, {});
         EXPECT_EQ(server.Rank("a", "5"), 1);
         EXPECT_EQ(server.Rank("b", "3"), 2);
     }
-    RunningServer server(database_, std::nullopt);
+    RunningServer server(database_, {});
     EXPECT_EQ(server.Rank("c", "4"), 2);
     EXPECT_EQ(server.Rank("b", "3"), 3);
     EXPECT_EQ(server.store().CountClients(), 3);
 }
 
 TEST_F(ServicesServerTest, ReportsFromManyClientsAtOnceAllCount) {
-    RunningServer server(database_, std::nullopt);
+    RunningServer server(database_, {});
     constexpr int kThreads = 8;
     constexpr int kEach = 20;
     std::atomic<int> answered{0};
@@ -410,105 +417,171 @@ TEST_F(ServicesServerTest, ReportsFromManyClientsAtOnceAllCount) {
     EXPECT_EQ(server.Rank("last", "18"), 1 + kThreads);
 }
 
-TEST_F(ServicesServerTest, NoticesAreServedAsJsonAndReadAnewEachTime) {
-    fs::create_directory(notices_);
-    const std::string notice = R"({"androidIdentifier":"torvane.other","exitApp":false})";
-    WriteFile(notices_ / "torvane.vorra.free.json", notice);
-    WriteFile(notices_ / "debug.json", "{}");
-    const std::string longest(64, 'n');
-    WriteFile(notices_ / (longest + ".json"), "[1]");
-    fs::create_symlink("debug.json", notices_ / "alias.json");
-    RunningServer server(database_, notices_);
+// The folders of documents, which share their rules: the notices and the ad creatives.
+struct DocumentFolder {
+    const char* name;    // of the folder, below the test's
+    const char* prefix;  // of the request paths
+    std::optional<fs::path> ServedContent::*place;
+};
+const DocumentFolder kFolders[] = {
+    {"notices", "/", &ServedContent::notices},
+    {"ads", "/ads/", &ServedContent::ads},
+};
 
+ServedContent Serving(const DocumentFolder& folder, const fs::path& path) {
+    ServedContent content;
+    content.*folder.place = path;
+    return content;
+}
+
+TEST_F(ServicesServerTest, DocumentsAreServedAsJsonAndReadAnewEachTime) {
+    for (const DocumentFolder& kind : kFolders) {
+        SCOPED_TRACE(kind.name);
+        const fs::path folder = folder_.Path() / kind.name;
+        fs::create_directory(folder);
+        const std::string notice = R"({"androidIdentifier":"torvane.other","exitApp":false})";
+        WriteFile(folder / "torvane.vorra.free.json", notice);
+        WriteFile(folder / "debug.json", "{}");
+        const std::string longest(64, 'n');
+        WriteFile(folder / (longest + ".json"), "[1]");
+        fs::create_symlink("debug.json", folder / "alias.json");
+        RunningServer server(database_, Serving(kind, folder));
+        const auto get = [&server, &kind](const std::string& name) {
+            return server.Client().Get(kind.prefix + name);
+        };
+
+        struct Case {
+            std::string name;
+            std::string body;
+        };
+        const Case cases[] = {
+            {"torvane.vorra.free.json", notice},
+            {"debug.json", "{}"},
+            {"alias.json", "{}"},  // a link inside the folder is followed
+            {longest + ".json", "[1]"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const httplib::Result result = get(c.name);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, 200);
+            EXPECT_EQ(result->body, c.body);
+            EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        }
+
+        WriteFile(folder / "debug.json", R"({"exitApp":true})");
+        const httplib::Result edited = get("debug.json");
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->body, R"({"exitApp":true})");
+        fs::remove(folder / "debug.json");
+        const httplib::Result removed = get("debug.json");
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(removed->status, 404);
+        EXPECT_TRUE(server.problems().empty());
+    }
+}
+
+TEST_F(ServicesServerTest, EachDocumentComesFromItsOwnPlace) {
+    const fs::path ads = folder_.Path() / "ads";
+    const fs::path remoteConfig = folder_.Path() / "config.json";
+    fs::create_directory(notices_);
+    fs::create_directory(ads);
+    WriteFile(notices_ / "debug.json", R"({"from":"notices"})");
+    WriteFile(notices_ / "remote-config.json", R"({"from":"notices"})");
+    WriteFile(ads / "house.json", R"({"from":"ads"})");
+    WriteFile(remoteConfig, R"({"from":"file"})");
+    RunningServer server(database_,
+                         {.notices = notices_, .remoteConfig = remoteConfig, .ads = ads});
     struct Case {
         const char* path;
-        std::string body;
+        const char* body;  // nullptr: 404
     };
     const Case cases[] = {
-        {"/torvane.vorra.free.json", notice},
-        {"/debug.json", "{}"},
-        {"/alias.json", "{}"},  // a link inside the folder is followed
+        {"/debug.json", R"({"from":"notices"})"},
+        {"/ads/house.json", R"({"from":"ads"})"},
+        {"/remote-config.json", R"({"from":"file"})"},  // never the notice of that name
+        {"/house.json", nullptr},
+        {"/ads/debug.json", nullptr},
+        {"/ads/remote-config.json", nullptr},
+        {"/ads", nullptr},
+        {"/ads/", nullptr},
+        {"/ads/ads/house.json", nullptr},
+        {"/config.json", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const httplib::Result result = server.Client().Get(c.path);
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->status, 200);
-        EXPECT_EQ(result->body, c.body);
-        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(result->status, c.body != nullptr ? 200 : 404);
+        if (c.body != nullptr) {
+            EXPECT_EQ(result->body, c.body);
+            EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        }
     }
-    const httplib::Result longName = server.Client().Get("/" + longest + ".json");
-    ASSERT_TRUE(longName);
-    EXPECT_EQ(longName->status, 200);
-
-    WriteFile(notices_ / "debug.json", R"({"exitApp":true})");
-    const httplib::Result edited = server.Client().Get("/debug.json");
-    ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->body, R"({"exitApp":true})");
-    fs::remove(notices_ / "debug.json");
-    const httplib::Result removed = server.Client().Get("/debug.json");
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->status, 404);
-    EXPECT_TRUE(server.problems().empty());
 }
 
-TEST_F(ServicesServerTest, NothingOutsideTheNoticeFolderIsEverServed) {
+TEST_F(ServicesServerTest, NothingOutsideADocumentFolderIsEverServed) {
     const std::string secret = R"({"secret":true})";
     WriteFile(folder_.Path() / "secret.json", secret);
-    fs::create_directory(notices_);
-    fs::create_directory(notices_ / "sub");
-    WriteFile(notices_ / "sub" / "secret.json", secret);
-    WriteFile(notices_ / ".hidden.json", secret);
-    WriteFile(notices_ / "a..b.json", secret);
-    WriteFile(notices_ / (std::string(65, 'n') + ".json"), secret);
-    WriteFile(notices_ / "secret.txt", secret);
-    fs::create_symlink("../secret.json", notices_ / "out.json");
-    fs::create_symlink(folder_.Path() / "secret.json", notices_ / "absolute.json");
-    fs::create_symlink("sub", notices_ / "inner");
-    fs::create_symlink("loop.json", notices_ / "loop.json");
-    fs::create_directory(notices_ / "folder.json");
-    ASSERT_EQ(mkfifo((notices_ / "fifo.json").c_str(), 0600), 0);
-    RunningServer server(database_, notices_);
+    for (const DocumentFolder& kind : kFolders) {
+        SCOPED_TRACE(kind.name);
+        const fs::path folder = folder_.Path() / kind.name;
+        fs::create_directory(folder);
+        fs::create_directory(folder / "sub");
+        WriteFile(folder / "sub" / "secret.json", secret);
+        WriteFile(folder / ".hidden.json", secret);
+        WriteFile(folder / "a..b.json", secret);
+        WriteFile(folder / (std::string(65, 'n') + ".json"), secret);
+        WriteFile(folder / "secret.txt", secret);
+        fs::create_symlink("../secret.json", folder / "out.json");
+        fs::create_symlink(folder_.Path() / "secret.json", folder / "absolute.json");
+        fs::create_symlink("sub", folder / "inner");
+        fs::create_symlink("loop.json", folder / "loop.json");
+        fs::create_directory(folder / "folder.json");
+        ASSERT_EQ(mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+        RunningServer server(database_, Serving(kind, folder));
 
-    std::string overlongName(1, '/');  // appended: GCC 12 misreads "..." + string at -O3
-    overlongName.append(65, 'n').append(".json");
-    const std::string paths[] = {
-        "/secret.json",
-        "/..%2Fsecret.json",
-        "/%2E%2E%2Fsecret.json",
-        "/%2e%2e/secret.json",
-        "/../secret.json",
-        "/sub/secret.json",
-        "/sub%2Fsecret.json",
-        "/inner/secret.json",
-        "/notices/../secret.json",
-        overlongName,
-        "/.hidden.json",
-        "/a..b.json",
-        "/secret.txt",
-        "/secret.txt%00.json",
-        "/out.json",
-        "/absolute.json",
-        "/loop.json",
-        "/folder.json",
-        "/fifo.json",
-        "/.json",
-        "/%2Fetc%2Fpasswd",
-        "//etc/passwd",
-    };
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        const httplib::Result result = server.Client().Get(path);
-        ASSERT_TRUE(result) << httplib::to_string(result.error());
-        EXPECT_EQ(result->status, 404);
-        EXPECT_EQ(result->body.find("secret"), std::string::npos);
+        std::string overlongName(1, '/');  // appended: GCC 12 misreads "..." + string at -O3
+        overlongName.append(65, 'n').append(".json");
+        const std::string paths[] = {
+            "/secret.json",
+            "/..%2Fsecret.json",
+            "/%2E%2E%2Fsecret.json",
+            "/%2e%2e/secret.json",
+            "/../secret.json",
+            "/sub/secret.json",
+            "/sub%2Fsecret.json",
+            "/inner/secret.json",
+            "/" + std::string(kind.name) + "/../secret.json",
+            overlongName,
+            "/.hidden.json",
+            "/a..b.json",
+            "/secret.txt",
+            "/secret.txt%00.json",
+            "/out.json",
+            "/absolute.json",
+            "/loop.json",
+            "/folder.json",
+            "/fifo.json",
+            "/.json",
+            "/%2Fetc%2Fpasswd",
+            "//etc/passwd",
+        };
+        // The paths below the folder's prefix, whose last "/" each of them starts with.
+        const std::string prefix = std::string(kind.prefix).substr(0, strlen(kind.prefix) - 1);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(prefix + path);
+            const httplib::Result result = server.Client().Get(prefix + path);
+            ASSERT_TRUE(result) << httplib::to_string(result.error());
+            EXPECT_EQ(result->status, 404);
+            EXPECT_EQ(result->body.find("secret"), std::string::npos);
+        }
     }
 }
 
-TEST_F(ServicesServerTest, ANoticeTooLargeOrNotJsonIsWithheldAndReported) {
-    fs::create_directory(notices_);
+TEST_F(ServicesServerTest, ADocumentTooLargeOrNotJsonIsWithheldAndReported) {
     ServicesLimits limits;
-    limits.maxNoticeBytes = 1024;
+    limits.maxDocumentBytes = 1024;
     // A JSON string of n letters, built by appending (GCC 12 misreads the "..." + string form).
     const auto quoted = [](size_t letters) {
         std::string text(1, '"');
@@ -516,42 +589,80 @@ TEST_F(ServicesServerTest, ANoticeTooLargeOrNotJsonIsWithheldAndReported) {
         text.push_back('"');
         return text;
     };
-    WriteFile(notices_ / "large.json", quoted(1023));
-    WriteFile(notices_ / "edge.json", quoted(1022));
-    WriteFile(notices_ / "broken.json", R"({"androidIdentifier":)");
-    RunningServer server(database_, notices_, limits);
-
-    const httplib::Result edge = server.Client().Get("/edge.json");
-    ASSERT_TRUE(edge);
-    EXPECT_EQ(edge->status, 200);
-    EXPECT_EQ(edge->body.size(), 1024U);
-    for (const char* name : {"large.json", "broken.json"}) {
-        SCOPED_TRACE(name);
-        const httplib::Result result = server.Client().Get(std::string("/") + name);
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->status, 500);
-        EXPECT_EQ(result->body.find("xxx"), std::string::npos);
+    const fs::path ads = folder_.Path() / "ads";
+    const fs::path remoteConfig = folder_.Path() / "config.json";
+    fs::create_directory(notices_);
+    fs::create_directory(ads);
+    RunningServer server(database_, {.notices = notices_, .remoteConfig = remoteConfig, .ads = ads},
+                         limits);
+    struct Place {
+        fs::path file;
+        std::string path;
+    };
+    const Place places[] = {
+        {notices_ / "doc.json", "/doc.json"},
+        {ads / "doc.json", "/ads/doc.json"},
+        {remoteConfig, "/remote-config.json"},
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        int status;
+    };
+    const Case cases[] = {
+        {"at the limit", quoted(1022), 200},
+        {"a byte over", quoted(1023), 500},
+        {"not JSON", R"({"androidIdentifier":)", 500},
+    };
+    std::size_t problems = 0;
+    for (const Place& place : places) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(place.path + " " + c.what);
+            WriteFile(place.file, c.content);
+            const httplib::Result result = server.Client().Get(place.path);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, c.status);
+            EXPECT_EQ(result->body == c.content, c.status == 200);
+            if (c.status == 200) {
+                continue;
+            }
+            EXPECT_EQ(result->body.find("xxx"), std::string::npos);
+            const std::vector<std::string> lines = server.problems();
+            ASSERT_EQ(lines.size(), ++problems);
+            EXPECT_NE(lines.back().find(place.file.filename().string()), std::string::npos)
+                << lines.back();
+        }
     }
-    const std::vector<std::string> problems = server.problems();
-    ASSERT_EQ(problems.size(), 2U);
-    EXPECT_NE(problems[0].find("large.json"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("broken.json"), std::string::npos) << problems[1];
 }
 
-TEST_F(ServicesServerTest, WithoutANoticeFolderEveryNoticeIsAbsent) {
-    RunningServer server(database_, std::nullopt);
-    RunningServer missing(folder_.Path() / "other.db", notices_);  // configured, not created
-    for (const RunningServer* s : {&server, &missing}) {
-        const httplib::Result result = s->Client().Get("/debug.json");
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->status, 404);
+TEST_F(ServicesServerTest, WithoutTheirPlaceEveryDocumentIsAbsent) {
+    const fs::path ads = folder_.Path() / "ads";
+    const fs::path remoteConfig = folder_.Path() / "config.json";
+    RunningServer server(database_, {});
+    // Configured, not created.
+    RunningServer missing(folder_.Path() / "other.db",
+                          {.notices = notices_, .remoteConfig = remoteConfig, .ads = ads});
+    const char* paths[] = {"/debug.json", "/ads/debug.json", "/remote-config.json"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        for (const RunningServer* s : {&server, &missing}) {
+            const httplib::Result result = s->Client().Get(path);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, 404);
+        }
     }
-    // Created later, it is served from then on.
+    // Created later, they are served from then on.
     fs::create_directory(notices_);
+    fs::create_directory(ads);
     WriteFile(notices_ / "debug.json", "{}");
-    const httplib::Result result = missing.Client().Get("/debug.json");
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
+    WriteFile(ads / "debug.json", "{}");
+    WriteFile(remoteConfig, "{}");
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const httplib::Result result = missing.Client().Get(path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+    }
 }
 
 // A store that fails as a full disk or a long-held lock would, then with an error of no known
@@ -576,7 +687,7 @@ class FailingStore final : public vorra::services::RankStore {
 
 TEST_F(ServicesServerTest, AFailingStoreIsReportedAndTheServerGoesOn) {
     FailingStore store;
-    ServicesServer server(store, std::nullopt);
+    ServicesServer server(store, {});
     std::mutex mutex;
     std::vector<std::string> problems;
     server.SetProblemLog([&](const std::string& line) {
@@ -605,10 +716,10 @@ TEST_F(ServicesServerTest, AFailingStoreIsReportedAndTheServerGoesOn) {
 TEST_F(ServicesServerTest, StopBeforeServeAndServeUnboundReturnAtOnce) {
     SqliteRankStore store(database_);
     {
-        ServicesServer server(store, std::nullopt);
+        ServicesServer server(store, {});
         EXPECT_FALSE(server.Serve());  // never bound
     }
-    ServicesServer server(store, std::nullopt);
+    ServicesServer server(store, {});
     ASSERT_TRUE(server.Bind("127.0.0.1", 0));
     EXPECT_FALSE(server.Bind("127.0.0.1", 0));  // once only
     server.Stop();

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <thread>
 
+#include "tools/vorra-services/content_location.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/services_server.h"
 
@@ -91,10 +92,14 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     std::string listen = "127.0.0.1:8787";
     std::filesystem::path database = "vorra-services.db";
     std::optional<std::filesystem::path> notices;
+    const std::filesystem::path content = DefaultContentFolder();
+    std::filesystem::path remoteConfig = content / "remote-config.json";
+    std::filesystem::path ads = content / "ads";
     bool quiet = false;
     CLI::App app{
-        "Reference server of the game's web services: the world rank (POST /rank) and the "
-        "update notices (GET /NAME.json).",
+        "Reference server of the game's web services: the world rank (POST /rank), the update "
+        "notices (GET /NAME.json), the remote configuration (GET /remote-config.json) and the "
+        "ad creatives (GET /ads/UNIT.json).",
         "vorra-services"};
     app.add_option("--listen", listen,
                    "ADDRESS:PORT to listen on ([ADDRESS]:PORT for IPv6; port 0: any free one)")
@@ -104,6 +109,13 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     app.add_option("--notices", notices,
                    "Folder of the update notices NAME.json (default: \"notices\" beside the "
                    "database file)");
+    app.add_option("--remote-config", remoteConfig,
+                   "JSON file of the remote configuration, the ad mediation's settings (default: "
+                   "remote-config.json of the content folder)")
+        ->capture_default_str();
+    app.add_option("--ads", ads,
+                   "Folder of the ad creatives UNIT.json (default: ads of the content folder)")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "No line per request");
     std::optional<ListenAddress> address;
     try {
@@ -138,7 +150,7 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
         return EXIT_CANNOT_START;
     }
     const StopSignals signals;
-    ServicesServer server(*store, notices);
+    ServicesServer server(*store, {.notices = notices, .remoteConfig = remoteConfig, .ads = ads});
     if (!quiet) {
         server.SetRequestLog(logLine);
     }

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/vorra-services/content_folder.h"
 #include "tools/vorra-services/http/http_server.h"
 #include "tools/vorra-services/http/url_coding.h"
-#include "tools/vorra-services/notice_folder.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/report_fields.h"
 
@@ -24,6 +24,8 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 // Longest request path written to the log; the rest is cut.
 constexpr std::size_t kMaxLoggedPath = 120;
+constexpr std::string_view kRemoteConfigPath = "/remote-config.json";
+constexpr std::string_view kAdsPrefix = "/ads/";
 
 HttpResponse Refuse(int status, const std::string& message) {
     HttpResponse response;
@@ -75,14 +77,17 @@ http::ServerLimits ServerLimitsFor(const ServicesLimits& limits) {
 }  // namespace
 
 struct ServicesServer::State {
-    State(RankStore& rankStore, std::optional<std::filesystem::path> folder,
-          ServicesLimits givenLimits)
+    State(RankStore& rankStore, ServedContent content, ServicesLimits givenLimits)
         : store(rankStore),
           limits(givenLimits),
+          remoteConfig(std::move(content.remoteConfig)),
           server([this](const HttpRequest& request) { return Handle(request); },
                  ServerLimitsFor(givenLimits)) {
-        if (folder) {
-            notices.emplace(std::move(*folder), limits.maxNoticeBytes);
+        if (content.notices) {
+            notices.emplace(std::move(*content.notices), limits.maxDocumentBytes);
+        }
+        if (content.ads) {
+            ads.emplace(std::move(*content.ads), limits.maxDocumentBytes);
         }
     }
 
@@ -114,12 +119,23 @@ struct ServicesServer::State {
             response.SetHeader("Allow", "POST");
             return response;
         }
-        // Every other single-part path is a notice name or nothing; the path arrives decoded,
-        // so "%2F" and "%2E" have become what they stand for before the name is checked.
-        if (reads && request.path.find('/', 1) == std::string::npos) {
-            return Notice(request);
+        if (!reads) {
+            return Refuse(404, "not found");
         }
-        return Refuse(404, "not found");
+        if (request.path == kRemoteConfigPath) {
+            if (!remoteConfig) {
+                return Refuse(404, "not found");
+            }
+            return Document("the remote configuration " + remoteConfig->string(),
+                            ReadContentFile(*remoteConfig, limits.maxDocumentBytes));
+        }
+        // The path arrives decoded, so "%2F" and "%2E" have become what they stand for before
+        // the name is checked: a name with a separator is never a document's.
+        const std::string_view path = request.path;
+        if (path.starts_with(kAdsPrefix)) {
+            return FromFolder("ad creative", ads, path.substr(kAdsPrefix.size()));
+        }
+        return FromFolder("notice", notices, path.substr(1));
     }
 
     HttpResponse Rank(const HttpRequest& request) {
@@ -164,29 +180,33 @@ struct ServicesServer::State {
         return response;
     }
 
-    HttpResponse Notice(const HttpRequest& request) {
-        const std::string_view fileName = std::string_view(request.path).substr(1);
-        if (!notices || !NoticeFolder::IsNoticeFileName(fileName)) {
+    HttpResponse FromFolder(const std::string& kind, const std::optional<ContentFolder>& folder,
+                            std::string_view fileName) const {
+        if (!folder || !ContentFolder::IsDocumentFileName(fileName)) {
             return Refuse(404, "not found");
         }
-        NoticeFolder::Lookup lookup = notices->Read(fileName);
+        return Document(kind + " " + std::string(fileName), folder->Read(fileName));
+    }
+
+    // `what` names the document in the problem lines ("notice debug.json").
+    HttpResponse Document(const std::string& what, ContentLookup lookup) const {
         switch (lookup.outcome) {
-            case NoticeFolder::Outcome::Absent:
+            case ContentOutcome::Absent:
                 return Refuse(404, "not found");
-            case NoticeFolder::Outcome::TooLarge:
-                Problem("notice " + std::string(fileName) + " is larger than " +
-                        std::to_string(limits.maxNoticeBytes) + " bytes; not served");
-                return Refuse(500, "the notice is too large");
-            case NoticeFolder::Outcome::Unreadable:
-                Problem("notice " + std::string(fileName) + " cannot be read");
-                return Refuse(500, "the notice cannot be read");
-            case NoticeFolder::Outcome::Found:
+            case ContentOutcome::TooLarge:
+                Problem(what + " is larger than " + std::to_string(limits.maxDocumentBytes) +
+                        " bytes; not served");
+                return Refuse(500, "the document is too large");
+            case ContentOutcome::Unreadable:
+                Problem(what + " cannot be read");
+                return Refuse(500, "the document cannot be read");
+            case ContentOutcome::Found:
                 break;
         }
         // A broken document is the host's mistake: say so here rather than in every game.
         if (!nlohmann::json::accept(lookup.content)) {
-            Problem("notice " + std::string(fileName) + " is not valid JSON; not served");
-            return Refuse(500, "the notice is not valid JSON");
+            Problem(what + " is not valid JSON; not served");
+            return Refuse(500, "the document is not valid JSON");
         }
         HttpResponse response;
         response.SetHeader("Cache-Control", "no-cache");
@@ -196,14 +216,15 @@ struct ServicesServer::State {
 
     RankStore& store;
     ServicesLimits limits;
-    std::optional<NoticeFolder> notices;
+    std::optional<std::filesystem::path> remoteConfig;
+    std::optional<ContentFolder> notices;
+    std::optional<ContentFolder> ads;
     std::function<void(const std::string&)> problemLog;
     http::HttpServer server;
 };
 
-ServicesServer::ServicesServer(RankStore& store, std::optional<std::filesystem::path> noticeFolder,
-                               ServicesLimits limits)
-    : state_(std::make_unique<State>(store, std::move(noticeFolder), limits)) {}
+ServicesServer::ServicesServer(RankStore& store, ServedContent content, ServicesLimits limits)
+    : state_(std::make_unique<State>(store, std::move(content), limits)) {}
 
 ServicesServer::~ServicesServer() {
     Stop();

@@ -9,17 +9,19 @@
 #include <thread>
 
 #include "tests/prefs/temp_folder.h"
-#include "tools/vorra-services/notice_folder.h"
+#include "tools/vorra-services/content_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vorra::services::NoticeFolder;
+using vorra::services::ContentFolder;
+using vorra::services::ContentLookup;
+using vorra::services::ContentOutcome;
 
-// A folder inside the notice folder is swapped, again and again, with a link that leads out of
-// it, while a notice that passes through it is read. A check made before the open would now
+// A folder inside the content folder is swapped, again and again, with a link that leads out of
+// it, while a document that passes through it is read. A check made before the open would now
 // and then let the read through to the outside; the open itself must refuse it every time.
-TEST(NoticeFolder, AFolderSwappedForALinkOutsideNeverLeadsOut) {
+TEST(ContentFolder, AFolderSwappedForALinkOutsideNeverLeadsOut) {
     const vorra::test::TempFolder root;
     const fs::path outside = root.Path() / "outside";
     const fs::path notices = root.Path() / "notices";
@@ -38,14 +40,14 @@ TEST(NoticeFolder, AFolderSwappedForALinkOutsideNeverLeadsOut) {
             renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
         }
     });
-    const NoticeFolder folder(notices, 1024);
+    const ContentFolder folder(notices, 1024);
     int inside = 0;
     int outsideReads = 0;
     for (int i = 0; i < 20000; ++i) {
-        const NoticeFolder::Lookup lookup = folder.Read("alias.json");
+        const ContentLookup lookup = folder.Read("alias.json");
         if (lookup.content.find("secret") != std::string::npos) {
             ++outsideReads;
-        } else if (lookup.outcome == NoticeFolder::Outcome::Found) {
+        } else if (lookup.outcome == ContentOutcome::Found) {
             ++inside;
         }
     }
