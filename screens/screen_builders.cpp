@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_mediator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -270,6 +271,10 @@ void BuildMainMenu(Engine& engine) {
     guard.sceneLoader = &loader;
     ModalPage& privacy = BuildPrivacyPage(ui, notice);
     consent.showPolicyPage = [&privacy] { privacy.Show(); };
+
+    // The ad mediation: the first menu's mediator starts it and stays for the whole run; the
+    // menu made again later brings one that stays inert.
+    engine.CreateObject("AdMediator").AddComponent<kiv::AdMediator::AdMediator>();
 
     menu.buttonResumeGame = &resume.gameObject();
     menu.sceneLoader = &loader;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/ad_mediator.h"
 #include "app_state/application_state.h"
 #include "lib/rect_transform_extensions.h"
 #include "model/card_list.h"
@@ -137,7 +138,21 @@ void GameController2::Start() {
         tutorial->SetActive(prefs.GetInt(TUTORIAL_KEY, 1) == 1);
     }
     prefs.SetInt(TUTORIAL_KEY, 0);
+    PrefetchInterstitials(*state);
     StartCoroutine(DelayedFirstSync());
+}
+
+void GameController2::PrefetchInterstitials(const Marlix::GameState& state) {
+    using kiv::AdMediator::AdMediator;
+    const AdMediator* mediator = AdMediator::instance.get();
+    if (mediator == nullptr || mediator->interstitials.empty()) {
+        return;
+    }
+    AdMediator::FetchAsyncInterstitial(mediator->interstitials[0]);
+    // Someone is on phase 9 or 10: the game may end this round, so its own one is wanted too.
+    if (state.MaxCurrentPhase() >= LAST_PHASES_FROM && mediator->interstitials.size() > 1) {
+        AdMediator::FetchAsyncInterstitial(mediator->interstitials[1]);
+    }
 }
 
 Routine GameController2::DelayedFirstSync() {
@@ -403,6 +418,29 @@ void GameController2::ShowExitGameDialog() {
     okDialog->ShowDialog(
         Text("exit_game"), Text("yes"), [this] { LoadMainMenu(); }, Text("cancel"),
         [this] { okDialog->CloseDialog(); }, true);
+}
+
+void GameController2::ShowRewardedVideoDialog() {
+    if (!okDialog) {
+        return;
+    }
+    okDialog->ShowDialog(
+        Text("rewarded_video"), Text("ok"), [this] { ShowRewardVideo(); }, Text("cancel"),
+        [this] { okDialog->CloseDialog(); }, true);
+}
+
+void GameController2::ShowRewardVideo() {
+    using kiv::AdMediator::AdMediator;
+    const AdMediator* mediator = AdMediator::instance.get();
+    if (mediator == nullptr || mediator->rewardedVideos.empty()) {
+        return;
+    }
+    // The reward comes later, through the dispatcher; it goes to the table still showing, if any.
+    AdMediator::ShowRewardedVideo(mediator->rewardedVideos.front(), [] {
+        if (Instance != nullptr) {
+            Instance->GiveJockerToPlayer();
+        }
+    });
 }
 
 void GameController2::LoadMainMenu() {

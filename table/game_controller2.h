@@ -157,10 +157,19 @@ class GameController2 final : public vorra::engine::Component,
     void ShowPhaseEndsDialog();
     void ShowCurrentGameSummary();
     void ShowInterstitial(const std::string& unitId, Action afterClose);
+    // Offers a rewarded video for a joker in the message dialog; its OK shows the video.
+    void ShowRewardedVideoDialog();
+    // Shows the first rewarded placement's video; a video played to the end gives a joker.
+    void ShowRewardVideo();
     bool DialogShown() const { return roundEnd_.DialogShown(); }
 
   private:
+    // The highest current phase from which the end-of-game interstitial is fetched at the start.
+    static constexpr int32_t LAST_PHASES_FROM = 8;
+
     vorra::engine::Routine DelayedFirstSync();
+    // Asks the ad mediator to load the interstitials this round may end with.
+    void PrefetchInterstitials(const Marlix::GameState& state);
     // A copy of the card template on the stock's rectangle.
     CardController2& InstantiateCard();
     // Where the move was asked for on the table: its card, else the pile or seat it concerns.

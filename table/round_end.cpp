@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_mediator.h"
 #include "app_state/application_state.h"
 #include "platform/core/log.h"
 #include "platform/engine/component.h"
@@ -27,8 +28,8 @@ void RoundEnd::ShowResult(const Marlix::GameState& state) {
     }
     dialogShown_ = true;
     const Marlix::PlayerStatePtr local = state.GetPlayerState(0);
-    // Without an ad mediator there are no placement names; the choice is kept for when one is.
-    std::string interstitial = "interstitial_round";
+    // The placement after a phase; after a game the second one.
+    std::string interstitial = InterstitialName(0);
     std::string message;
     if (const Marlix::PlayerStatePtr winner = state.GameWinner()) {
         if (winner != local) {
@@ -42,7 +43,7 @@ void RoundEnd::ShowResult(const Marlix::GameState& state) {
             ReplayEffect(outlets_.fireworks);
             ReplayEffect(outlets_.gameWinAudio);
         }
-        interstitial = "interstitial_game";
+        interstitial = InterstitialName(1);
     } else if (const Marlix::PlayerStatePtr phaseWinner = state.PhaseWinner()) {
         if (phaseWinner != local) {
             message = I18nText::GetI18nString("phase_winner");
@@ -81,9 +82,28 @@ void RoundEnd::ShowCurrentGameSummary() {
 }
 
 void RoundEnd::ShowInterstitial(const std::string& unitId, Action afterClose) {
-    // No ad mediator exists in this build: nothing is shown and the game goes on at once.
-    (void)unitId;
+    using kiv::AdMediator::AdMediator;
+    // The ad closes later, through the dispatcher; by then the table may be gone.
+    const bool onTable = host_ != nullptr;
+    const vorra::engine::Ref<vorra::engine::Component> table = host_;
+    Action closed = [onTable, table, afterClose] {
+        if ((!onTable || table) && afterClose) {
+            afterClose();
+        }
+    };
+    if (!unitId.empty() && AdMediator::ShowInterstitial(unitId, false, std::move(closed))) {
+        AdMediator::ResetShowTime();
+        return;
+    }
     if (afterClose) {
         afterClose();
     }
+}
+
+std::string RoundEnd::InterstitialName(size_t index) {
+    const kiv::AdMediator::AdMediator* mediator = kiv::AdMediator::AdMediator::instance.get();
+    if (mediator == nullptr || index >= mediator->interstitials.size()) {
+        return {};
+    }
+    return mediator->interstitials[index];
 }

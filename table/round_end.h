@@ -17,7 +17,8 @@ class SceneLoader;
 // The end of a round or game on the table. Once the game has a round or game winner it scores
 // the cards left in the hands and tells the local player the result, once: the message, the
 // won or lost games counted, the winner's or loser's effect, the game saved and the result
-// dialog; its button leads through an interstitial (none in this build) to the score summary.
+// dialog; its button leads through an interstitial (when the ad mediator shows one) to the
+// score summary.
 // Whether the result is showing is what closes the table to further moves.
 class RoundEnd {
   public:
@@ -49,8 +50,12 @@ class RoundEnd {
     bool CheckAndHandle(Marlix::GameState& state);
     // Shows the result of the ended round or game; does nothing once it has been shown.
     void ShowResult(const Marlix::GameState& state);
+    // Shows the placement's interstitial and runs `afterClose` once it has closed; at once when
+    // none is shown (no mediator, no ad loaded, too soon after the last one).
     void ShowInterstitial(const std::string& unitId, Action afterClose);
     void ShowCurrentGameSummary();
+    // The ad mediator's interstitial placement at `index`; empty without a mediator.
+    static std::string InterstitialName(size_t index);
     bool DialogShown() const { return dialogShown_; }
 
   private:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_mediator.h"
 #include "platform/core/device.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -53,6 +54,9 @@ void ConsentDialogController::ShowDetails() {
 
 void ConsentDialogController::OnAccept() {
     ::vorra::PreferencesStore::Shared().SetInt(USER_CONSENT_KEY, 1);
+    // The mediation network is told the player's actual answer: at start the stored one, and
+    // from here on that the notice was accepted.
+    AdMediator::AdMediator::UserConsentGiven();
     if (auto* scaler = gameObject().GetComponent<engine::TransformScaler>()) {
         scaler->Minimize();
     }
