@@ -36,6 +36,8 @@ constexpr std::string_view ACCEPT_NOTICE = "Accept";
 constexpr std::string_view NEW_GAME = "NewGame";
 constexpr std::string_view START_GAME = "Play";
 constexpr std::string_view DIALOG_OK = "OkDialog/Panel/Buttons/Ok";
+constexpr std::string_view AD_OVERLAY = "AdOverlay";
+constexpr std::string_view AD_CLOSE = "AdOverlay/Close";
 constexpr std::string_view DAMAGE_NOTICE_OK = "DamageNotice/Panel/Buttons/Ok";
 constexpr std::string_view NEW_GAME_YES = "NewGameQuestion/Panel/Buttons/Ok";
 constexpr std::string_view NEXT_ROUND = "Play";
@@ -241,6 +243,7 @@ class Driver {
                 WriteGame(Told().GetPlayerIndex(winner.get()));
             }
             hand_.Tap(DIALOG_OK);
+            PassInterstitial();
             WaitForScene(screens::GAME_SUMMARY_SCENE);
             if (winner) {
                 // The summary of a won game offers no next round; its back key leads to the
@@ -250,6 +253,24 @@ class Driver {
             }
             hand_.Tap(NEXT_ROUND);
             WaitForTable();
+        }
+    }
+
+    // Between the result and the summary an interstitial may show: it is closed as a player
+    // would, by its close button, or by the back key when playing by keys.
+    void PassInterstitial() {
+        hand_.WaitFor(
+            [&] {
+                return SceneIs(screens::GAME_SUMMARY_SCENE) || hand_.Find(AD_OVERLAY) != nullptr;
+            },
+            "the summary or an advertisement");
+        if (hand_.Find(AD_OVERLAY) == nullptr) {
+            return;
+        }
+        if (options_.keys) {
+            hand_.PressKey(engine::KeyCode::Escape);
+        } else {
+            hand_.Tap(AD_CLOSE);
         }
     }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ai/self_play.h"
+#include "app/ad_services.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/session.h"
@@ -218,6 +219,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // The run's own parts, handed to the screens that need them; it outlives the engine.
     vorra::app::Session session(
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
+    vorra::app::InstallAdServices(session.services.ServicesUrl());
 
     if (options.seed && !options.autoplay) {
         // The same seeds as game 0 of the self-play tool with this seed.
@@ -310,6 +312,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     engine.NotifyQuit();
     // Before the engine: no completion may reach a frame loop that is gone.
     session.services.Shutdown();
+    vorra::app::RemoveAdServices();
 
     if (script == nullptr && options.screenshot) {
         vorra::engine::Image image;

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/run_vorra.h"
+#include "tests/support/missing_prerequisite.h"
+#include "tests/support/services_process.h"
 
 namespace {
 
@@ -75,6 +79,42 @@ Outcome RunSim(const std::vector<std::string>& arguments) {
     const int status = ::pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+// The games of an autoplay run are those of the self-play tool, line for line.
+void ExpectSameGames(const std::string& simulated, const std::string& played) {
+    const std::vector<std::string> expected = GameLines(simulated);
+    const std::vector<std::string> actual = GameLines(played);
+    int gameLines = 0;
+    for (const std::string& line : expected) {
+        gameLines += line.rfind("game ", 0) == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(gameLines, GAMES_PER_CASE) << simulated;
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        // A saved state is kilobytes of Base64: say where it differs, not all of it.
+        const auto differs = std::mismatch(expected[i].begin(), expected[i].end(),
+                                           actual[i].begin(), actual[i].end())
+                                 .first;
+        EXPECT_TRUE(actual[i] == expected[i])
+            << "line " << i << " (" << expected[i].substr(0, 24) << "...) differs from "
+            << "character " << (differs - expected[i].begin());
+    }
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class Autoplay : public ::testing::Test {
@@ -170,24 +210,49 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         const Outcome simulated = RunSim(sim);
         ASSERT_EQ(simulated.exitCode, 0);
 
-        const std::vector<std::string> expected = GameLines(simulated.out);
-        const std::vector<std::string> actual = GameLines(played.out);
-        int gameLines = 0;
-        for (const std::string& line : expected) {
-            gameLines += line.rfind("game ", 0) == 0 ? 1 : 0;
-        }
-        ASSERT_EQ(gameLines, GAMES_PER_CASE) << simulated.out;
-        ASSERT_EQ(actual.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            // A saved state is kilobytes of Base64: say where it differs, not all of it.
-            const auto differs = std::mismatch(expected[i].begin(), expected[i].end(),
-                                               actual[i].begin(), actual[i].end())
-                                     .first;
-            EXPECT_TRUE(actual[i] == expected[i])
-                << "line " << i << " (" << expected[i].substr(0, 24) << "...) differs from "
-                << "character " << (differs - expected[i].begin());
-        }
+        ExpectSameGames(simulated.out, played.out);
     }
+}
+
+// With the game's services running, the ad mediation shows an interstitial at the end of the
+// rounds it has one ready for; autoplay closes each as a player would (its close button, or the
+// back key when playing by keys), and the games stay those of the model alone.
+TEST_F(Autoplay, ClosesTheInterstitialsOfRunningServicesAndPlaysTheSameGames) {
+#ifndef VORRA_SERVICES_EXECUTABLE
+    VORRA_MISSING_PREREQUISITE("vorra-services is not built");
+#else
+    vorra::test::ServicesProcess services(
+        VORRA_SERVICES_EXECUTABLE,
+        {"--listen", "127.0.0.1:0", "--db", (folder_ / "ranks.db").string()},
+        (folder_ / "services.log").string());
+    const std::optional<std::string> address = services.WaitUntilListening();
+    ASSERT_TRUE(address) << ReadAll(folder_ / "services.log");
+    const std::vector<std::string> settings = {
+        "--seed",    "5", "--games", std::to_string(GAMES_PER_CASE),
+        "--players", "2", "--dump",  "rounds"};
+    for (const bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "by keys" : "by pointer");
+        const fs::path data = folder_ / (keys ? "keys" : "pointer");
+        std::vector<std::string> autoplay = {"--headless",  "--autoplay", "--data-dir",
+                                             data.string(), "--services", *address};
+        autoplay.insert(autoplay.end(), settings.begin(), settings.end());
+        if (keys) {
+            autoplay.insert(autoplay.end(), {"--input", "keys"});
+        }
+        const Outcome played = RunVorra(autoplay);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        std::vector<std::string> sim = {"--local-seat0"};
+        sim.insert(sim.end(), settings.begin(), settings.end());
+        const Outcome simulated = RunSim(sim);
+        ASSERT_EQ(simulated.exitCode, 0);
+        ExpectSameGames(simulated.out, played.out);
+
+        const std::string log = ReadAll(data / "vorra.log");
+        const size_t shown = Count(log, ": show interstitial");
+        EXPECT_GE(shown, 1U) << log;
+        EXPECT_EQ(Count(log, "AdMob ad closed: "), shown) << log;
+    }
+#endif
 }
 
 // Without --data-dir autoplay plays in a fresh folder of its own, says which, and leaves the

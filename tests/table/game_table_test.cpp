@@ -43,16 +43,6 @@ namespace {
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new vorra::test::DataFolderEnvironment("vorra-table"));
 
-// Seat 0 holds ten cards that complete nothing together; the others keep their deal.
-StateBuilder PlainDeal(int players, int32_t seed = 7) {
-    StateBuilder builder(players, seed);
-    builder.Player(0).HandCards = builder.Cards(
-        {{1, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 1}, {11, 2}, {2, 3}, {4, 4}, {6, 1}, {8, 2}});
-    builder.State().discardPile.Clear();
-    builder.State().discardPile.Push(builder.Card(10, 3));
-    return builder;
-}
-
 bool Active(TableRig& rig, const std::string& path) {
     engine::GameObject* object = rig.harness().Find(path, true);
     return object != nullptr && object->activeInHierarchy();
@@ -276,17 +266,6 @@ TEST(GameTableTest, UndoInTheFirstPauseCancelsTheRoutineAndLaterDoesNothing) {
 }
 
 // Seat 0 has completed its phase and drawn; one card is left in the hand.
-StateBuilder ReadyToGoOut(int players) {
-    StateBuilder builder = PlainDeal(players);
-    Marlix::PlayerState& local = builder.Player(0);
-    local.FirstGroup = builder.Cards({{4, 1}, {4, 2}, {4, 3}});
-    local.SecondGroup = builder.Cards({{9, 1}, {9, 2}, {9, 4}});
-    local.PhaseCompleted = true;
-    local.HandCards = builder.Cards({{12, 3}});
-    builder.State().cardDrawn = true;
-    return builder;
-}
-
 TEST(GameTableTest, GoingOutWithTheLastDiscardShowsTheResultOnceAndStartsNoRoutine) {
     TableRig rig(ReadyToGoOut(3).Build());
     const int32_t lost = PlayerStatisticsController::GamesLost();

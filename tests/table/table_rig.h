@@ -191,4 +191,26 @@ class TableRig {
     std::unique_ptr<engine::testing::Harness> harness_;
 };
 
+// Seat 0 holds ten cards that complete nothing together; the others keep their deal.
+inline StateBuilder PlainDeal(int players, int32_t seed = 7) {
+    StateBuilder builder(players, seed);
+    builder.Player(0).HandCards = builder.Cards(
+        {{1, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 1}, {11, 2}, {2, 3}, {4, 4}, {6, 1}, {8, 2}});
+    builder.State().discardPile.Clear();
+    builder.State().discardPile.Push(builder.Card(10, 3));
+    return builder;
+}
+
+// Seat 0 has laid down its phase, drawn, and goes out with its one card.
+inline StateBuilder ReadyToGoOut(int players) {
+    StateBuilder builder = PlainDeal(players);
+    Marlix::PlayerState& local = builder.Player(0);
+    local.FirstGroup = builder.Cards({{4, 1}, {4, 2}, {4, 3}});
+    local.SecondGroup = builder.Cards({{9, 1}, {9, 2}, {9, 4}});
+    local.PhaseCompleted = true;
+    local.HandCards = builder.Cards({{12, 3}});
+    builder.State().cardDrawn = true;
+    return builder;
+}
+
 }  // namespace vorra::table::test

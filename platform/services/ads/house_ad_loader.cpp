@@ -1,0 +1,195 @@
+#include "platform/services/ads/house_ad_loader.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/services/web/service_address.h"
+
+namespace vorra::services::ads {
+
+namespace {
+
+bool IsIdCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// Every byte outside the unreserved set percent-encoded; a valid unit id comes out unchanged.
+std::string EscapePathSegment(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : text) {
+        if (IsIdCharacter(c) || c == '.' || c == '~') {
+            escaped += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            escaped += '%';
+            escaped += HEX[byte >> 4];
+            escaped += HEX[byte & 0xf];
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+bool IsAdUnitId(std::string_view id) {
+    return !id.empty() && id.size() <= MAX_AD_UNIT_ID_LENGTH &&
+           std::all_of(id.begin(), id.end(), IsIdCharacter);
+}
+
+std::optional<std::string> CreativeUrl(std::string_view base, std::string_view unitId,
+                                       const AdRequest& request) {
+    if (!IsAdUnitId(unitId)) {
+        return std::nullopt;
+    }
+    std::string url = std::string(base) + "/ads/" + EscapePathSegment(unitId) + ".json";
+    std::vector<std::pair<std::string, std::string>> devices;
+    size_t refused = 0;
+    for (const std::string& device : request.testDevices) {
+        if (IsAdUnitId(device) && devices.size() < MAX_TEST_DEVICES) {
+            devices.emplace_back("test_device", device);
+        } else {
+            ++refused;
+        }
+    }
+    if (refused > 0) {
+        Log::Warning("house ads: " + std::to_string(refused) +
+                     " test device ids left out of the request (at most " +
+                     std::to_string(MAX_TEST_DEVICES) + " ids of letters, digits, '_' or '-')");
+    }
+    if (!devices.empty()) {
+        url += "?" + WebClient::EncodeForm(devices);
+    }
+    return url;
+}
+
+AdLoadOutcome ReadAdReply(const WebResponse& reply) {
+    AdLoadOutcome outcome;
+    if (!reply.networkOk()) {
+        outcome.error = reply.error;
+        return outcome;
+    }
+    if (reply.status == 204 || reply.status == 404) {
+        outcome.error = std::string(NO_FILL);
+        return outcome;
+    }
+    if (reply.status != 200) {
+        outcome.error = "HTTP status " + std::to_string(reply.status);
+        return outcome;
+    }
+    CreativeParse parse = ParseAdCreative(reply.body);
+    if (!parse.creative) {
+        outcome.error = "not an advertisement: " + parse.error;
+        return outcome;
+    }
+    outcome.creative = std::move(parse.creative);
+    return outcome;
+}
+
+WebOptions AdWebOptions() {
+    WebOptions options;
+    options.connectTimeoutSeconds = 5;
+    options.totalTimeoutSeconds = 10;
+    options.maxReplyBytes = MAX_CREATIVE_BYTES;
+    return options;
+}
+
+// The loads in flight; main thread only. Shared with the completions on their way to the main
+// thread, which find it gone once the loader is.
+struct HouseAdLoader::Loads {
+    struct Load {
+        uint64_t ticket;
+        std::shared_ptr<WebRequest> request;
+        Done done;
+    };
+    std::vector<Load> running;
+    uint64_t nextTicket = 1;
+
+    // Answers the loads whose replies have arrived; each leaves the list before its `done`
+    // runs, so that `done` may start the next load.
+    void AnswerArrived() {
+        while (true) {
+            const auto arrived = std::find_if(running.begin(), running.end(), [](const Load& load) {
+                return load.request->isDone();
+            });
+            if (arrived == running.end()) {
+                return;
+            }
+            Load load = std::move(*arrived);
+            running.erase(arrived);
+            load.done(ReadAdReply(load.request->response()));
+        }
+    }
+};
+
+HouseAdLoader::HouseAdLoader(std::string servicesUrl, WebClient::Post postToMainThread,
+                             WebOptions options)
+    : base_(NormalizeServiceAddress(servicesUrl)),
+      options_(options),
+      loads_(std::make_shared<Loads>()) {
+    if (!base_) {
+        Log::Error("house ads: the services address " + servicesUrl.substr(0, 256) +
+                   " is not an http or https address; no advertisement can load");
+        return;
+    }
+    std::weak_ptr<Loads> loads = loads_;
+    client_ = std::make_unique<WebClient>(
+        [post = std::move(postToMainThread), loads](std::function<void()> deliver) {
+            post([deliver = std::move(deliver), loads] {
+                deliver();
+                if (const auto alive = loads.lock()) {
+                    alive->AnswerArrived();
+                }
+            });
+        },
+        options_);
+}
+
+HouseAdLoader::~HouseAdLoader() {
+    Shutdown();
+}
+
+uint64_t HouseAdLoader::Load(std::string_view unitId, const AdRequest& request, Done done) {
+    const auto failNow = [&done](std::string message) {
+        AdLoadOutcome outcome;
+        outcome.error = std::move(message);
+        done(outcome);
+        return uint64_t{0};
+    };
+    if (!client_) {
+        return failNow(base_ ? "the ad client has shut down" : "no usable services address");
+    }
+    // A client runs only with a base address.
+    const std::optional<std::string> url = CreativeUrl(*base_, unitId, request);
+    if (!url) {
+        return failNow("the ad unit id is not 1 to " + std::to_string(MAX_AD_UNIT_ID_LENGTH) +
+                       " letters, digits, '_' or '-'");
+    }
+    const uint64_t ticket = loads_->nextTicket++;
+    loads_->running.push_back({ticket, client_->Get(*url, options_), std::move(done)});
+    return ticket;
+}
+
+void HouseAdLoader::Cancel(uint64_t ticket) {
+    auto& running = loads_->running;
+    const auto found =
+        std::find_if(running.begin(), running.end(),
+                     [ticket](const Loads::Load& load) { return load.ticket == ticket; });
+    if (found != running.end()) {
+        found->request->Cancel();
+        running.erase(found);
+    }
+}
+
+void HouseAdLoader::Shutdown() {
+    for (auto& load : loads_->running) {
+        load.request->Cancel();
+    }
+    loads_->running.clear();
+    client_.reset();
+}
+
+}  // namespace vorra::services::ads
