@@ -239,6 +239,18 @@ TEST_F(HouseAdsTest, EachKindOfAdLoadsThroughTheSameService) {
     EXPECT_EQ(video.MediationAdapterClassName(), "TestMediationAdapter");
 }
 
+// A mediation falls through to its next unit from the event thread: such a load is handed to
+// the main thread and ends like any other.
+TEST_F(HouseAdsTest, ALoadAskedFromAnotherThreadStartsOnTheMainThread) {
+    RewardedVideoAd& video = ads->RewardedVideo();
+    video.Subscribe(VideoEvents());
+    std::thread elsewhere([&video] { video.LoadAd({}, "video"); });
+    elsewhere.join();
+    EXPECT_FALSE(video.IsLoaded());
+    EXPECT_EQ(EventsAfter(1), std::vector<std::string>{"loaded"});
+    EXPECT_TRUE(video.IsLoaded());
+}
+
 TEST_F(HouseAdsTest, AUnitIdThatIsNotPlainFailsWithoutARequest) {
     const std::vector<std::string> ids = {"a/b",  "../rank", "fill.json", "",
                                           "a b",  "fill%2F", "fill?x=1",  std::string(65, 'a'),

@@ -11,8 +11,21 @@
 namespace vorra::services::ads {
 
 HouseAdsCore::HouseAdsCore(HouseAdsOptions options)
-    : language_(options.language ? std::move(options.language) : CurrentLanguageCode),
+    : toMainThread_(options.postToMainThread),
+      language_(options.language ? std::move(options.language) : CurrentLanguageCode),
       loader_(std::move(options.servicesUrl), std::move(options.postToMainThread)) {}
+
+bool HouseAdsCore::IsMainThread() const {
+    return std::this_thread::get_id() == mainThread_ || !toMainThread_;
+}
+
+void HouseAdsCore::OnMainThread(std::function<void()> action) {
+    if (IsMainThread()) {
+        action();
+        return;
+    }
+    toMainThread_(std::move(action));
+}
 
 HouseAdsCore::~HouseAdsCore() {
     Shutdown();
@@ -70,6 +83,16 @@ void HouseAdsCore::Shutdown() {
 
 void AdUnitLoad::Start(const std::string& unitId, const AdRequest& request,
                        std::function<void(const AdLoadOutcome&)> finished) {
+    if (!core_->IsMainThread()) {
+        // Asked from another thread: the load state is the main thread's, so it starts there.
+        core_->OnMainThread([this, alive = std::weak_ptr<char>(alive_), unitId, request,
+                             finished = std::move(finished)]() mutable {
+            if (alive.lock()) {
+                Start(unitId, request, std::move(finished));
+            }
+        });
+        return;
+    }
     Cancel();
     Set(std::nullopt);
     const uint64_t ticket =

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/engine/object.h"
 #include "platform/services/ads/ad_event_thread.h"
@@ -26,6 +27,11 @@ class HouseAdsCore {
     HouseAdsCore& operator=(const HouseAdsCore&) = delete;
 
     HouseAdLoader& loader() { return loader_; }
+    // Runs `action` at once on the main thread, or hands it there from another thread: a
+    // mediation that falls through to its next unit loads it from the event thread.
+    void OnMainThread(std::function<void()> action);
+    // The thread that made the client (with no way to reach it, every thread counts).
+    bool IsMainThread() const;
     // Hands an event to the event thread (from any thread); dropped once shut down.
     void Raise(std::function<void()> event) { events_.Post(std::move(event)); }
     std::string Language() const;
@@ -43,6 +49,8 @@ class HouseAdsCore {
     std::string applicationId;  // main thread
 
   private:
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    WebClient::Post toMainThread_;
     std::function<std::string()> language_;
     HouseAdLoader loader_;
     AdEventThread events_;
@@ -72,6 +80,8 @@ class AdUnitLoad {
     void Consume();
 
   private:
+    // Checked on the main thread by a load handed there, before it touches this.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     void Set(std::optional<AdCreative> creative);
 
     std::shared_ptr<HouseAdsCore> core_;
