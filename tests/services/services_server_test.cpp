@@ -543,6 +543,8 @@ TEST_F(ServicesServerTest, NothingOutsideADocumentFolderIsEverServed) {
 
         std::string overlongName(1, '/');  // appended: GCC 12 misreads "..." + string at -O3
         overlongName.append(65, 'n').append(".json");
+        std::string throughFolder(1, '/');
+        throughFolder.append(kind.name).append("/../secret.json");
         const std::string paths[] = {
             "/secret.json",
             "/..%2Fsecret.json",
@@ -552,7 +554,7 @@ TEST_F(ServicesServerTest, NothingOutsideADocumentFolderIsEverServed) {
             "/sub/secret.json",
             "/sub%2Fsecret.json",
             "/inner/secret.json",
-            "/" + std::string(kind.name) + "/../secret.json",
+            throughFolder,
             overlongName,
             "/.hidden.json",
             "/a..b.json",

@@ -61,7 +61,9 @@ std::optional<std::string> CreativeUrl(std::string_view base, std::string_view u
                      std::to_string(MAX_TEST_DEVICES) + " ids of letters, digits, '_' or '-')");
     }
     if (!devices.empty()) {
-        url += "?" + WebClient::EncodeForm(devices);
+        // Appended in two steps: GCC 12 misreads "..." + string at -O3.
+        url += '?';
+        url += WebClient::EncodeForm(devices);
     }
     return url;
 }

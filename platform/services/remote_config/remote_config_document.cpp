@@ -10,7 +10,11 @@ namespace {
 constexpr std::size_t MAX_QUOTED_KEY = 64;
 
 std::string Quoted(const std::string& key) {
-    return "\"" + key.substr(0, MAX_QUOTED_KEY) + (key.size() > MAX_QUOTED_KEY ? "...\"" : "\"");
+    // Appended: GCC 12 misreads "..." + string at -O3.
+    std::string quoted(1, '"');
+    quoted.append(key, 0, MAX_QUOTED_KEY);
+    quoted.append(key.size() > MAX_QUOTED_KEY ? "...\"" : "\"");
+    return quoted;
 }
 
 }  // namespace
