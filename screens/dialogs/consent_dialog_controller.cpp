@@ -84,24 +84,28 @@ ConsentTexts TextsFor(::vorra::SystemLanguage language) {
             return {"Datenschutz",
                     "Vorra speichert Einstellungen, Spielstand und Statistik auf diesem Gerät. "
                     "Für die Weltrangliste werden eine anonyme Kennung und die Zahl deiner "
-                    "gewonnenen Spiele an den Ranglistendienst des Spiels gesendet. Keine "
-                    "persönlichen Daten, keine Werbung."};
+                    "gewonnenen Spiele an den Ranglistendienst des Spiels gesendet. Zwischen den "
+                    "Runden zeigt es eigene Werbung, geladen von den Diensten des Spiels. Keine "
+                    "persönlichen Daten, kein Tracking."};
         case ::vorra::SystemLanguage::French:
             return {"Confidentialité",
                     "Vorra enregistre les réglages, la partie et les statistiques sur cet "
                     "appareil. Pour le classement mondial, un identifiant anonyme et le nombre de "
-                    "parties gagnées sont envoyés au service de classement du jeu. Aucune donnée "
-                    "personnelle, aucune publicité."};
+                    "parties gagnées sont envoyés au service de classement du jeu. Entre les "
+                    "manches, il affiche ses propres publicités, chargées depuis les services du "
+                    "jeu. Aucune donnée personnelle, aucun pistage."};
         case ::vorra::SystemLanguage::Russian:
             return {"Конфиденциальность",
                     "Vorra хранит настройки, игру и статистику на этом устройстве. Для мирового "
                     "рейтинга службе рейтинга игры передаются анонимный идентификатор и число "
-                    "выигранных игр. Никаких личных данных и никакой рекламы."};
+                    "выигранных игр. Между раундами игра показывает собственную рекламу с "
+                    "серверов игры. Никаких личных данных и никакого отслеживания."};
         default:
             return {"Privacy",
                     "Vorra keeps your settings, your game and your statistics on this device. For "
                     "the world rank, an anonymous id and the number of games you won are sent to "
-                    "the game's ranking service. No personal data, no advertising."};
+                    "the game's ranking service. Between rounds it shows the game's own ads, "
+                    "fetched from the game's services. No personal data, no tracking."};
     }
 }
 
