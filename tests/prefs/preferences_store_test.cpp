@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "tests/prefs/child_process.h"
 #include "tests/prefs/temp_folder.h"
 
 namespace {
@@ -321,26 +322,6 @@ TEST(PreferencesStore, OpeningRemovesLeftoversOfKilledSaves) {
     EXPECT_EQ(folder.Names(), staying);
 }
 
-// Kills the process when the test ends, however it ends.
-class ChildProcess {
-  public:
-    explicit ChildProcess(pid_t pid) : pid_(pid) {}
-    ~ChildProcess() { Kill(); }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    void Kill() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-    }
-
-  private:
-    pid_t pid_;
-};
-
 // Another process of the game in the middle of a save keeps its temporary file while the store
 // opens; once that process is killed, the next opening removes the file whatever its age.
 TEST(PreferencesStore, OpeningKeepsTheTemporaryOfARunningSaveOnly) {
@@ -355,7 +336,7 @@ TEST(PreferencesStore, OpeningKeepsTheTemporaryOfARunningSaveOnly) {
             store.Save();
         }
     }
-    ChildProcess child{writer};
+    vorra::test::ChildProcess child{writer};
     const auto temporaries = [&] {
         std::vector<std::string> names = folder.Names();
         std::erase(names, "preferences.json");

@@ -28,4 +28,10 @@ std::filesystem::path FreeDamagedCopyName(const std::filesystem::path& stem,
     return name;
 }
 
+std::filesystem::path MoveAside(const std::filesystem::path& file) {
+    const std::filesystem::path aside = FreeDamagedCopyName(file, "");
+    std::filesystem::rename(file, aside);
+    return aside;
+}
+
 }  // namespace vorra

@@ -11,4 +11,8 @@ namespace vorra {
 std::filesystem::path FreeDamagedCopyName(const std::filesystem::path& stem,
                                           std::string_view extension);
 
+// Moves a file that could not be read out of the way, under such a free name, and answers
+// that name; throws std::filesystem::filesystem_error when it cannot be moved.
+std::filesystem::path MoveAside(const std::filesystem::path& file);
+
 }  // namespace vorra

@@ -86,13 +86,6 @@ PreferencesStore::Entries ParseDocument(const std::string& text) {
     return entries;
 }
 
-// Moves a damaged file out of the way under a name that does not exist yet.
-std::filesystem::path MoveAside(const std::filesystem::path& file) {
-    const std::filesystem::path aside = FreeDamagedCopyName(file, "");
-    std::filesystem::rename(file, aside);
-    return aside;
-}
-
 // True when none of the eight bytes at `at` has its high bit set.
 bool IsAsciiBlock(const char* at) {
     uint64_t block = 0;
