@@ -1,5 +1,6 @@
 // The content folder shipped with the game, which vorra-services serves by default: the remote
-// configuration the game's ad mediation reads, and the creative of every ad unit it names.
+// configuration the game's ad mediation reads, the creative of every ad unit it names, and the
+// sandbox store's catalogue.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 
 #include "tools/vorra-services/content_folder.h"
 #include "tools/vorra-services/services_server.h"
+#include "tools/vorra-services/store_catalogue.h"
 
 namespace {
 
@@ -141,6 +144,38 @@ TEST(ShippedContent, EveryAdUnitOfTheConfigurationHasItsCreative) {
     for (const auto& entry : fs::directory_iterator(kContent / "ads")) {
         EXPECT_TRUE(named.contains(entry.path().filename().string())) << entry.path();
     }
+}
+
+// The joker packs the game sells: each store sells them under the game's ids, GooglePlay with
+// the suffix "_google", and the server accepts the catalogue.
+TEST(ShippedContent, TheStoreCatalogueOffersTheJokerPacks) {
+    const fs::path file = kContent / "store" / "catalogue.json";
+    const json document = ReadDocument(file);
+    ASSERT_TRUE(document.is_object());
+    std::string problem;
+    const std::optional<vorra::services::StoreCatalogue> catalogue =
+        vorra::services::ParseStoreCatalogue(ReadFile(file), &problem);
+    ASSERT_TRUE(catalogue) << problem;
+    std::vector<std::string> ids;
+    for (const vorra::services::StoreProduct& product : catalogue->products) {
+        SCOPED_TRACE(product.id);
+        ids.push_back(product.id);
+        EXPECT_EQ(product.id, "jokers_" + std::to_string(product.amount));
+        EXPECT_EQ(product.storeIds.size(), vorra::services::kStoreNames.size());
+        for (const auto& [store, storeId] : product.storeIds) {
+            EXPECT_EQ(storeId, store == "GooglePlay" ? product.id + "_google" : product.id)
+                << store;
+        }
+        for (const char* language : kLanguages) {
+            EXPECT_LE(CodePoints(product.titles.at(language)), kMaxTitle) << language;
+            EXPECT_LE(CodePoints(product.descriptions.at(language)), kMaxText) << language;
+        }
+        // The languages of the product texts are exactly those of the game.
+        EXPECT_EQ(document["products"][ids.size() - 1]["title"].size(), std::size(kLanguages));
+        EXPECT_EQ(document["products"][ids.size() - 1]["description"].size(),
+                  std::size(kLanguages));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"jokers_10", "jokers_30", "jokers_100"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tools/vorra-services/content_location.h"
+#include "tools/vorra-services/purchase_store.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/services_server.h"
 
@@ -95,11 +96,12 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     const std::filesystem::path content = DefaultContentFolder();
     std::filesystem::path remoteConfig = content / "remote-config.json";
     std::filesystem::path ads = content / "ads";
+    std::filesystem::path storeCatalogue = content / "store" / "catalogue.json";
     bool quiet = false;
     CLI::App app{
         "Reference server of the game's web services: the world rank (POST /rank), the update "
-        "notices (GET /NAME.json), the remote configuration (GET /remote-config.json) and the "
-        "ad creatives (GET /ads/UNIT.json).",
+        "notices (GET /NAME.json), the remote configuration (GET /remote-config.json), the "
+        "ad creatives (GET /ads/UNIT.json) and a sandbox store (/store/...).",
         "vorra-services"};
     app.add_option("--listen", listen,
                    "ADDRESS:PORT to listen on ([ADDRESS]:PORT for IPv6; port 0: any free one)")
@@ -115,6 +117,10 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
         ->capture_default_str();
     app.add_option("--ads", ads,
                    "Folder of the ad creatives UNIT.json (default: ads of the content folder)")
+        ->capture_default_str();
+    app.add_option("--store-catalogue", storeCatalogue,
+                   "JSON file of the sandbox store's products (default: store/catalogue.json of "
+                   "the content folder)")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "No line per request");
     std::optional<ListenAddress> address;
@@ -143,14 +149,23 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     };
 
     std::unique_ptr<SqliteRankStore> store;
+    std::unique_ptr<SqlitePurchaseStore> purchases;
     try {
         store = std::make_unique<SqliteRankStore>(database);
+        purchases = std::make_unique<SqlitePurchaseStore>(database);
     } catch (const RankStoreError& error) {
+        err << "vorra-services: " << error.what() << "\n";
+        return EXIT_CANNOT_START;
+    } catch (const PurchaseStoreError& error) {
         err << "vorra-services: " << error.what() << "\n";
         return EXIT_CANNOT_START;
     }
     const StopSignals signals;
-    ServicesServer server(*store, {.notices = notices, .remoteConfig = remoteConfig, .ads = ads});
+    ServicesServer server(*store, purchases.get(),
+                          {.notices = notices,
+                           .remoteConfig = remoteConfig,
+                           .ads = ads,
+                           .storeCatalogue = storeCatalogue});
     if (!quiet) {
         server.SetRequestLog(logLine);
     }

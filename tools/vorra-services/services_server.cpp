@@ -2,16 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "tools/vorra-services/content_folder.h"
+#include "tools/vorra-services/form_request.h"
 #include "tools/vorra-services/http/http_server.h"
-#include "tools/vorra-services/http/url_coding.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/report_fields.h"
+#include "tools/vorra-services/store_routes.h"
 
 namespace vorra::services {
 
@@ -20,33 +19,11 @@ namespace {
 using http::HttpRequest;
 using http::HttpResponse;
 
-constexpr const char* kText = "text/plain; charset=utf-8";
-constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 // Longest request path written to the log; the rest is cut.
 constexpr std::size_t kMaxLoggedPath = 120;
 constexpr std::string_view kRemoteConfigPath = "/remote-config.json";
 constexpr std::string_view kAdsPrefix = "/ads/";
-
-HttpResponse Refuse(int status, const std::string& message) {
-    HttpResponse response;
-    response.status = status;
-    response.SetContent(message + "\n", kText);
-    return response;
-}
-
-// "application/x-www-form-urlencoded", in any case, with or without parameters.
-bool IsFormType(std::string_view contentType) {
-    if (contentType.size() < kFormType.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kFormType.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(contentType[i])) != kFormType[i]) {
-            return false;
-        }
-    }
-    const std::string_view rest = contentType.substr(kFormType.size());
-    return rest.empty() || rest.front() == ';' || rest.front() == ' ';
-}
+constexpr std::string_view kStorePrefix = "/store/";
 
 // The log must stay one line per request whatever the path holds once decoded.
 std::string Printable(std::string_view text) {
@@ -77,8 +54,11 @@ http::ServerLimits ServerLimitsFor(const ServicesLimits& limits) {
 }  // namespace
 
 struct ServicesServer::State {
-    State(RankStore& rankStore, ServedContent content, ServicesLimits givenLimits)
+    State(RankStore& rankStore, PurchaseStore* purchases, ServedContent content,
+          ServicesLimits givenLimits)
         : store(rankStore),
+          shop(purchases, content.storeCatalogue, givenLimits.maxDocumentBytes,
+               [this](const std::string& line) { Problem(line); }),
           limits(givenLimits),
           remoteConfig(std::move(content.remoteConfig)),
           server([this](const HttpRequest& request) { return Handle(request); },
@@ -119,6 +99,9 @@ struct ServicesServer::State {
             response.SetHeader("Allow", "POST");
             return response;
         }
+        if (request.path.starts_with(kStorePrefix)) {
+            return shop.Route(request);
+        }
         if (!reads) {
             return Refuse(404, "not found");
         }
@@ -139,36 +122,26 @@ struct ServicesServer::State {
     }
 
     HttpResponse Rank(const HttpRequest& request) {
-        if (!IsFormType(request.Header("Content-Type").value_or(""))) {
+        const std::optional<FormFields> form = BodyForm(request);
+        if (!form) {
             return Refuse(400, "expected an HTML form (application/x-www-form-urlencoded)");
         }
-        // The body alone: fields in the query string would let a link report a score.
-        const std::vector<std::pair<std::string, std::string>> fields =
-            http::ParseFormFields(request.body);
-        const auto count = [&fields](std::string_view name) {
-            return std::count_if(fields.begin(), fields.end(),
-                                 [name](const auto& field) { return field.first == name; });
-        };
-        const auto value = [&fields](std::string_view name) -> const std::string& {
-            return std::find_if(fields.begin(), fields.end(),
-                                [name](const auto& field) { return field.first == name; })
-                ->second;
-        };
-        if (count("cid") != 1 || count("score") != 1) {
+        const std::optional<std::string> clientId = form->Once("cid");
+        const std::optional<std::string> scoreText = form->Once("score");
+        if (!clientId || !scoreText) {
             return Refuse(400, "expected the fields cid and score, once each");
         }
-        const std::string& clientId = value("cid");
-        if (!IsValidClientId(clientId)) {
+        if (!IsValidClientId(*clientId)) {
             return Refuse(400,
                           "bad cid: expected 1 to 64 letters, digits or the characters . , - _");
         }
-        const std::optional<std::int32_t> score = ParseScore(value("score"));
+        const std::optional<std::int32_t> score = ParseScore(*scoreText);
         if (!score) {
             return Refuse(400, "bad score: expected a whole number from 0 to 2147483647");
         }
         std::int64_t above = 0;
         try {
-            store.Upsert(clientId, *score);
+            store.Upsert(*clientId, *score);
             above = store.CountAbove(*score);
         } catch (const RankStoreError& error) {
             Problem(std::string("rank store: ") + error.what());
@@ -176,7 +149,7 @@ struct ServicesServer::State {
         }
         HttpResponse response;
         response.SetHeader("Cache-Control", "no-store");
-        response.SetContent(std::to_string(above + 1), kText);
+        response.SetContent(std::to_string(above + 1), "text/plain; charset=utf-8");
         return response;
     }
 
@@ -215,6 +188,7 @@ struct ServicesServer::State {
     }
 
     RankStore& store;
+    StoreRoutes shop;
     ServicesLimits limits;
     std::optional<std::filesystem::path> remoteConfig;
     std::optional<ContentFolder> notices;
@@ -224,7 +198,11 @@ struct ServicesServer::State {
 };
 
 ServicesServer::ServicesServer(RankStore& store, ServedContent content, ServicesLimits limits)
-    : state_(std::make_unique<State>(store, std::move(content), limits)) {}
+    : ServicesServer(store, nullptr, std::move(content), limits) {}
+
+ServicesServer::ServicesServer(RankStore& store, PurchaseStore* purchases, ServedContent content,
+                               ServicesLimits limits)
+    : state_(std::make_unique<State>(store, purchases, std::move(content), limits)) {}
 
 ServicesServer::~ServicesServer() {
     Stop();

@@ -10,10 +10,12 @@
 
 namespace vorra::services {
 
+class PurchaseStore;
 class RankStore;
 
 struct ServicesLimits {
-    // A rank report is two short fields; anything larger is refused before it is read.
+    // A rank report or a store form is a few short fields; anything larger is refused before it
+    // is read.
     std::size_t maxRequestBytes = 4 * 1024;
     // A notice, an ad creative or the remote configuration; well below what the game accepts
     // as a reply (256 KiB).
@@ -33,6 +35,9 @@ struct ServedContent {
     std::optional<std::filesystem::path> notices;       // folder of NAME.json
     std::optional<std::filesystem::path> remoteConfig;  // one file
     std::optional<std::filesystem::path> ads;           // folder of UNIT.json
+    // The sandbox store's products, one file (see StoreCatalogue); it has a default, so an
+    // initialiser that names only the documents is complete.
+    std::optional<std::filesystem::path> storeCatalogue = std::nullopt;
 };
 
 // The reference server of the game's web services, over HTTP:
@@ -43,6 +48,9 @@ struct ServedContent {
 // - GET /remote-config.json answers the remote configuration file, the values the game's ad
 //   mediation reads (an object of texts; the server checks only that it is JSON).
 // - GET /ads/UNIT.json answers the ad creative UNIT.json of the ads folder.
+// - GET /store/products, POST /store/purchases, GET /store/purchases and
+//   POST /store/purchases/confirm are the sandbox store of StoreRoutes: the products of the
+//   store catalogue, and purchases recorded in the PurchaseStore until the game confirms them.
 // - GET /NAME.json answers the update-notice document NAME.json of the notice folder (a
 //   notice named "remote-config.json" is never served: that path is the configuration's).
 // Each document is served as application/json, read anew on every request: 404 when there is
@@ -54,6 +62,9 @@ struct ServedContent {
 // called from any thread, also before Serve() has begun.
 class ServicesServer {
   public:
+    // Without a purchase store (nullptr) the store's purchase routes answer 503.
+    ServicesServer(RankStore& store, PurchaseStore* purchases, ServedContent content,
+                   ServicesLimits limits = {});
     ServicesServer(RankStore& store, ServedContent content, ServicesLimits limits = {});
     ~ServicesServer();
     ServicesServer(const ServicesServer&) = delete;
