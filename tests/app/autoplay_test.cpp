@@ -81,8 +81,14 @@ Outcome RunSim(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
-// The games of an autoplay run are those of the self-play tool, line for line.
-void ExpectSameGames(const std::string& simulated, const std::string& played) {
+// The games of an autoplay run are those of the self-play tool playing seat 0 with the same
+// policy and settings in the model alone, line for line.
+void ExpectTheToolsGames(const std::vector<std::string>& settings, const std::string& played) {
+    std::vector<std::string> sim = {"--local-seat0"};
+    sim.insert(sim.end(), settings.begin(), settings.end());
+    const Outcome simulation = RunSim(sim);
+    ASSERT_EQ(simulation.exitCode, 0);
+    const std::string& simulated = simulation.out;
     const std::vector<std::string> expected = GameLines(simulated);
     const std::vector<std::string> actual = GameLines(played);
     int gameLines = 0;
@@ -205,12 +211,7 @@ TEST_F(Autoplay, PlaysTheSameGamesAsTheSelfPlayTool) {
         const Outcome played = RunVorra(autoplay);
         ASSERT_EQ(played.exitCode, 0) << played.err;
 
-        std::vector<std::string> sim = {"--local-seat0"};
-        sim.insert(sim.end(), settings.begin(), settings.end());
-        const Outcome simulated = RunSim(sim);
-        ASSERT_EQ(simulated.exitCode, 0);
-
-        ExpectSameGames(simulated.out, played.out);
+        ExpectTheToolsGames(settings, played.out);
     }
 }
 
@@ -241,11 +242,7 @@ TEST_F(Autoplay, ClosesTheInterstitialsOfRunningServicesAndPlaysTheSameGames) {
         }
         const Outcome played = RunVorra(autoplay);
         ASSERT_EQ(played.exitCode, 0) << played.err;
-        std::vector<std::string> sim = {"--local-seat0"};
-        sim.insert(sim.end(), settings.begin(), settings.end());
-        const Outcome simulated = RunSim(sim);
-        ASSERT_EQ(simulated.exitCode, 0);
-        ExpectSameGames(simulated.out, played.out);
+        ExpectTheToolsGames(settings, played.out);
 
         const std::string log = ReadAll(data / "vorra.log");
         const size_t shown = Count(log, ": show interstitial");

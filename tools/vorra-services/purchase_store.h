@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "tools/vorra-services/sqlite_database.h"
+
 struct sqlite3_stmt;
 
 namespace vorra::services {
@@ -52,7 +53,7 @@ class SqlitePurchaseStore final : public PurchaseStore {
   public:
     // Opens or creates the file and its table; throws PurchaseStoreError when it cannot.
     explicit SqlitePurchaseStore(const std::filesystem::path& file);
-    ~SqlitePurchaseStore() override;
+    ~SqlitePurchaseStore() override = default;
     SqlitePurchaseStore(const SqlitePurchaseStore&) = delete;
     SqlitePurchaseStore& operator=(const SqlitePurchaseStore&) = delete;
 
@@ -62,16 +63,11 @@ class SqlitePurchaseStore final : public PurchaseStore {
     bool Confirm(std::string_view clientId, std::string_view transactionId) override;
 
   private:
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql);
-    void Bind(sqlite3_stmt* statement, int index, std::string_view text);
-    [[noreturn]] void Fail(const std::string& what);
-
     std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* unconfirmed_ = nullptr;
-    sqlite3_stmt* confirm_ = nullptr;
+    SqliteDatabase db_;
+    sqlite3_stmt* insert_;
+    sqlite3_stmt* unconfirmed_;
+    sqlite3_stmt* confirm_;
 };
 
 }  // namespace vorra::services

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+#include "tools/vorra-services/sqlite_database.h"
+
 struct sqlite3_stmt;
 
 namespace vorra::services {
@@ -42,7 +43,7 @@ class SqliteRankStore final : public RankStore {
   public:
     // Opens or creates the file and its table; throws RankStoreError when it cannot.
     explicit SqliteRankStore(const std::filesystem::path& file);
-    ~SqliteRankStore() override;
+    ~SqliteRankStore() override = default;
     SqliteRankStore(const SqliteRankStore&) = delete;
     SqliteRankStore& operator=(const SqliteRankStore&) = delete;
 
@@ -51,16 +52,13 @@ class SqliteRankStore final : public RankStore {
     std::int64_t CountClients() override;
 
   private:
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql);
     std::int64_t StepForCount(sqlite3_stmt* statement);
-    [[noreturn]] void Fail(const std::string& what);
 
     std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* countAbove_ = nullptr;
-    sqlite3_stmt* countClients_ = nullptr;
+    SqliteDatabase db_;
+    sqlite3_stmt* upsert_;
+    sqlite3_stmt* countAbove_;
+    sqlite3_stmt* countClients_;
 };
 
 }  // namespace vorra::services
