@@ -18,6 +18,7 @@
 
 #include "ai/self_play.h"
 #include "app/ad_services.h"
+#include "app/store_service.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/session.h"
@@ -220,6 +221,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     vorra::app::Session session(
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
     vorra::app::InstallAdServices(session.services.ServicesUrl());
+    vorra::app::InstallStoreService(session.services.ServicesUrl());
 
     if (options.seed && !options.autoplay) {
         // The same seeds as game 0 of the self-play tool with this seed.
@@ -313,6 +315,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // Before the engine: no completion may reach a frame loop that is gone.
     session.services.Shutdown();
     vorra::app::RemoveAdServices();
+    vorra::app::RemoveStoreService();
 
     if (script == nullptr && options.screenshot) {
         vorra::engine::Image image;

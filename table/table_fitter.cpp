@@ -71,6 +71,9 @@ void TableFitter::Apply(const TableGeometry& geometry) {
     if (confirmPanel != nullptr) {
         FitToRect(*confirmPanel, geometry.confirmPanel);
     }
+    if (jokerButton != nullptr) {
+        FitToRect(*jokerButton, geometry.jokerButton);
+    }
     PlaceMoveLine(geometry);
     for (size_t i = 0; i < seats.size(); i++) {
         const SeatParts& parts = seats[i];

@@ -41,6 +41,7 @@ class TableFitter final : public vorra::engine::Component {
     vorra::engine::GameObject* servedSkips = nullptr;
     vorra::engine::GameObject* highlighter = nullptr;
     vorra::engine::GameObject* confirmPanel = nullptr;
+    vorra::engine::GameObject* jokerButton = nullptr;
     std::array<SeatParts, 4> seats{};
     std::vector<BaseLayout2*> layouts;
     // The line of the computer's moves: in the top bar for a landscape window, on the table

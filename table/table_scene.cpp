@@ -18,6 +18,7 @@
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
 #include "screens/dialogs/ok_dialog_controlller.h"
+#include "screens/dialogs/transform_scaler.h"
 #include "screens/shell/app_settings_controller.h"
 #include "screens/shell/localisation.h"
 #include "screens/shell/scene_loader.h"
@@ -29,8 +30,11 @@
 #include "table/cards/table_layers.h"
 #include "table/discard_pile_controller2.h"
 #include "table/game_controller2.h"
+#include "table/get_joker_button_controller.h"
 #include "table/goal_pile_controller2.h"
 #include "table/hand_card_pile_controller2.h"
+#include "table/joker_dialog_controller.h"
+#include "table/joker_panel.h"
 #include "table/look/drop_marks.h"
 #include "table/look/table_geometry.h"
 #include "table/look/table_look.h"
@@ -296,6 +300,16 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
     UIBuilder::Rect(moveLine.gameObject()).Stretch(348, 8, 348, 8);
     settings.transform().SetAsLastSibling();
 
+    // The joker button beside the stock and the panel of joker packs it opens.
+    JokerDialogController& jokerDialog = BuildJokerPanel(engine);
+    JokerButtonParts joker = BuildJokerButton(engine, table, geometry.jokerButton, {}, style);
+    joker.root.AddComponent<kiv::engine::TransformScaler>();
+    GetJokerButtonController& getJoker = joker.root.AddComponent<GetJokerButtonController>();
+    getJoker.label = &joker.label;
+    getJoker.jokerDialogController = &jokerDialog;
+    joker.button.onClick.AddListener([&getJoker] { getJoker.GetJoker(); });
+    fitter.jokerButton = &joker.root;
+
     controller.okDialog = &::BuildOkDialog(engine);
     // The winner's fireworks on a canvas of their own above the message dialog, so that the
     // dialog's backdrop does not dim them.
@@ -368,8 +382,9 @@ void BuildGameTable(Engine& engine, const std::shared_ptr<FlightRegistry>& fligh
         }
     }
     keyboard.bar = {&menu, &sortButton, &undo, &settingsButton};
-    keyboard.blocked = [&controller, &settings] {
-        return (controller.okDialog && controller.okDialog->IsShown()) || settings.isOpen();
+    keyboard.blocked = [&controller, &settings, &jokerDialog] {
+        return (controller.okDialog && controller.okDialog->IsShown()) || settings.isOpen() ||
+               jokerDialog.isShown();
     };
     fitter.Apply(geometry);
 }

@@ -195,4 +195,17 @@ ScopedLanguage::~ScopedLanguage() {
     Device::OverrideLanguage(previous_);
 }
 
+std::string_view Device::TextLanguageCode() {
+    switch (Language()) {
+        case SystemLanguage::German:
+            return "de";
+        case SystemLanguage::French:
+            return "fr";
+        case SystemLanguage::Russian:
+            return "ru";
+        default:
+            return "en";
+    }
+}
+
 }  // namespace vorra

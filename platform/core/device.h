@@ -65,6 +65,8 @@ class Device {
     // The language of the process locale (LC_ALL, LC_MESSAGES, LANG, LANGUAGE in that order).
     static SystemLanguage LocaleLanguage();
     static std::string_view LanguageName(SystemLanguage language);
+    // The code of the language the game's own texts are shown in: "de", "fr", "ru", else "en".
+    static std::string_view TextLanguageCode();
 
     // "desktop", "android", "ios" (case-insensitive).
     static std::optional<PlatformKind> ParsePlatform(std::string_view text);

@@ -17,6 +17,7 @@ enum class KeyCode {
     Up,
     Down,
     S,
+    J,
     Undo,
     F1,
     F12

@@ -166,6 +166,11 @@ void PlacePiles(TableGeometry& g, const Rect& band, float unit, float maxHeight)
     g.discard = Rect(c.x + gap / 2, c.y - pileHeight / 2, pileW, pileHeight);
     const float skipH = pileHeight * skipShare;
     g.servedSkips = Rect(g.discard.xMax() + gap, g.discard.yMin(), CardWidth(skipH), skipH);
+    // Left of the stock the band mirrors the discard's side, so there is room at least as wide
+    // as the served skips.
+    const float jokerH = pileHeight * 0.3f;
+    const float jokerW = std::min(jokerH * 3.6f, g.stock.xMin() - gap - band.xMin());
+    g.jokerButton = Rect(g.stock.xMin() - gap - jokerW, c.y - jokerH / 2, jokerW, jokerH);
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ struct TableGeometry {
     vorra::engine::Rect discard;
     vorra::engine::Rect servedSkips;
     vorra::engine::Rect confirmPanel;
+    // The joker button, left of the stock.
+    vorra::engine::Rect jokerButton;
     float topBar = 0;
     bool landscape = true;
 };

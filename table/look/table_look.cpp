@@ -296,6 +296,41 @@ Animator& BuildDiscardHighlighter(Engine& engine, Transform& parent, const Rect&
     return animator;
 }
 
+JokerButtonParts BuildJokerButton(Engine& engine, Transform& parent, const Rect& rect,
+                                  std::function<void()> onPress, const TableLookStyle& style) {
+    GameObject& root = Child(engine, parent, "JokerButton");
+    const vorra::engine::UIStyle ui;
+    SpriteRenderer& shape =
+        AddShape(root, "joker-button", {1, 1}, SpriteShape::RoundedRectangle, 1, style.accent);
+    shape.outlineWidth = 0;
+    BoxCollider2D& collider = root.AddComponent<BoxCollider2D>();
+    Button& button = root.AddComponent<Button>();
+    if (onPress)
+        button.onClick.AddListener(std::move(onPress));
+    // The label lies just in front of the pill; both sit at the root's centre, so that the
+    // scaler grows and shrinks the button about its middle.
+    GameObject& labelObject = Child(engine, root.transform(), "Label");
+    Text& label = labelObject.AddComponent<Text>();
+    label.text = "Joker (0)";
+    label.color = ui.primaryText;
+    label.bold = true;
+    label.overflow = TextOverflow::Fit;
+    labelObject.transform().SetLocalPosition({0, 0, -0.5f});
+
+    auto fit = [&root, &shape, &collider, &label](const Rect& r) {
+        PlaceAt(root.transform(), r.center(), CONFIRM_Z);
+        shape.sprite = Sprite::Create("joker-button", r.size(), SpriteShape::RoundedRectangle,
+                                      r.height * 0.5f);
+        collider.size = r.size();
+        label.transform().SetRect({r.width - r.height * 0.5f, r.height * 0.8f});
+        label.fontSize = r.height * 0.46f;
+    };
+    fit(rect);
+    root.AddComponent<LookFitter>().fit = fit;
+    root.transform().SetLocalScale({0, 0, 1});
+    return {root, button, label};
+}
+
 ConfirmPhasePanel BuildConfirmPhasePanel(Engine& engine, Transform& parent, const Rect& rect,
                                          std::function<void()> onConfirm,
                                          const TableLookStyle& style) {

@@ -64,6 +64,17 @@ ConfirmPhasePanel BuildConfirmPhasePanel(vorra::engine::Engine& engine,
                                          std::function<void()> onConfirm,
                                          const TableLookStyle& style = {});
 
+// The joker button beside the stock: "JokerButton", a gold pill with its text "JokerButton/Label",
+// which calls `onPress`. It starts shrunk to nothing; a TransformScaler on it grows it.
+struct JokerButtonParts {
+    vorra::engine::GameObject& root;
+    vorra::engine::Button& button;
+    vorra::engine::Text& label;
+};
+JokerButtonParts BuildJokerButton(vorra::engine::Engine& engine, vorra::engine::Transform& parent,
+                                  const vorra::engine::Rect& rect, std::function<void()> onPress,
+                                  const TableLookStyle& style = {});
+
 // The first-visit hints, "Tutorial" (inactive when built): a veil over the table with the
 // "tut_" texts pointing at the stock and discard, seat 0's goal rows, the discard pile and the
 // settings button. A tap anywhere dismisses it (the object deactivates itself).

@@ -174,7 +174,7 @@ constexpr std::array<std::pair<std::string_view, Kind>, 12> COMMANDS = {{
     {"quit", Kind::Quit},
 }};
 
-constexpr std::array<std::pair<std::string_view, KeyCode>, 11> KEYS = {{
+constexpr std::array<std::pair<std::string_view, KeyCode>, 12> KEYS = {{
     {"back", KeyCode::Escape},
     {"escape", KeyCode::Escape},
     {"enter", KeyCode::Return},
@@ -185,6 +185,7 @@ constexpr std::array<std::pair<std::string_view, KeyCode>, 11> KEYS = {{
     {"up", KeyCode::Up},
     {"down", KeyCode::Down},
     {"s", KeyCode::S},
+    {"j", KeyCode::J},
     {"ctrl+z", KeyCode::Undo},
 }};
 

@@ -20,6 +20,8 @@ KeyCode MapKey(SDL_Keycode key, Uint16 modifiers) {
             return ctrl ? KeyCode::Undo : KeyCode::None;
         case SDLK_s:
             return ctrl ? KeyCode::None : KeyCode::S;
+        case SDLK_j:
+            return ctrl ? KeyCode::None : KeyCode::J;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:  // the phone's back button
             return KeyCode::Escape;

@@ -66,4 +66,11 @@ void Canvas::OnDestroy() {
     engine().renderPass().ui().Unregister(*this);
 }
 
+Vector2 CanvasSizeNow(const Canvas& canvas, Engine& engine) {
+    const Vector2 screen(static_cast<float>(engine.backend().screenWidth()),
+                         static_cast<float>(engine.backend().screenHeight()));
+    const float scale = canvas.ScaleFor(screen);
+    return scale > 0 ? screen / scale : screen;
+}
+
 }  // namespace vorra::engine

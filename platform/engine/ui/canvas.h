@@ -6,6 +6,8 @@
 
 namespace vorra::engine {
 
+class Engine;
+
 // How the focused control is marked: a ring around its rectangle, drawn above the rest of its
 // canvas. Sizes are canvas units.
 struct FocusRingStyle {
@@ -72,5 +74,9 @@ class Canvas final : public UIBehaviour {
     float scale_ = 1;
     Vector2 size_;
 };
+
+// The size of a canvas in canvas units for the engine's screen as it is now, before the UI pass
+// has fitted the canvas to it.
+Vector2 CanvasSizeNow(const Canvas& canvas, Engine& engine);
 
 }  // namespace vorra::engine

@@ -80,12 +80,4 @@ AdPalette AdPalette::Of(const AdCreative& creative) {
     return palette;
 }
 
-vorra::engine::Vector2 CanvasSizeNow(const vorra::engine::Canvas& canvas,
-                                     vorra::engine::Engine& engine) {
-    const vorra::engine::Vector2 screen(static_cast<float>(engine.backend().screenWidth()),
-                                        static_cast<float>(engine.backend().screenHeight()));
-    const float scale = canvas.ScaleFor(screen);
-    return scale > 0 ? screen / scale : screen;
-}
-
 }  // namespace vorra::services::ads

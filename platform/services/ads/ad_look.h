@@ -4,6 +4,7 @@
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/services/ads/house_ad_creative.h"
 
 namespace vorra::engine {
@@ -12,6 +13,8 @@ class Engine;
 }  // namespace vorra::engine
 
 namespace vorra::services::ads {
+
+using vorra::engine::CanvasSizeNow;
 
 // The colours an advertisement is drawn in: the creative's own where it gives them, the game's
 // look where it does not, and never a text that cannot be read: a foreground too close to the
@@ -36,10 +39,5 @@ float ContrastRatio(vorra::engine::Color a, vorra::engine::Color b);
 // Above every screen and dialog of the game; only the screen transition's curtain lies higher.
 inline constexpr int BANNER_SORT_ORDER = 30000;
 inline constexpr int FULLSCREEN_SORT_ORDER = 31000;
-
-// The size of a canvas in canvas units for the engine's screen as it is now, before the UI
-// pass has fitted the canvas to it.
-vorra::engine::Vector2 CanvasSizeNow(const vorra::engine::Canvas& canvas,
-                                     vorra::engine::Engine& engine);
 
 }  // namespace vorra::services::ads

@@ -42,16 +42,7 @@ const AdTexts& AdTextsFor(std::string_view language) {
 }
 
 std::string CurrentLanguageCode() {
-    switch (Device::Language()) {
-        case SystemLanguage::German:
-            return "de";
-        case SystemLanguage::French:
-            return "fr";
-        case SystemLanguage::Russian:
-            return "ru";
-        default:
-            return "en";
-    }
+    return std::string(Device::TextLanguageCode());
 }
 
 }  // namespace vorra::services::ads

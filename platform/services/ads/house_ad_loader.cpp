@@ -1,6 +1,5 @@
 #include "platform/services/ads/house_ad_loader.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -99,55 +98,15 @@ WebOptions AdWebOptions() {
     return options;
 }
 
-// The loads in flight; main thread only. Shared with the completions on their way to the main
-// thread, which find it gone once the loader is.
-struct HouseAdLoader::Loads {
-    struct Load {
-        uint64_t ticket;
-        std::shared_ptr<WebRequest> request;
-        Done done;
-    };
-    std::vector<Load> running;
-    uint64_t nextTicket = 1;
-
-    // Answers the loads whose replies have arrived; each leaves the list before its `done`
-    // runs, so that `done` may start the next load.
-    void AnswerArrived() {
-        while (true) {
-            const auto arrived = std::find_if(running.begin(), running.end(), [](const Load& load) {
-                return load.request->isDone();
-            });
-            if (arrived == running.end()) {
-                return;
-            }
-            Load load = std::move(*arrived);
-            running.erase(arrived);
-            load.done(ReadAdReply(load.request->response()));
-        }
-    }
-};
-
 HouseAdLoader::HouseAdLoader(std::string servicesUrl, WebClient::Post postToMainThread,
                              WebOptions options)
-    : base_(NormalizeServiceAddress(servicesUrl)),
-      options_(options),
-      loads_(std::make_shared<Loads>()) {
+    : base_(NormalizeServiceAddress(servicesUrl)), options_(options) {
     if (!base_) {
         Log::Error("house ads: the services address " + servicesUrl.substr(0, 256) +
                    " is not an http or https address; no advertisement can load");
         return;
     }
-    std::weak_ptr<Loads> loads = loads_;
-    client_ = std::make_unique<WebClient>(
-        [post = std::move(postToMainThread), loads](std::function<void()> deliver) {
-            post([deliver = std::move(deliver), loads] {
-                deliver();
-                if (const auto alive = loads.lock()) {
-                    alive->AnswerArrived();
-                }
-            });
-        },
-        options_);
+    calls_ = std::make_unique<WebCalls>(std::move(postToMainThread), options_);
 }
 
 HouseAdLoader::~HouseAdLoader() {
@@ -161,37 +120,30 @@ uint64_t HouseAdLoader::Load(std::string_view unitId, const AdRequest& request, 
         done(outcome);
         return uint64_t{0};
     };
-    if (!client_) {
+    if (!calls_ || calls_->isShutDown()) {
         return failNow(base_ ? "the ad client has shut down" : "no usable services address");
     }
-    // A client runs only with a base address.
+    // Calls exist only with a base address.
     const std::optional<std::string> url = CreativeUrl(*base_, unitId, request);
     if (!url) {
         return failNow("the ad unit id is not 1 to " + std::to_string(MAX_AD_UNIT_ID_LENGTH) +
                        " letters, digits, '_' or '-'");
     }
-    const uint64_t ticket = loads_->nextTicket++;
-    loads_->running.push_back({ticket, client_->Get(*url, options_), std::move(done)});
-    return ticket;
+    return calls_->Get(
+        *url, [done = std::move(done)](const WebResponse& reply) { done(ReadAdReply(reply)); },
+        options_);
 }
 
 void HouseAdLoader::Cancel(uint64_t ticket) {
-    auto& running = loads_->running;
-    const auto found =
-        std::find_if(running.begin(), running.end(),
-                     [ticket](const Loads::Load& load) { return load.ticket == ticket; });
-    if (found != running.end()) {
-        found->request->Cancel();
-        running.erase(found);
+    if (calls_) {
+        calls_->Cancel(ticket);
     }
 }
 
 void HouseAdLoader::Shutdown() {
-    for (auto& load : loads_->running) {
-        load.request->Cancel();
+    if (calls_) {
+        calls_->Shutdown();
     }
-    loads_->running.clear();
-    client_.reset();
 }
 
 }  // namespace vorra::services::ads

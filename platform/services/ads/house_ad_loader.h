@@ -10,6 +10,7 @@
 
 #include "platform/services/ads/house_ad_creative.h"
 #include "platform/services/ads/mobile_ads.h"
+#include "platform/services/web/web_calls.h"
 #include "platform/services/web/web_client.h"
 
 namespace vorra::services::ads {
@@ -69,11 +70,9 @@ class HouseAdLoader {
     void Shutdown();
 
   private:
-    struct Loads;
     std::optional<std::string> base_;
     WebOptions options_;
-    std::shared_ptr<Loads> loads_;
-    std::unique_ptr<WebClient> client_;
+    std::unique_ptr<WebCalls> calls_;
 };
 
 }  // namespace vorra::services::ads

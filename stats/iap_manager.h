@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/services/store/purchasing.h"
+
+class JokerInventory;
+
+// The joker packs on sale and the jokers the player owns. The first manager to start becomes
+// `Instance`, survives scene loads, opens the inventory (sealed with the client id) and starts
+// the purchase service with itself as the listener; a later one stays inert. Main thread only.
+class IAPManager final : public ::vorra::engine::Component {
+  public:
+    // The store product ids of the packs of 10, 30 and 100 jokers, in that order.
+    std::array<std::string, 3> products = {"jokers_10", "jokers_30", "jokers_100"};
+
+    // The purchase service's side, once it is ready.
+    vorra::services::store::StoreController* controller = nullptr;
+    vorra::services::store::StoreExtensions* extensions = nullptr;
+
+    static ::vorra::engine::Ref<IAPManager> Instance;
+
+    // The jokers owned, read from and written to the inventory at every access; 0 (and writes
+    // refused) until a manager has started.
+    static int32_t AvailableJokers();
+    static void SetAvailableJokers(int32_t jokers);
+    // A manager has started and its purchase service is ready.
+    static bool IsInitialized();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // The purchase service's listener operations.
+    void OnInitialized(vorra::services::store::StoreController& storeController,
+                       vorra::services::store::StoreExtensions& storeExtensions);
+    void OnInitializeFailed(vorra::services::store::InitializationFailureReason reason);
+    vorra::services::store::PurchaseProcessingResult ProcessPurchase(
+        const vorra::services::store::Product& product);
+    void OnPurchaseFailed(const vorra::services::store::Product& product,
+                          vorra::services::store::PurchaseFailureReason reason);
+
+    // The inventory's file; nothing: the default file in the data folder. For tests.
+    static void UseInventoryFile(std::optional<std::filesystem::path> file);
+    // Forgets the instance and closes the inventory, as at the start of a process. For tests.
+    static void Reset();
+
+  private:
+    class Listener;
+    int32_t JokersOf(const std::string& productId) const;
+
+    bool _initialized = false;
+    std::shared_ptr<Listener> listener_;
+};
