@@ -26,7 +26,7 @@ namespace {
 
 constexpr int JOKER_SORT_ORDER = 40;
 constexpr float PANEL_WIDTH = 640;
-constexpr float PANEL_HEIGHT = 440;
+constexpr float PANEL_HEIGHT = 412;
 constexpr float BUY_WIDTH = 170;
 
 struct Pack {

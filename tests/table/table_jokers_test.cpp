@@ -36,10 +36,11 @@ const std::string kBuyThirty = "JokerCanvas/JokerDialog/Column/Packs/Pack2/Buy/j
 // when `store` is false), the joker manager started.
 class JokerRun {
   public:
-    JokerRun(const std::filesystem::path& inventory, FakeStoreServer* server) {
+    JokerRun(const std::filesystem::path& inventory, FakeStoreServer* server,
+             const std::string& storeName = "Desktop") {
         IAPManager::UseInventoryFile(inventory);
         if (server != nullptr) {
-            PurchaseService::SetInstance(vorra::test::FakeSandboxStore(*server, sheets));
+            PurchaseService::SetInstance(vorra::test::FakeSandboxStore(*server, sheets, storeName));
         }
     }
     ~JokerRun() {
@@ -144,6 +145,19 @@ TEST_F(TableJokersTest, WithNoneOwnedThePanelSellsThePacksAndClosesWhenTheyArriv
     EXPECT_EQ(IAPManager::Instance->ProcessPurchase(other),
               services::store::PurchaseProcessingResult::Complete);
     EXPECT_EQ(IAPManager::AvailableJokers(), 30);
+}
+
+TEST_F(TableJokersTest, OnAndroidThePacksAreSoldUnderTheStoresOwnIds) {
+    for (auto& listing : server_.listings) {
+        listing.storeId += "_google";
+    }
+    JokerRun run(inventory_, &server_, "GooglePlay");
+    run.Open(PlainDeal(3).Build());
+    ASSERT_TRUE(IAPManager::IsInitialized());
+    const auto& products = IAPManager::Instance->controller->products();
+    ASSERT_EQ(products.size(), 3u);
+    EXPECT_EQ(products[1].definition.id, "jokers_30");
+    EXPECT_EQ(products[1].definition.storeSpecificId, "jokers_30_google");
 }
 
 TEST_F(TableJokersTest, WithoutTheStoreTheButtonOffersAVideoOrNothing) {
