@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/engine/prefs/preferences_store.h"
 #include "platform/engine/text.h"
 #include "platform/engine/visibility.h"
@@ -145,6 +147,29 @@ TEST_F(TableJokersTest, WithNoneOwnedThePanelSellsThePacksAndClosesWhenTheyArriv
     EXPECT_EQ(IAPManager::Instance->ProcessPurchase(other),
               services::store::PurchaseProcessingResult::Complete);
     EXPECT_EQ(IAPManager::AvailableJokers(), 30);
+}
+
+TEST_F(TableJokersTest, PacksTheStoreDoesNotListKeepTheirSceneTextAndAreLogged) {
+    server_.listings = {{"gems_5", "gems_5", "5 gems", "Gems", "€1"},
+                        {"jokers_30", "jokers_30", "30 jokers", "More jokers", "€2.49"}};
+    std::vector<std::string> lines;
+    const int sink =
+        Log::AddSink([&lines](LogLevel, const std::string& text) { lines.push_back(text); });
+    JokerRun run(inventory_, &server_);
+    run.Open(PlainDeal(3).Build());
+    run.Table().Tap("Table/JokerButton");
+    run.Table().Settle(0.5);
+    Log::RemoveSink(sink);
+    ASSERT_TRUE(run.Panel().isShown());
+    const std::string packs = "JokerCanvas/JokerDialog/Column/Packs/";
+    const auto label = [&](const std::string& path) {
+        return run.Table().harness().Get(packs + path).GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(label("Pack1/jokers_10"), "10 jokers");
+    EXPECT_EQ(label("Pack2/jokers_30"), "More jokers (€2.49)");
+    EXPECT_EQ(label("Pack3/jokers_100"), "100 jokers");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "No product found: jokers_10"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "No product found: jokers_100"), 1);
 }
 
 TEST_F(TableJokersTest, OnAndroidThePacksAreSoldUnderTheStoresOwnIds) {
