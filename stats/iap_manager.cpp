@@ -1,6 +1,8 @@
 #include "stats/iap_manager.h"
 
+#include <chrono>
 #include <exception>
+#include <future>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -24,15 +26,18 @@ std::optional<std::filesystem::path>& InventoryFile() {
     return file;
 }
 
-// Opens the inventory sealed with the client id; without a data folder there is none.
-void OpenInventory() {
+std::future<std::unique_ptr<JokerInventory>>& Opening() {
+    static std::future<std::unique_ptr<JokerInventory>> opening;
+    return opening;
+}
+
+// The inventory sealed with the client id; none without a data folder.
+std::unique_ptr<JokerInventory> OpenInventory(std::filesystem::path file, std::string clientId) {
     try {
-        const std::filesystem::path file =
-            InventoryFile() ? *InventoryFile() : vorra::EncryptedPrefs::DefaultFile();
-        Inventory() =
-            std::make_unique<JokerInventory>(file, PlayerStatisticsController::ClientId());
+        return std::make_unique<JokerInventory>(std::move(file), clientId);
     } catch (const std::exception& error) {
         Log::Error(std::string("the joker inventory cannot be opened: ") + error.what());
+        return nullptr;
     }
 }
 
@@ -90,10 +95,36 @@ void IAPManager::Start() {
     if (Instance) {
         return;
     }
-    OpenInventory();
     Instance = this;
     engine().DontDestroyOnLoad(gameObject());
+    std::optional<std::filesystem::path> file = InventoryFile();
+    if (!file) {
+        try {
+            file = vorra::EncryptedPrefs::DefaultFile();
+        } catch (const std::exception& error) {
+            Log::Error(std::string("the joker inventory cannot be opened: ") + error.what());
+        }
+    }
+    if (file) {
+        // The client id is read here, on the main thread, with the preferences.
+        Opening() = std::async(std::launch::async, OpenInventory, *file,
+                               PlayerStatisticsController::ClientId());
+    }
+    StartCoroutine(OpenThenStartService());
+}
 
+::vorra::engine::Routine IAPManager::OpenThenStartService() {
+    while (Opening().valid() &&
+           Opening().wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        co_await ::vorra::engine::NextFrame();
+    }
+    if (Opening().valid()) {
+        Inventory() = Opening().get();
+    }
+    StartPurchaseService();
+}
+
+void IAPManager::StartPurchaseService() {
     PurchaseService* service = PurchaseService::Instance();
     if (service == nullptr) {
         OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
@@ -174,7 +205,17 @@ void IAPManager::UseInventoryFile(std::optional<std::filesystem::path> file) {
     InventoryFile() = std::move(file);
 }
 
+void IAPManager::WaitForInventory() {
+    if (Opening().valid()) {
+        Opening().wait();
+    }
+}
+
 void IAPManager::Reset() {
     Instance = nullptr;
+    if (Opening().valid()) {
+        Opening().wait();
+        Opening() = {};
+    }
     Inventory().reset();
 }

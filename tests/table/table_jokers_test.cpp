@@ -58,6 +58,8 @@ class JokerRun {
             PreferencesStore::Shared().SetString(
                 std::string(PlayerStatisticsController::CLIENT_ID_KEY), "0.5");
             table.harness().engine().CreateObject("IAPManager").AddComponent<IAPManager>();
+            table.harness().Frames(1);
+            IAPManager::WaitForInventory();
             table.harness().Frames(2);
         };
         if (withVideo) {
