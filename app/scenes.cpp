@@ -4,6 +4,7 @@
 
 #include "app/session.h"
 #include "platform/engine/scene.h"
+#include "screens/menu_store_links.h"
 #include "screens/screen_builders.h"
 #include "screens/shell/scene_names.h"
 #include "table/table_scene.h"
@@ -16,7 +17,10 @@ std::string_view FirstScene() {
 
 void RegisterScenes(vorra::engine::SceneRegistry& registry, Session& session) {
     using namespace vorra::screens;
-    registry.Register(std::string(MAIN_MENU_SCENE), BuildMainMenu);
+    registry.Register(std::string(MAIN_MENU_SCENE), [&session](vorra::engine::Engine& engine) {
+        BuildMainMenu(engine);
+        BuildMenuStoreLinks(engine, session.services, session.noticeDebugMode);
+    });
     registry.Register(std::string(GAME_CONFIG_SCENE), [&session](vorra::engine::Engine& engine) {
         BuildGameConfig(engine, session.newGameSeed);
     });

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace vorra::engine {
+class Engine;
+}
+class GameServices;
+
+namespace vorra::screens {
+
+// What the main menu offers beside the game, each on a canvas of its own over the menu: the
+// update notice (asked of the run's services), the rate and ad-free buttons at the bottom, and
+// the rating prompt with its schedule: from three days after the first start on, the prompt
+// comes at a main menu (once the privacy notice has its answer) until the player rates or
+// declines, and after a showing it waits three whole days before it comes again.
+struct MenuStoreLinks {
+    static constexpr float FIRST_PROMPT_DAYS = 3;
+    static constexpr int PROMPT_PERIOD_DAYS = 2;  // shown again once more than 2 days passed
+    static constexpr int NOTICE_SORT_ORDER = 85;
+    static constexpr int PROMPT_SORT_ORDER = 95;
+};
+
+// `noticeDebugMode` asks for the test document at every start and shows it on any platform.
+void BuildMenuStoreLinks(vorra::engine::Engine& engine, GameServices& services,
+                         bool noticeDebugMode);
+
+}  // namespace vorra::screens
