@@ -18,8 +18,8 @@ std::string_view FirstScene() {
 void RegisterScenes(vorra::engine::SceneRegistry& registry, Session& session) {
     using namespace vorra::screens;
     registry.Register(std::string(MAIN_MENU_SCENE), [&session](vorra::engine::Engine& engine) {
-        BuildMainMenu(engine);
-        BuildMenuStoreLinks(engine, session.services, session.noticeDebugMode);
+        vorra::engine::Transform& menuArea = BuildMainMenu(engine);
+        BuildMenuStoreLinks(engine, menuArea, session.services, session.noticeDebugMode);
     });
     registry.Register(std::string(GAME_CONFIG_SCENE), [&session](vorra::engine::Engine& engine) {
         BuildGameConfig(engine, session.newGameSeed);

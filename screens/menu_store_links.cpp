@@ -10,7 +10,6 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/layout.h"
-#include "platform/engine/ui/safe_area.h"
 #include "platform/engine/ui/ui_builder.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/widgets.h"
@@ -78,13 +77,14 @@ void BuildNewAppNotice(UIBuilder& ui, GameServices& services, bool debugMode) {
     }
 }
 
-// The rate and ad-free buttons in a row at the foot of the menu, above its version line.
-void BuildStoreButtons(UIBuilder& ui, RatingPrompt& prompt) {
+// The rate and ad-free buttons in a row at the foot of the menu, above its version line and
+// beneath the menu's pages.
+void BuildStoreButtons(UIBuilder& ui, Transform& area, RatingPrompt& prompt) {
     const UIStyle& style = ui.style();
-    Canvas& canvas = ui.CreateCanvas("StoreButtons", 1);
-    GameObject& area = ui.CreateElement("Area", canvas.transform());
-    area.AddComponent<SafeArea>();
-    HorizontalLayoutGroup& row = ui.CreateRow("Row", area.transform());
+    HorizontalLayoutGroup& row = ui.CreateRow("StoreButtons", area);
+    if (const Transform* column = area.Find("Buttons")) {
+        row.transform().SetSiblingIndex(column->GetSiblingIndex() + 1);
+    }
     row.spacing = style.spacing;
     row.childAlignment = ChildAlignment::MiddleCenter;
     constexpr float BUTTON_WIDTH = 250;
@@ -97,8 +97,6 @@ void BuildStoreButtons(UIBuilder& ui, RatingPrompt& prompt) {
     RateButtonController& rating = rate.gameObject().AddComponent<RateButtonController>();
     rating.ratingPromptManager = &prompt;
     rate.onClick.AddListener([&rating] { rating.RateApp(); });
-    // An answer given now shows the button at once.
-    prompt.answered.AddListener([&rating] { rating.Refresh(); });
 
     Button& adFree = ui.CreateButton("AdFreeButton", row.transform(), Tr("ad_free"));
     UIBuilder::Size(adFree.gameObject(), BUTTON_WIDTH, BUTTON_HEIGHT);
@@ -126,11 +124,12 @@ void BuildRatingSchedule(Engine& engine, RatingPrompt& prompt) {
 
 }  // namespace
 
-void BuildMenuStoreLinks(Engine& engine, GameServices& services, bool noticeDebugMode) {
+void BuildMenuStoreLinks(Engine& engine, Transform& menuArea, GameServices& services,
+                         bool noticeDebugMode) {
     UIBuilder ui(engine);
     BuildNewAppNotice(ui, services, noticeDebugMode);
     RatingPrompt& prompt = BuildRatingPrompt(engine, MenuStoreLinks::PROMPT_SORT_ORDER);
-    BuildStoreButtons(ui, prompt);
+    BuildStoreButtons(ui, menuArea, prompt);
     BuildRatingSchedule(engine, prompt);
 }
 

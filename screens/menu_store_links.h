@@ -2,16 +2,19 @@
 
 namespace vorra::engine {
 class Engine;
-}
+class Transform;
+}  // namespace vorra::engine
 class GameServices;
 
 namespace vorra::screens {
 
-// What the main menu offers beside the game, each on a canvas of its own over the menu: the
-// update notice (asked of the run's services), the rate and ad-free buttons at the bottom, and
-// the rating prompt with its schedule: from three days after the first start on, the prompt
-// comes at a main menu (once the privacy notice has its answer) until the player rates or
-// declines, and after a showing it waits three whole days before it comes again.
+// What the main menu offers beside the game: the update notice (asked of the run's services) and
+// the rating prompt, each on a canvas of its own over the menu; the rate and ad-free buttons in
+// a row at the foot of the menu's own area (`menuArea`, after its button column, so that Tab
+// reaches them after the menu's buttons); and the prompt with its schedule: from three days after
+// the first start on, the prompt comes at a main menu (once the privacy notice has its answer)
+// until the player rates or declines, and after a showing it waits three whole days before it comes
+// again.
 struct MenuStoreLinks {
     static constexpr float FIRST_PROMPT_DAYS = 3;
     static constexpr int PROMPT_PERIOD_DAYS = 2;  // shown again once more than 2 days passed
@@ -20,7 +23,7 @@ struct MenuStoreLinks {
 };
 
 // `noticeDebugMode` asks for the test document at every start and shows it on any platform.
-void BuildMenuStoreLinks(vorra::engine::Engine& engine, GameServices& services,
-                         bool noticeDebugMode);
+void BuildMenuStoreLinks(vorra::engine::Engine& engine, vorra::engine::Transform& menuArea,
+                         GameServices& services, bool noticeDebugMode);
 
 }  // namespace vorra::screens

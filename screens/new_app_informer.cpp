@@ -71,6 +71,7 @@ std::optional<DataEntry> DataEntry::Read(std::string_view text, std::string& err
 }
 
 bool NewAppInformer::alreadyChecked = false;
+std::function<double()> NewAppInformer::randomDraw = NewAppInformer::DefaultDraw;
 
 double NewAppInformer::DefaultDraw() {
     static std::mutex mutex;

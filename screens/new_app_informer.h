@@ -53,8 +53,9 @@ class NewAppInformer final : public vorra::engine::Component,
 
     vorra::services::WebClient* web = nullptr;
     vorra::engine::Ref<vorra::engine::CanvasGroup> inputGroup;
-    // Uniform in [0, 1); its own source, so the game's shared random source is never drawn.
-    std::function<double()> randomDraw = DefaultDraw;
+    // Uniform in [0, 1), class-wide like the check; a source of its own, so that the game's
+    // shared random source is never drawn (tests set another).
+    static std::function<double()> randomDraw;
 
     void Start() override;
     void InstallButtonClicked();

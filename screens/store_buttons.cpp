@@ -27,7 +27,16 @@ void LinkedAppButton::OpenLink() {
 }
 
 void RateButtonController::Start() {
+    if (ratingPromptManager) {
+        answeredListener_ = ratingPromptManager->answered.AddListener([this] { Refresh(); });
+    }
     Refresh();
+}
+
+void RateButtonController::OnDestroy() {
+    if (ratingPromptManager) {
+        ratingPromptManager->answered.RemoveListener(answeredListener_);
+    }
 }
 
 void RateButtonController::Refresh() {

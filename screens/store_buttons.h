@@ -29,10 +29,15 @@ class RateButtonController final : public vorra::engine::Component {
   public:
     vorra::engine::Ref<RatingPrompt> ratingPromptManager;
 
+    // Decides, and decides again after each answer the prompt gets.
     void Start() override;
-    // Shows or hides the button by the prompt's answers (at start and after an answer).
+    void OnDestroy() override;
+    // Shows or hides the button by the prompt's answers.
     void Refresh();
     void RateApp();
+
+  private:
+    int answeredListener_ = 0;
 };
 
 // Offers the ad-free edition from the ad-supported one (a package id with "free" in it), never
