@@ -27,7 +27,7 @@ namespace {
 
 const Color TITLE_GOLD = Color::Rgb(246, 222, 160);
 constexpr float NOTICE_WIDTH = 600;
-constexpr float NOTICE_HEIGHT = 300;
+constexpr float NOTICE_HEIGHT = 280;
 
 // The notice: its parts lie directly under its canvas (so that a script finds
 // "NewAppNotice/Install"), hidden by scale until the informer shows them.
