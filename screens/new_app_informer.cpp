@@ -120,13 +120,13 @@ vorra::engine::Routine NewAppInformer::Check() {
 
 void NewAppInformer::Decide(const vorra::services::WebResponse& response) {
     if (!response.networkOk()) {
-        vorra::Log::Warning("update notice: " + response.error);
+        vorra::Log::Warning(std::string("update notice: ") + response.error);
         return;
     }
     if (response.status < 200 || response.status >= 300) {
         // With no redirect followed, a redirect is an answer of its own, and no notice.
-        vorra::Log::Warning("update notice: HTTP " + std::to_string(response.status) + " for " +
-                            DocumentUrl());
+        vorra::Log::Warning(std::string("update notice: HTTP ") + std::to_string(response.status) +
+                            " for " + DocumentUrl());
         return;
     }
     dataFromServer = DataEntry{};
@@ -134,12 +134,12 @@ void NewAppInformer::Decide(const vorra::services::WebResponse& response) {
     const std::optional<DataEntry> entry =
         DataEntry::Read(response.body, error, MAX_DOCUMENT_BYTES);
     if (!entry) {
-        vorra::Log::Warning("update notice: the document is not one: " + error);
+        vorra::Log::Warning(std::string("update notice: the document is not one: ") + error);
         return;
     }
     if ((!entry->androidIdentifier.empty() && !StoreLinks::IsPackageId(entry->androidIdentifier)) ||
         (!entry->appleIdentifier.empty() && !StoreLinks::IsAppStoreId(entry->appleIdentifier))) {
-        vorra::Log::Warning("update notice refused: the identifiers \"" +
+        vorra::Log::Warning(std::string("update notice refused: the identifiers \"") +
                             Printable(entry->androidIdentifier) + "\" and \"" +
                             Printable(entry->appleIdentifier) +
                             "\" are not a package id and an App Store id");
@@ -177,7 +177,7 @@ void NewAppInformer::OpenLink() {
     switch (vorra::Device::Platform()) {
         case vorra::PlatformKind::IOS:
             if (!StoreLinks::IsAppStoreId(dataFromServer.appleIdentifier)) {
-                vorra::Log::Warning("store link refused: no App Store id \"" +
+                vorra::Log::Warning(std::string("store link refused: no App Store id \"") +
                                     Printable(dataFromServer.appleIdentifier) + "\"");
                 return;
             }
@@ -185,7 +185,7 @@ void NewAppInformer::OpenLink() {
             return;
         case vorra::PlatformKind::Android:
             if (!StoreLinks::IsPackageId(dataFromServer.androidIdentifier)) {
-                vorra::Log::Warning("store link refused: no package id \"" +
+                vorra::Log::Warning(std::string("store link refused: no package id \"") +
                                     Printable(dataFromServer.androidIdentifier) + "\"");
                 return;
             }

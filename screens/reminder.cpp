@@ -29,7 +29,7 @@ bool Reminder::ShouldShow() const {
     const std::optional<std::int64_t> lastShown =
         kiv::core::LocalTime::Parse(stored, ::vorra::Device::Language());
     if (!lastShown) {
-        ::vorra::Log::Error("Reminder: the last showing under " + key +
+        ::vorra::Log::Error(std::string("Reminder: the last showing under ") + key +
                             " is not a date and time: \"" + stored + "\"");
         return false;
     }

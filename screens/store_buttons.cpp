@@ -20,7 +20,8 @@ void LinkedAppButton::Awake() {
 
 void LinkedAppButton::OpenLink() {
     if (!StoreLinks::IsPackageId(androidPackage)) {
-        vorra::Log::Warning("store link refused: no package id \"" + androidPackage + "\"");
+        vorra::Log::Warning(std::string("store link refused: no package id \"") + androidPackage +
+                            "\"");
         return;
     }
     StoreLinks::Open(StoreLinks::MarketLink(androidPackage));
@@ -55,7 +56,7 @@ void AdFreeButtonController::Start() {
     if (packageId.empty()) {
         packageId = std::string(vorra::engine::Application::identifier());
     }
-    vorra::Log::Info("package id " + packageId);
+    vorra::Log::Info(std::string("package id ") + packageId);
     const bool supportedByAds = packageId.find("free") != std::string::npos;
     gameObject().SetActive(supportedByAds && !MainMenuController::RunninOnAmazonFire());
 }

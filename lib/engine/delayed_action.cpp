@@ -42,7 +42,8 @@ std::uint32_t DelayedAction::InstanceIdentifier() const {
         }
         ++position;
     }
-    Mix(hash, "#" + std::to_string(position));
+    Mix(hash, "#");
+    Mix(hash, std::to_string(position));
     return hash;
 }
 
@@ -62,7 +63,7 @@ void DelayedAction::Start() {
     }
     const std::optional<std::int64_t> firstRun = kiv::core::LocalTime::ParseTicks(stored);
     if (!firstRun) {
-        ::vorra::Log::Error("DelayedAction: the first start under " + key +
+        ::vorra::Log::Error(std::string("DelayedAction: the first start under ") + key +
                             " is not a tick count: \"" + stored + "\"");
         return;
     }
