@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/script/script_runner.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
@@ -286,6 +288,26 @@ TEST_F(UpdateNotice, StaysAfterTheInstallButtonWhenTheAppIsToBeLeft) {
     // The other button and the back key still hide it.
     harness.PressBack();
     EXPECT_FALSE(InstallShown());
+}
+
+// As a script sees it, by the names it uses: the notice over the real main menu, its install
+// button tapped.
+TEST_F(UpdateNotice, AScriptTapsTheInstallButton) {
+    const PlatformScope platform(PlatformKind::Android);
+    servers.Publish(PACKAGE_DOCUMENT, R"({"androidIdentifier": "torvane.other"})");
+    ASSERT_TRUE(OpenMenu(servers.Url()));
+    std::istringstream script(
+        "expect-visible NewAppNotice/Install\n"
+        "tap NewAppNotice/Install\n"
+        "wait 0.5\n"
+        "expect-hidden NewAppNotice/Install\n");
+    std::ostringstream errors;
+    vorra::engine::ScriptOptions options;
+    options.errors = &errors;
+    EXPECT_EQ(vorra::engine::ScriptRunner(harness.engine(), options).Run(script), 0)
+        << errors.str();
+    EXPECT_EQ(harness.OpenedLinks(), std::vector<std::string>{"market://details?id=torvane.other"});
+    EXPECT_EQ(LinesWith(log, "opening market://details?id=torvane.other"), 1u);
 }
 
 TEST_F(UpdateNotice, AsksAboutOneMenuInTenAndOncePerProcess) {
@@ -575,6 +597,27 @@ TEST_F(StoreButtons, ThePromptKeepsItsAnswersAndOpensTheStorePage) {
         prompt.State().RemindLater();
         EXPECT_FALSE(prompt.State().IsWaitingForReminder());
     }
+}
+
+TEST(LinkedAppButton, HidesWithoutAnAppAndOpensTheAppsStorePage) {
+    Harness harness;
+    harness.Register("links", [](vorra::engine::Engine& engine) {
+        engine.CreateObject("None").AddComponent<LinkedAppButton>();
+        engine.CreateObject("Blank").AddComponent<LinkedAppButton>().androidPackage = "  ";
+        engine.CreateObject("Other").AddComponent<LinkedAppButton>().androidPackage =
+            "torvane.other";
+        engine.CreateObject("Bad").AddComponent<LinkedAppButton>().androidPackage =
+            "torvane.other&x=1";
+    });
+    const PlatformScope platform(PlatformKind::Android);
+    vorra::LogCapture log;
+    harness.LoadScene("links");
+    EXPECT_FALSE(harness.Get("None", true).activeSelf());
+    EXPECT_FALSE(harness.Get("Blank", true).activeSelf());
+    harness.Get<LinkedAppButton>("Other").OpenLink();
+    harness.Get<LinkedAppButton>("Bad").OpenLink();
+    EXPECT_EQ(harness.OpenedLinks(), std::vector<std::string>{"market://details?id=torvane.other"});
+    EXPECT_EQ(LinesWith(log, "store link refused: no package id \"torvane.other&x=1\""), 1u);
 }
 
 }  // namespace
