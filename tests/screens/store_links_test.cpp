@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -618,6 +619,23 @@ TEST(LinkedAppButton, HidesWithoutAnAppAndOpensTheAppsStorePage) {
     harness.Get<LinkedAppButton>("Bad").OpenLink();
     EXPECT_EQ(harness.OpenedLinks(), std::vector<std::string>{"market://details?id=torvane.other"});
     EXPECT_EQ(LinesWith(log, "store link refused: no package id \"torvane.other&x=1\""), 1u);
+}
+
+// What ships in the content folder announces nothing, on any platform.
+TEST(ShippedNotices, AreDocumentsThatNameNoApp) {
+    for (const char* name : {"debug.json", "torvane.vorra.free.json"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(fs::path(VORRA_CONTENT_DIR) / "notices" / name);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::string error;
+        const std::optional<DataEntry> entry =
+            DataEntry::Read(text, error, NewAppInformer::MAX_DOCUMENT_BYTES);
+        ASSERT_TRUE(entry) << error;
+        EXPECT_EQ(entry->androidIdentifier, "");
+        EXPECT_EQ(entry->appleIdentifier, "");
+        EXPECT_FALSE(entry->exitApp);
+    }
 }
 
 }  // namespace
