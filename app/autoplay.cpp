@@ -41,6 +41,9 @@ constexpr std::string_view AD_CLOSE = "AdOverlay/Close";
 constexpr std::string_view DAMAGE_NOTICE_OK = "DamageNotice/Panel/Buttons/Ok";
 constexpr std::string_view NEW_GAME_YES = "NewGameQuestion/Panel/Buttons/Ok";
 constexpr std::string_view NEXT_ROUND = "Play";
+// What the menu may bring up besides, put off for now.
+constexpr std::string_view RATING_PROMPT_LATER = "RatingPrompt/Panel/Buttons/Later";
+constexpr std::string_view UPDATE_NOTICE_LATER = "NewAppNotice/Later";
 
 constexpr float INSTANT_TIME_SCALE = 20;
 
@@ -113,7 +116,8 @@ class Driver {
         hand_.WaitFor(
             [&] {
                 return Pressable(DAMAGE_NOTICE_OK) || Pressable(NEW_GAME) ||
-                       Pressable(ACCEPT_NOTICE);
+                       Pressable(ACCEPT_NOTICE) || Pressable(RATING_PROMPT_LATER) ||
+                       Pressable(UPDATE_NOTICE_LATER);
             },
             "the main menu");
         if (Pressable(DAMAGE_NOTICE_OK)) {
@@ -125,6 +129,12 @@ class Driver {
             hand_.Tap(ACCEPT_NOTICE);
             hand_.WaitFor([] { return kiv::ConsentDialogController::IsAccepted(); },
                           "the acceptance of the privacy notice");
+        }
+        for (const std::string_view later : {RATING_PROMPT_LATER, UPDATE_NOTICE_LATER}) {
+            if (Pressable(later)) {
+                hand_.Tap(later);
+                hand_.WaitFor([&] { return !Pressable(later); }, "the menu's prompt to close");
+            }
         }
         hand_.Tap(NEW_GAME);
         // A game left unfinished (one given up) is replaced only when the player says so.

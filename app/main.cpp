@@ -77,6 +77,7 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int32_t> seed;
     std::optional<std::string> services;
+    bool noticeDebug = false;
     int width = 1280;
     int height = 720;
     bool autoplay = false;
@@ -222,6 +223,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
     vorra::app::InstallAdServices(session.services.ServicesUrl());
     vorra::app::InstallStoreService(session.services.ServicesUrl());
+    session.noticeDebugMode = options.noticeDebug;
 
     if (options.seed && !options.autoplay) {
         // The same seeds as game 0 of the self-play tool with this seed.
@@ -355,6 +357,9 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir,
                    "Folder for preferences and the log (default $XDG_DATA_HOME/vorra)");
     app.add_option("--platform", options.platform, "Platform to simulate: desktop, android, ios");
+    app.add_flag("--notice-debug", options.noticeDebug,
+                 "Ask the services for the test update notice (debug.json) at start and show it "
+                 "on any platform");
     app.add_option("--speed", options.speed, "Game-time factor from 0.01 to 100, 1 = normal")
         ->check(SpeedFactor());
     auto* screenshot = app.add_option("--screenshot", options.screenshot,

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
+#include "screens/menu_store_links.h"
 #include "screens/screen_builders.h"
 #include "screens/shell/scene_names.h"
 #include "stats/iap_manager.h"
@@ -35,7 +36,11 @@ std::string_view FirstScene() {
 
 void RegisterScenes(vorra::engine::SceneRegistry& registry, Session& session) {
     using namespace vorra::screens;
-    registry.Register(std::string(MAIN_MENU_SCENE), WithJokerManager(BuildMainMenu));
+    registry.Register(
+        std::string(MAIN_MENU_SCENE), WithJokerManager([&session](vorra::engine::Engine& engine) {
+            vorra::engine::Transform& menuArea = BuildMainMenu(engine);
+            BuildMenuStoreLinks(engine, menuArea, session.services, session.noticeDebugMode);
+        }));
     registry.Register(std::string(GAME_CONFIG_SCENE),
                       WithJokerManager([&session](vorra::engine::Engine& engine) {
                           BuildGameConfig(engine, session.newGameSeed);

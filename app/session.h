@@ -21,6 +21,8 @@ struct Session {
     std::shared_ptr<FlightRegistry> flights = std::make_shared<FlightRegistry>();
     Marlix::NewGameSeed newGameSeed;
     GameServices services;
+    // The main menu asks for the test update notice and shows it on any platform.
+    bool noticeDebugMode = false;
 };
 
 }  // namespace vorra::app

@@ -219,7 +219,7 @@ ModalPage& BuildPrivacyPage(UIBuilder& ui, Transform& notice) {
 
 }  // namespace
 
-void BuildMainMenu(Engine& engine) {
+Transform& BuildMainMenu(Engine& engine) {
     Shell shell = BuildShell(engine, "Menu");
     UIBuilder& ui = shell.ui;
     const UIStyle& style = ui.style();
@@ -284,6 +284,7 @@ void BuildMainMenu(Engine& engine) {
     menu.damageNotice->gameObject().SetName("DamageNotice");
     menu.newGameQuestion = &BuildOkDialog(engine);
     menu.newGameQuestion->gameObject().SetName("NewGameQuestion");
+    return shell.area;
 }
 
 void BuildGameConfig(Engine& engine, Marlix::NewGameSeed& newGameSeed) {

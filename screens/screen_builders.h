@@ -2,6 +2,7 @@
 
 namespace vorra::engine {
 class Engine;
+class Transform;
 }
 
 namespace Marlix {
@@ -15,7 +16,8 @@ class GameServices;
 // transition overlay with its SceneLoader through which every screen change goes.
 namespace vorra::screens {
 
-void BuildMainMenu(vorra::engine::Engine& engine);
+// Answers the menu's safe area, where more of the menu's controls may go.
+vorra::engine::Transform& BuildMainMenu(vorra::engine::Engine& engine);
 // Starting a game takes the run's seed of the next new game, when there is one.
 void BuildGameConfig(vorra::engine::Engine& engine, Marlix::NewGameSeed& newGameSeed);
 // The score summary between rounds: every player's points, phases and latest rounds.

@@ -70,6 +70,18 @@ constexpr std::array ROWS = std::to_array<Row>({
     {"get_jocker", "Get joker", "Joker holen", "Get joker", "Получить джокер"},
     {"rewarded_video", "After the advertising video you will be given a joker", "Nach dem Werbevideo wird Dir ein Joker geschenkt", "Joker après une vidéo promotionnelle", "После рекламного ролика получиш джокер в подарок"},
     {"joker_video", "Joker after a promotional video", "Joker nach einem Werbevideo", "Joker après une vidéo promotionnelle", "Джокер после рекламного ролика"},
+    // The update notice, the rating prompt and the store buttons of the main menu.
+    {"notice_title", "Something new from us", "Neues von uns", "Du nouveau de notre part", "Новинка от нас"},
+    {"notice_text", "We have made another game. Have a look at it in the store!", "Unser neues Spiel ist da. Schau es dir im Store an!", "Nous avons créé un autre jeu. Découvre-le dans la boutique !", "Мы сделали ещё одну игру. Загляни в магазин!"},
+    {"notice_install", "Install", "Installieren", "Installer", "Установить"},
+    {"notice_later", "Not now", "Nicht jetzt", "Pas maintenant", "Не сейчас"},
+    {"rating_title", "Enjoying Vorra?", "Gefällt dir Vorra?", "Vorra te plaît ?", "Нравится Vorra?"},
+    {"rating_text", "If you like the game, a rating in the store helps us a lot. It only takes a moment.", "Wenn dir das Spiel gefällt, hilft uns eine Bewertung im Store sehr. Es dauert nur einen Moment.", "Si le jeu te plaît, une note dans la boutique nous aide beaucoup. Cela ne prend qu'un instant.", "Если игра тебе нравится, оценка в магазине очень нам поможет. Это займёт всего минуту."},
+    {"rating_now", "Rate now", "Jetzt bewerten", "Noter maintenant", "Оценить сейчас"},
+    {"rating_later", "Later", "Später", "Plus tard", "Позже"},
+    {"rating_never", "No thanks", "Nein, danke", "Non merci", "Нет, спасибо"},
+    {"rate_game", "Rate Vorra", "Vorra bewerten", "Noter Vorra", "Оценить Vorra"},
+    {"ad_free", "Ad-free edition", "Werbefreie Ausgabe", "Version sans pub", "Версия без рекламы"},
 });
 // clang-format on
 

@@ -252,6 +252,33 @@ TEST_F(Autoplay, ClosesTheInterstitialsOfRunningServicesAndPlaysTheSameGames) {
 #endif
 }
 
+// A data folder whose first start lies long ago brings the rating prompt up on the menu;
+// autoplay puts it off ("later"), as a player would, and plays the same games.
+TEST_F(Autoplay, PutsOffTheRatingPromptAndPlaysTheSameGames) {
+    const std::vector<std::string> settings = {
+        "--seed", "3", "--games", std::to_string(GAMES_PER_CASE), "--players", "2"};
+    const fs::path data = folder_ / "rating";
+    std::vector<std::string> autoplay = {"--headless", "--autoplay", "--data-dir", data.string()};
+    autoplay.insert(autoplay.end(), settings.begin(), settings.end());
+    ASSERT_EQ(RunVorra(autoplay).exitCode, 0);
+
+    // The first start moved back to the year 1902.
+    std::string prefs = ReadAll(data / "preferences.json");
+    const std::string key = "firstRun\": \"";
+    const size_t at = prefs.find(key);
+    ASSERT_NE(at, std::string::npos) << prefs;
+    const size_t digits = at + key.size();
+    prefs.replace(digits, prefs.find('"', digits) - digits, "600000000000000000");
+    std::ofstream(data / "preferences.json", std::ios::trunc) << prefs;
+
+    const Outcome played = RunVorra(autoplay);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ExpectTheToolsGames(settings, played.out);
+    prefs = ReadAll(data / "preferences.json");
+    EXPECT_NE(prefs.find("kiv.app.Reminder.lastShowTime"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("\"rating_prompt.remind_later\": 1"), std::string::npos) << prefs;
+}
+
 // Without --data-dir autoplay plays in a fresh folder of its own, says which, and leaves the
 // player's data folder alone.
 TEST_F(Autoplay, LeavesThePlayersDataAlone) {

@@ -153,7 +153,9 @@ TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         vorra::test::ServicesProcess process(VORRA_SERVICES_EXECUTABLE,
-                                             {"--listen", "127.0.0.1:0", "--db", database}, log);
+                                             {"--listen", "127.0.0.1:0", "--db", database,
+                                              "--notices", (folder.Path() / "notices").string()},
+                                             log);
         const std::optional<std::string> line = process.ReadLine();
         ASSERT_TRUE(line);
         const std::string prefix = "vorra-services listening on http://127.0.0.1:";
@@ -171,7 +173,6 @@ TEST(ServicesBinary, AnnouncesItsPortServesAndStopsCleanlyOnEitherSignal) {
             client.Post("/rank", httplib::Params{{"cid", "0,25"}, {"score", "4"}});
         ASSERT_TRUE(rank) << httplib::to_string(rank.error());
         EXPECT_EQ(rank->body, "1");
-        // The notice folder defaults to the one beside the database.
         const httplib::Result notice = client.Get("/debug.json");
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->body, R"({"exitApp":true})");
@@ -200,14 +201,20 @@ TEST(ServicesBinary, ServesTheShippedContentUnlessToldOtherwise) {
         std::vector<std::string> options;
         fs::path remoteConfig;
         fs::path ads;
+        fs::path notices;
     };
     const fs::path shipped = VORRA_CONTENT_DIR;
+    const fs::path ownNotices = folder.Path() / "own-notices";
+    fs::create_directory(ownNotices);
+    std::ofstream(ownNotices / "debug.json") << R"({"androidIdentifier": "torvane.other"})";
     const Case cases[] = {
-        {"defaults", {}, shipped / "remote-config.json", shipped / "ads"},
+        {"defaults", {}, shipped / "remote-config.json", shipped / "ads", shipped / "notices"},
         {"options",
-         {"--remote-config", ownConfig.string(), "--ads", ownAds.string()},
+         {"--remote-config", ownConfig.string(), "--ads", ownAds.string(), "--notices",
+          ownNotices.string()},
          ownConfig,
-         ownAds},
+         ownAds,
+         ownNotices},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +243,10 @@ TEST(ServicesBinary, ServesTheShippedContentUnlessToldOtherwise) {
             ++ads;
         }
         EXPECT_GT(ads, 0);
+        const httplib::Result notice = client.Get("/debug.json");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->status, 200);
+        EXPECT_EQ(notice->body, ReadFile(c.notices / "debug.json"));
         process.Signal(SIGTERM);
         EXPECT_EQ(process.Wait(), 0);
     }

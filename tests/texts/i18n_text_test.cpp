@@ -108,7 +108,7 @@ TEST(I18nTextLookup, OkIsTheSameEverywhereAndUnknownKeysComeBackUnchanged) {
 TEST(I18nTextTable, HoldsTheFourLanguagesWithTheirKeys) {
     EXPECT_EQ(I18nText::I18N().size(), 4u);
     const std::set<std::string> english = Keys(SystemLanguage::English);
-    EXPECT_EQ(english.size(), 43u);
+    EXPECT_EQ(english.size(), 54u);
     EXPECT_EQ(Keys(SystemLanguage::German), english);
 
     std::set<std::string> french = english;
@@ -116,13 +116,13 @@ TEST(I18nTextTable, HoldsTheFourLanguagesWithTheirKeys) {
     for (std::string_view key : TUTORIAL_KEYS) {
         french.erase(std::string(key));
     }
-    EXPECT_EQ(french.size(), 37u);
+    EXPECT_EQ(french.size(), 48u);
     EXPECT_EQ(Keys(SystemLanguage::French), french);
 
     std::set<std::string> russian = english;
     russian.erase("menu");
     russian.erase("undo");
-    EXPECT_EQ(russian.size(), 41u);
+    EXPECT_EQ(russian.size(), 52u);
     EXPECT_EQ(Keys(SystemLanguage::Russian), russian);
 }
 

@@ -92,8 +92,8 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
 int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     std::string listen = "127.0.0.1:8787";
     std::filesystem::path database = "vorra-services.db";
-    std::optional<std::filesystem::path> notices;
     const std::filesystem::path content = DefaultContentFolder();
+    std::filesystem::path notices = content / "notices";
     std::filesystem::path remoteConfig = content / "remote-config.json";
     std::filesystem::path ads = content / "ads";
     std::filesystem::path storeCatalogue = content / "store" / "catalogue.json";
@@ -109,8 +109,9 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     app.add_option("--db", database, "SQLite file of the ranking, created when missing")
         ->capture_default_str();
     app.add_option("--notices", notices,
-                   "Folder of the update notices NAME.json (default: \"notices\" beside the "
-                   "database file)");
+                   "Folder of the update notices NAME.json (default: notices of the content "
+                   "folder)")
+        ->capture_default_str();
     app.add_option("--remote-config", remoteConfig,
                    "JSON file of the remote configuration, the ad mediation's settings (default: "
                    "remote-config.json of the content folder)")
@@ -137,10 +138,6 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
         err << "vorra-services: " << error.what() << "\n" << app.help();
         return EXIT_USAGE;
     }
-    if (!notices) {
-        notices = database.parent_path() / "notices";
-    }
-
     // The log lines come from the server's worker threads.
     auto logMutex = std::make_shared<std::mutex>();
     auto logLine = [&err, logMutex](const std::string& line) {
