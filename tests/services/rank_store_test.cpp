@@ -22,10 +22,10 @@ std::int64_t RankOf(SqliteRankStore& store, std::int32_t score) {
 TEST(SqliteRankStore, TiesShareARankAndTheLatestReportWins) {
     const vorra::test::TempFolder folder;
     SqliteRankStore store(folder.Path() / "ranks.db");
-    store.Upsert("a", 5);
-    store.Upsert("b", 7);
-    store.Upsert("c", 5);
-    store.Upsert("d", 0);
+    store.Report("a", 5);
+    store.Report("b", 7);
+    store.Report("c", 5);
+    store.Report("d", 0);
     EXPECT_EQ(store.CountClients(), 4);
     EXPECT_EQ(RankOf(store, 7), 1);
     EXPECT_EQ(RankOf(store, 5), 2);  // a and c, both behind b only
@@ -34,11 +34,11 @@ TEST(SqliteRankStore, TiesShareARankAndTheLatestReportWins) {
     EXPECT_EQ(RankOf(store, 8), 1);
 
     // b reports fewer games now (a reset game): its row is replaced, not added.
-    store.Upsert("b", 1);
+    store.Report("b", 1);
     EXPECT_EQ(store.CountClients(), 4);
     EXPECT_EQ(RankOf(store, 5), 1);
     EXPECT_EQ(RankOf(store, 1), 3);
-    store.Upsert("d", std::numeric_limits<std::int32_t>::max());
+    store.Report("d", std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(RankOf(store, 5), 2);
     EXPECT_EQ(store.CountAbove(std::numeric_limits<std::int32_t>::max()), 0);
 }
@@ -49,9 +49,9 @@ TEST(SqliteRankStore, ClientIdsAreBoundAsTextNeverReadAsSql) {
     // The server refuses such ids; the store must still take any text literally.
     const std::string ids[] = {"x'); DROP TABLE rankings; --", "0,5", "0.5", "0.5 OR 1=1", "'"};
     for (const std::string& id : ids) {
-        store.Upsert(id, 3);
+        store.Report(id, 3);
     }
-    store.Upsert("0.5", 4);
+    store.Report("0.5", 4);
     EXPECT_EQ(store.CountClients(), 5);
     EXPECT_EQ(store.CountAbove(3), 1);
 }
@@ -61,14 +61,14 @@ TEST(SqliteRankStore, RowsOutliveTheStoreAndTheFileIsInWalMode) {
     const auto file = folder.Path() / "ranks.db";
     {
         SqliteRankStore store(file);
-        store.Upsert("a", 2);
-        store.Upsert("b", 9);
+        store.Report("a", 2);
+        store.Report("b", 9);
     }
     {
         SqliteRankStore store(file);
         EXPECT_EQ(store.CountClients(), 2);
         EXPECT_EQ(store.CountAbove(2), 1);
-        store.Upsert("a", 10);
+        store.Report("a", 10);
     }
     SqliteRankStore store(file);
     EXPECT_EQ(store.CountAbove(9), 1);
