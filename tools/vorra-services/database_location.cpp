@@ -31,6 +31,27 @@ void AddPassword(std::vector<std::string>& passwords, std::string_view password)
     }
 }
 
+// The URI's %XX escapes as the characters they stand for; a bad escape stays as written.
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])) != 0) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void AddUriPassword(std::vector<std::string>& passwords, std::string_view password) {
+    AddPassword(passwords, password);
+    AddPassword(passwords, PercentDecoded(password));
+}
+
 // "user:password@" of the authority, and "password=..." among the query's parameters.
 void UriPasswords(std::string_view uri, std::vector<std::string>& passwords) {
     const std::size_t start = uri.find("://") + 3;
@@ -42,7 +63,7 @@ void UriPasswords(std::string_view uri, std::vector<std::string>& passwords) {
         const std::string_view user = beforeQuery.substr(0, at);
         const std::size_t colon = user.find(':');
         if (colon != std::string_view::npos) {
-            AddPassword(passwords, user.substr(colon + 1));
+            AddUriPassword(passwords, user.substr(colon + 1));
         }
     }
     if (queryAt == std::string_view::npos) {
@@ -55,7 +76,7 @@ void UriPasswords(std::string_view uri, std::vector<std::string>& passwords) {
         const std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos &&
             EqualsIgnoringCase(parameter.substr(0, equals), kPasswordKey)) {
-            AddPassword(passwords, parameter.substr(equals + 1));
+            AddUriPassword(passwords, parameter.substr(equals + 1));
         }
         query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
     }
