@@ -69,7 +69,11 @@ class PostgresDatabase::Connection final : public SqlConnection {
 
     bool Broken() const { return PQstatus(pg_) != CONNECTION_OK; }
 
-    void Begin() override { Command("BEGIN"); }
+    // One round trip either way.
+    void Begin(Durability durability) override {
+        Command(durability == Durability::Relaxed ? "BEGIN; SET LOCAL synchronous_commit = off"
+                                                  : "BEGIN");
+    }
     void Commit() override { Command("COMMIT"); }
     void Rollback() noexcept override {
         if (PQtransactionStatus(pg_) != PQTRANS_IDLE) {

@@ -98,12 +98,18 @@ SqlRankStore::SqlRankStore(std::shared_ptr<SqlDatabase> database) : database_(st
 
 SqlRankStore::~SqlRankStore() = default;
 
+// A report that a crash loses costs nothing lasting: the game reports its count again each
+// time it shows the rank. Not waiting for the disk keeps the rows of the scores a report
+// touches locked for microseconds rather than a flush.
 std::int64_t SqlRankStore::Report(std::string_view clientId, std::int32_t score) {
     return AsStoreError<RankStoreError>([&] {
-        return InTransaction(*database_, [&](SqlConnection& connection) {
-            Store(connection, clientId, score);
-            return Count(connection, kCountAbove, {score});
-        });
+        return InTransaction(
+            *database_,
+            [&](SqlConnection& connection) {
+                Store(connection, clientId, score);
+                return Count(connection, kCountAbove, {score});
+            },
+            Durability::Relaxed);
     });
 }
 

@@ -33,6 +33,8 @@ struct SqlStatement {
     const char* postgres = nullptr;
 };
 
+enum class Durability { Flushed, Relaxed };
+
 using SqlValue = std::variant<std::int64_t, std::string_view>;
 // Every column as text, NULL as "".
 using SqlRows = std::vector<std::vector<std::string>>;
@@ -42,8 +44,10 @@ class SqlConnection {
   public:
     virtual ~SqlConnection() = default;
     // A transaction that will write: SQLite takes the file's write lock at once, so a
-    // transaction never fails half-way for want of it.
-    virtual void Begin() = 0;
+    // transaction never fails half-way for want of it. A transaction of `Durability::Relaxed`
+    // does not wait for its commit to reach the disk: a crash may lose the last ones, never
+    // the database (SQLite's WAL at its NORMAL synchronous level does that for every one).
+    virtual void Begin(Durability durability) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() noexcept = 0;
     // A prepared statement with bound parameters; its rows.
@@ -72,14 +76,15 @@ std::int64_t SqlInteger(const std::string& text);
 // Runs `work(connection)` in one transaction and answers what it answers; again, up to a few
 // times, when the engine gave the transaction up for a concurrent one.
 template <typename Work>
-auto InTransaction(SqlDatabase& database, Work&& work) {
+auto InTransaction(SqlDatabase& database, Work&& work,
+                   Durability durability = Durability::Flushed) {
     using Result = decltype(work(std::declval<SqlConnection&>()));
     constexpr int kAttempts = 5;
     Result result{};
     database.Use([&](SqlConnection& connection) {
         for (int attempt = 1;; ++attempt) {
             try {
-                connection.Begin();
+                connection.Begin(durability);
                 result = work(connection);
                 connection.Commit();
                 return;

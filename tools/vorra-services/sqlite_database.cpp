@@ -41,7 +41,7 @@ class SqliteDatabase::Connection final : public SqlConnection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void Begin() override { Exec("BEGIN IMMEDIATE", "starting a transaction"); }
+    void Begin(Durability) override { Exec("BEGIN IMMEDIATE", "starting a transaction"); }
     void Commit() override { Exec("COMMIT", "committing"); }
     void Rollback() noexcept override {
         if (sqlite3_get_autocommit(db_) == 0) {
