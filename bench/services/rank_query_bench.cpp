@@ -124,7 +124,7 @@ Filled& FilledDatabase(Engine engine, std::int64_t clients) {
         connection.Run(kIndexScores);
         connection.Commit();
         if (engine == Engine::Postgres) {
-            connection.Run({"ANALYZE"});
+            connection.Run({"VACUUM ANALYZE"});
         }
     });
     return *filled;

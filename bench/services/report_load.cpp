@@ -7,10 +7,11 @@
 // count and in time (each count of clients stops after 120 s).
 //
 //   vorra_report_load [--store sqlite|postgresql] [--servers N] [--reports R]
-//                     [--clients 1,8,64,256] [--durable]
+//                     [--clients 1,8,64,256] [--durable] [--services BINARY]
 //
 // --durable runs PostgreSQL with its own defaults (every commit flushed); without it the
-// server runs as the tests' does, without flushing.
+// server runs as the tests' does, without flushing. --services runs another build of
+// vorra-services (an older one, to compare).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
     int reports = 20'000;
     std::vector<int> clientCounts = {1, 8, 64, 256};
     bool durable = false;
+    std::string services = VORRA_SERVICES_EXECUTABLE;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -251,12 +253,14 @@ int main(int argc, char** argv) {
             reports = std::clamp(std::stoi(argv[++i]), 1, 1'000'000);
         } else if (argument == "--clients" && hasValue) {
             clientCounts = ParseCounts(argv[++i]);
+        } else if (argument == "--services" && hasValue) {
+            services = argv[++i];
         } else if (argument == "--durable") {
             durable = true;
         } else {
             std::fprintf(stderr,
                          "usage: vorra_report_load [--store sqlite|postgresql] [--servers N] "
-                         "[--reports R] [--clients 1,8,64,256] [--durable]\n");
+                         "[--reports R] [--clients 1,8,64,256] [--durable] [--services BINARY]\n");
             return 2;
         }
     }
@@ -286,7 +290,7 @@ int main(int argc, char** argv) {
     std::vector<int> ports;
     for (int s = 0; s < servers; ++s) {
         processes.push_back(std::make_unique<vorra::test::ServicesProcess>(
-            VORRA_SERVICES_EXECUTABLE,
+            services,
             std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", database, "--notices",
                                      folder.Path().string(), "--quiet"},
             (folder.Path() / ("server" + std::to_string(s) + ".err")).string()));

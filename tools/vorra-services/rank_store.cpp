@@ -44,6 +44,11 @@ constexpr SqlStatement kMoveClient{
 constexpr SqlStatement kAddToScore{
     "INSERT INTO rank_counts (score, clients) VALUES (?, ?)"
     " ON CONFLICT (score) DO UPDATE SET clients = rank_counts.clients + excluded.clients"};
+// The rows in the order given, so a caller that gives them in ascending order of score locks
+// them so.
+constexpr SqlStatement kAddToScores{
+    "INSERT INTO rank_counts (score, clients) VALUES (?, ?), (?, ?)"
+    " ON CONFLICT (score) DO UPDATE SET clients = rank_counts.clients + excluded.clients"};
 constexpr SqlStatement kCountAbove{
     "SELECT COALESCE(SUM(clients), 0) FROM rank_counts WHERE score > ?"};
 constexpr SqlStatement kCountClients{"SELECT COALESCE(SUM(clients), 0) FROM rank_counts"};
@@ -54,8 +59,8 @@ std::int64_t Count(SqlConnection& connection, const SqlStatement& statement,
 }
 
 // Stores the report; the client's earlier score, if it had one, is left by one client and the
-// new one gained. The two counts change in ascending order of score, so two reports never
-// wait for each other's rows in a cycle.
+// new one gained, in one statement. The two counts change in ascending order of score, so two
+// reports never wait for each other's rows in a cycle.
 void Store(SqlConnection& connection, std::string_view clientId, std::int32_t score) {
     while (true) {
         const SqlRows found = connection.Query(kFindClient, {clientId});
@@ -72,11 +77,9 @@ void Store(SqlConnection& connection, std::string_view clientId, std::int32_t sc
         }
         connection.Execute(kMoveClient, {score, clientId});
         if (earlier < score) {
-            connection.Execute(kAddToScore, {earlier, -1});
-            connection.Execute(kAddToScore, {score, 1});
+            connection.Execute(kAddToScores, {earlier, -1, score, 1});
         } else {
-            connection.Execute(kAddToScore, {score, 1});
-            connection.Execute(kAddToScore, {earlier, -1});
+            connection.Execute(kAddToScores, {score, 1, earlier, -1});
         }
         return;
     }
