@@ -129,8 +129,10 @@ Answer Exchange(int fd, const std::string& request) {
 }
 
 std::string ReportRequest(int client, int score) {
-    const std::string body =
-        "cid=load" + std::to_string(client) + "&score=" + std::to_string(score);
+    std::string body = "cid=load";
+    body += std::to_string(client);
+    body += "&score=";
+    body += std::to_string(score);
     return "POST /rank HTTP/1.1\r\nHost: 127.0.0.1\r\n"
            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -293,7 +295,7 @@ int main(int argc, char** argv) {
             services,
             std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", database, "--notices",
                                      folder.Path().string(), "--quiet"},
-            (folder.Path() / ("server" + std::to_string(s) + ".err")).string()));
+            (folder.Path() / (std::to_string(s) + ".err")).string()));
         const std::optional<std::string> address = processes.back()->WaitUntilListening();
         if (!address) {
             std::fprintf(stderr, "vorra_report_load: a server did not start\n");

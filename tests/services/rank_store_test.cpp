@@ -97,7 +97,8 @@ TEST_P(RankStoreTest, AnswersEqualACountOverTheClientsOverALongRandomSequence) {
     std::uniform_int_distribution<int> client(0, 39);
     std::uniform_int_distribution<std::int32_t> score(0, 12);
     for (int report = 0; report < 1500; ++report) {
-        const std::string id = "c" + std::to_string(client(random));
+        std::string id = "c";
+        id += std::to_string(client(random));
         const std::int32_t games = score(random);
         latest[id] = games;
         std::int64_t above = 0;

@@ -103,7 +103,8 @@ TEST_F(TwoServersTest, ConcurrentReportsThroughBothServersKeepTheRanksWhole) {
                 httplib::Client("127.0.0.1", servers[1]->port())};
             std::mt19937 random(static_cast<unsigned>(t) + 1);
             for (int report = 0; report < kReportsPerThread; ++report) {
-                const std::string id = "c" + std::to_string(random() % kClients);
+                std::string id = "c";
+                id += std::to_string(random() % kClients);
                 const int score = static_cast<int>(random() % kScores);
                 answers[t].push_back(Rank(clients[random() % 2], id, score));
             }

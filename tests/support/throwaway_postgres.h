@@ -54,7 +54,8 @@ class ThrowawayPostgres {
     }
     // A new empty database; its connection string, or nullopt (with Problem() set).
     std::optional<std::string> NewDatabase() {
-        const std::string name = "vorra_" + std::to_string(++databases_);
+        std::string name = "vorra_";
+        name += std::to_string(++databases_);
         PGconn* pg = PQconnectdb(Connection().c_str());
         PGresult* result = PQexec(pg, ("CREATE DATABASE " + name).c_str());
         const bool created = PQresultStatus(result) == PGRES_COMMAND_OK;

@@ -138,7 +138,8 @@ class PostgresDatabase::Connection final : public SqlConnection {
         if (known != names_.end()) {
             return known->second;
         }
-        std::string name = "vorra_" + std::to_string(names_.size());
+        std::string name = "vorra_";
+        name += std::to_string(names_.size());
         const std::string text = statement.postgres != nullptr
                                      ? std::string(statement.postgres)
                                      : NumberedParameters(statement.sqlite);
