@@ -14,7 +14,7 @@ using vorra::services::PasswordsIn;
 using vorra::services::PostgresConnectionString;
 using vorra::services::WithoutPasswords;
 
-TEST(DatabaseLocation, ServerDatabasesAreTellFromFiles) {
+TEST(DatabaseLocation, ServerDatabasesAreToldFromFiles) {
     struct Case {
         const char* location;
         bool postgres;
