@@ -141,6 +141,29 @@ TEST_F(TwoServersTest, ConcurrentReportsThroughBothServersKeepTheRanksWhole) {
     EXPECT_EQ(Rank(second, "newcomer", 3), above(3) + 1);
 }
 
+// The database server drops every connection of the store (a restart, an administrator): the
+// report that finds its connection gone may fail as the store's own error, and the next one
+// is answered on a new connection.
+TEST_F(TwoServersTest, AStoreWhoseConnectionsWereDroppedConnectsAgain) {
+    SqlRankStore store(OpenDatabase(location_, 2));
+    ASSERT_EQ(store.Report("a", 4), 0);
+    PGconn* admin = PQconnectdb(vorra::services::PostgresConnectionString(location_).c_str());
+    PGresult* dropped = PQexec(admin,
+                               "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                               " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    EXPECT_EQ(PQresultStatus(dropped), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+    PQclear(dropped);
+    PQfinish(admin);
+    try {
+        store.Report("b", 9);
+    } catch (const vorra::services::RankStoreError&) {
+        // the connection it found was gone
+    }
+    EXPECT_EQ(store.Report("b", 9), 0);
+    EXPECT_EQ(store.Report("c", 1), 2);
+    EXPECT_EQ(store.CountClients(), 3);
+}
+
 // The binary as a host runs it, twice on one database: what one server stored, the other
 // ranks by.
 TEST_F(TwoServersTest, TwoServiceProcessesOnOneDatabaseShareTheRanks) {
