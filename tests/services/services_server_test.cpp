@@ -671,7 +671,7 @@ TEST_F(ServicesServerTest, WithoutTheirPlaceEveryDocumentIsAbsent) {
 // kind, then recovers.
 class FailingStore final : public vorra::services::RankStore {
   public:
-    void Upsert(std::string_view, std::int32_t) override {
+    std::int64_t Report(std::string_view, std::int32_t score) override {
         const int call = calls_++;
         if (call == 0) {
             throw vorra::services::RankStoreError("database or disk is full");
@@ -679,6 +679,7 @@ class FailingStore final : public vorra::services::RankStore {
         if (call == 1) {
             throw std::logic_error("unexpected");
         }
+        return CountAbove(score);
     }
     std::int64_t CountAbove(std::int32_t) override { return 41; }
     std::int64_t CountClients() override { return 0; }

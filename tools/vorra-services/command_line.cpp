@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tools/vorra-services/content_location.h"
+#include "tools/vorra-services/database_location.h"
 #include "tools/vorra-services/purchase_store.h"
 #include "tools/vorra-services/rank_store.h"
 #include "tools/vorra-services/services_server.h"
@@ -24,6 +25,8 @@ namespace vorra::services {
 namespace {
 
 constexpr int kMaxPort = 65535;
+// As many as the most worker threads the server chooses for itself, so none waits for one.
+constexpr std::size_t kDatabaseConnections = 16;
 
 // Blocks SIGINT and SIGTERM in this thread, and so in every thread started from it (the
 // server's workers among them), for as long as it lives; a watcher thread takes them instead.
@@ -91,7 +94,7 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
 
 int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     std::string listen = "127.0.0.1:8787";
-    std::filesystem::path database = "vorra-services.db";
+    std::string database = "vorra-services.db";
     const std::filesystem::path content = DefaultContentFolder();
     std::filesystem::path notices = content / "notices";
     std::filesystem::path remoteConfig = content / "remote-config.json";
@@ -106,7 +109,9 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
     app.add_option("--listen", listen,
                    "ADDRESS:PORT to listen on ([ADDRESS]:PORT for IPv6; port 0: any free one)")
         ->capture_default_str();
-    app.add_option("--db", database, "SQLite file of the ranking, created when missing")
+    app.add_option("--db", database,
+                   "SQLite file of the ranks and purchases, created when missing, or a "
+                   "PostgreSQL database: postgresql://USER@HOST/NAME or postgres:KEY=VALUE ...")
         ->capture_default_str();
     app.add_option("--notices", notices,
                    "Folder of the update notices NAME.json (default: notices of the content "
@@ -145,11 +150,15 @@ int RunServicesTool(int argc, const char* const argv[], std::ostream& out, std::
         err << line << std::endl;
     };
 
-    std::unique_ptr<SqliteRankStore> store;
-    std::unique_ptr<SqlitePurchaseStore> purchases;
+    std::unique_ptr<SqlRankStore> store;
+    std::unique_ptr<SqlPurchaseStore> purchases;
     try {
-        store = std::make_unique<SqliteRankStore>(database);
-        purchases = std::make_unique<SqlitePurchaseStore>(database);
+        const std::shared_ptr<SqlDatabase> opened = OpenDatabase(database, kDatabaseConnections);
+        store = std::make_unique<SqlRankStore>(opened);
+        purchases = std::make_unique<SqlPurchaseStore>(opened);
+    } catch (const SqlError& error) {
+        err << "vorra-services: " << error.what() << "\n";
+        return EXIT_CANNOT_START;
     } catch (const RankStoreError& error) {
         err << "vorra-services: " << error.what() << "\n";
         return EXIT_CANNOT_START;

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/vorra-services/sqlite_database.h"
-
-struct sqlite3_stmt;
-
 namespace vorra::services {
+
+class SqlDatabase;
 
 // A purchase store that cannot do what it was asked; the message names the reason.
 class PurchaseStoreError : public std::runtime_error {
@@ -46,16 +44,15 @@ class PurchaseStore {
 // PurchaseStoreError when the source cannot be read.
 std::string NewTransactionId();
 
-// PurchaseStore in an SQLite file, the table "purchases"; the same file as SqliteRankStore's
-// may be used, through a connection of its own. Opened like that store: WAL mode, a busy
-// timeout, one connection guarded by a lock.
-class SqlitePurchaseStore final : public PurchaseStore {
+// PurchaseStore in an SQL database (SQLite or PostgreSQL), the table "purchases"; the same
+// database as the rank store's may be used, through a connection of its own.
+class SqlPurchaseStore : public PurchaseStore {
   public:
-    // Opens or creates the file and its table; throws PurchaseStoreError when it cannot.
-    explicit SqlitePurchaseStore(const std::filesystem::path& file);
-    ~SqlitePurchaseStore() override = default;
-    SqlitePurchaseStore(const SqlitePurchaseStore&) = delete;
-    SqlitePurchaseStore& operator=(const SqlitePurchaseStore&) = delete;
+    // Creates or migrates the table; throws PurchaseStoreError when it cannot.
+    explicit SqlPurchaseStore(std::shared_ptr<SqlDatabase> database);
+    ~SqlPurchaseStore() override;
+    SqlPurchaseStore(const SqlPurchaseStore&) = delete;
+    SqlPurchaseStore& operator=(const SqlPurchaseStore&) = delete;
 
     Purchase Record(std::string_view clientId, std::string_view store,
                     std::string_view productId) override;
@@ -63,11 +60,14 @@ class SqlitePurchaseStore final : public PurchaseStore {
     bool Confirm(std::string_view clientId, std::string_view transactionId) override;
 
   private:
-    std::mutex mutex_;
-    SqliteDatabase db_;
-    sqlite3_stmt* insert_;
-    sqlite3_stmt* unconfirmed_;
-    sqlite3_stmt* confirm_;
+    std::shared_ptr<SqlDatabase> database_;
+};
+
+// SqlPurchaseStore in an SQLite file, opened like the rank store's: WAL mode, a busy timeout.
+class SqlitePurchaseStore final : public SqlPurchaseStore {
+  public:
+    // Throws PurchaseStoreError naming the file when it cannot be used.
+    explicit SqlitePurchaseStore(const std::filesystem::path& file);
 };
 
 }  // namespace vorra::services

@@ -141,8 +141,7 @@ struct ServicesServer::State {
         }
         std::int64_t above = 0;
         try {
-            store.Upsert(*clientId, *score);
-            above = store.CountAbove(*score);
+            above = store.Report(*clientId, *score);
         } catch (const RankStoreError& error) {
             Problem(std::string("rank store: ") + error.what());
             return Refuse(503, "the rank store is unavailable");
