@@ -35,6 +35,14 @@ class GraphBuilder {
     GraphBuilder() : types_(StoredTypes::Get()) {}
 
     ObjectGraph Build(const GameState& state) {
+        // About two graph objects a card (the card, its place in a list) and a few dozen more.
+        size_t cards = state.discardPile.pile.size();
+        for (const PlayerStatePtr& player : state.PlayerStates) {
+            cards += player->HandCards.size() + player->FirstGroup.size() +
+                     player->SecondGroup.size() + 1;
+        }
+        graph_.objects.reserve(cards + 64 + 16 * state.PlayerStates.size());
+        shared_.reserve(cards + 64);
         std::vector<Value> members(types_.gameState->members.size());
         members[GameStateMember::Phases] = List(*types_.phaseList, *types_.phase, state.Phases,
                                                 [&](const PhasePtr& p) { return PhaseObject(p); });

@@ -17,9 +17,10 @@ class ByteWriter {
     void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
     void Int32(int32_t value) {
         const auto bits = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) {
-            bytes_.push_back(static_cast<uint8_t>(bits >> shift));
-        }
+        const uint8_t little[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                   static_cast<uint8_t>(bits >> 16),
+                                   static_cast<uint8_t>(bits >> 24)};
+        bytes_.insert(bytes_.end(), little, little + 4);
     }
     void Single(float value) { Int32(std::bit_cast<int32_t>(value)); }
     void String(std::string_view text) {
@@ -31,6 +32,7 @@ class ByteWriter {
         bytes_.push_back(static_cast<uint8_t>(length));
         bytes_.insert(bytes_.end(), text.begin(), text.end());
     }
+    void Reserve(size_t size) { bytes_.reserve(size); }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
   private:
@@ -40,7 +42,10 @@ class ByteWriter {
 class StreamWriter {
   public:
     StreamWriter(const ObjectGraph& graph, std::string_view userLibrary)
-        : graph_(graph), userLibrary_(userLibrary), ids_(graph.objects.size(), 0) {}
+        : graph_(graph), userLibrary_(userLibrary), ids_(graph.objects.size(), 0) {
+        // A game's objects take a dozen bytes each on average; growing the buffer costs copies.
+        out_.Reserve(graph.objects.size() * 16 + 256);
+    }
 
     std::vector<uint8_t> Write() {
         int32_t rootId = 0;
