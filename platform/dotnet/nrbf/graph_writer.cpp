@@ -116,7 +116,7 @@ class StreamWriter {
                 } else {
                     out_.Record(RecordType::BinaryObjectString);
                     out_.Int32(id);
-                    out_.String(object.text);
+                    out_.String(object.Text());
                 }
             },
             graph_.objects[index]);
@@ -263,7 +263,7 @@ class StreamWriter {
             if (const auto* text = std::get_if<StringObject>(&graph_.At(ref))) {
                 out_.Record(RecordType::BinaryObjectString);
                 out_.Int32(asked.id);
-                out_.String(text->text);
+                out_.String(text->Text());
                 return;
             }
             queue_.push_back(ref.index);
