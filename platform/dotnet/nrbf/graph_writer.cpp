@@ -1,10 +1,11 @@
 #include "platform/dotnet/nrbf/graph_writer.h"
 
+#include <algorithm>
 #include <bit>
-#include <deque>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/dotnet/nrbf/enums.h"
 
@@ -45,6 +46,7 @@ class StreamWriter {
         : graph_(graph), userLibrary_(userLibrary), ids_(graph.objects.size(), 0) {
         // A game's objects take a dozen bytes each on average; growing the buffer costs copies.
         out_.Reserve(graph.objects.size() * 16 + 256);
+        queue_.reserve(graph.objects.size());
     }
 
     std::vector<uint8_t> Write() {
@@ -59,10 +61,8 @@ class StreamWriter {
         out_.Int32(0);
         if (graph_.root) {
             WriteObject(graph_.root->index);
-            while (!queue_.empty()) {
-                const uint32_t next = queue_.front();
-                queue_.pop_front();
-                WriteObject(next);
+            while (next_ < queue_.size()) {
+                WriteObject(queue_[next_++]);
             }
         }
         out_.Record(RecordType::MessageEnd);
@@ -153,14 +153,15 @@ class StreamWriter {
         if (object.members.size() != type.members.size()) {
             throw std::logic_error("object of " + type.name + " with the wrong member count");
         }
-        const auto layout = layoutIds_.find(&type);
+        const auto layout = std::find_if(layoutIds_.begin(), layoutIds_.end(),
+                                         [&](const auto& known) { return known.first == &type; });
         if (layout != layoutIds_.end()) {
             out_.Record(RecordType::ClassWithId);
             out_.Int32(id);
             out_.Int32(layout->second);
         } else {
             WriteLayout(id, object);
-            layoutIds_.emplace(&type, id);
+            layoutIds_.emplace_back(&type, id);
         }
         for (size_t i = 0; i < object.members.size(); i++) {
             WriteMemberValue(type.members[i], object.members[i]);
@@ -321,8 +322,11 @@ class StreamWriter {
     int32_t counter_ = 0;
     int64_t lastAsked_ = -1;
     int32_t libraryId_ = 0;
-    std::deque<uint32_t> queue_;
-    std::unordered_map<const ClassType*, int32_t> layoutIds_;
+    // Objects to write, in order; the ones before `next_` are written.
+    std::vector<uint32_t> queue_;
+    size_t next_ = 0;
+    // The layout written for each class: a game has a dozen classes, fewer than a map is worth.
+    std::vector<std::pair<const ClassType*, int32_t>> layoutIds_;
 };
 
 }  // namespace
