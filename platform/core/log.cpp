@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -184,22 +185,35 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
             WriteLine(line);
             return;
         }
+        bool wake = false;
         {
             const std::lock_guard lock(queueMutex_);
             queue_.push_back(std::move(line));
+            // The writer hears of the first line of a batch and of a full batch only.
+            wake = queue_.size() == 1 || queue_.size() == kBatchLines;
         }
-        queueChanged_.notify_all();
+        if (wake) {
+            queueChanged_.notify_all();
+        }
     }
     void flush_() override {
         std::unique_lock lock(queueMutex_);
+        flushes_++;
+        queueChanged_.notify_all();
         queueChanged_.wait(lock, [&] { return queue_.empty() && !writing_; });
     }
 
   private:
+    // Lines are written in batches, a short moment after the first of each, so that a burst of
+    // lines costs the logging thread no wake-up of the writer per line.
     void WriterLoop() {
         std::unique_lock lock(queueMutex_);
         while (true) {
             queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            const uint64_t flushes = flushes_;
+            queueChanged_.wait_for(lock, kBatchDelay, [&] {
+                return stopping_ || flushes_ != flushes || queue_.size() >= kBatchLines;
+            });
             if (queue_.empty()) {
                 return;  // stopping, and every line is written
             }
@@ -246,7 +260,10 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     int fd_;  // the writer's alone while it runs
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
+    static constexpr size_t kBatchLines = 256;
+    static constexpr std::chrono::milliseconds kBatchDelay{20};
     std::vector<std::string> queue_;
+    uint64_t flushes_ = 0;  // counts the flushes asked for, which end a batch at once
     bool writing_ = false;
     bool stopping_ = false;
     std::thread writer_;
