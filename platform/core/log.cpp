@@ -198,7 +198,7 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     }
     void flush_() override {
         std::unique_lock lock(queueMutex_);
-        flushes_++;
+        flushWanted_ = true;
         queueChanged_.notify_all();
         queueChanged_.wait(lock, [&] { return queue_.empty() && !writing_; });
     }
@@ -210,10 +210,10 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
         std::unique_lock lock(queueMutex_);
         while (true) {
             queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            const uint64_t flushes = flushes_;
             queueChanged_.wait_for(lock, kBatchDelay, [&] {
-                return stopping_ || flushes_ != flushes || queue_.size() >= kBatchLines;
+                return stopping_ || flushWanted_ || queue_.size() >= kBatchLines;
             });
+            flushWanted_ = false;  // the batch taken now holds every line logged so far
             if (queue_.empty()) {
                 return;  // stopping, and every line is written
             }
@@ -263,7 +263,7 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     static constexpr size_t kBatchLines = 256;
     static constexpr std::chrono::milliseconds kBatchDelay{20};
     std::vector<std::string> queue_;
-    uint64_t flushes_ = 0;  // counts the flushes asked for, which end a batch at once
+    bool flushWanted_ = false;  // a flush waits: the batch is written at once
     bool writing_ = false;
     bool stopping_ = false;
     std::thread writer_;

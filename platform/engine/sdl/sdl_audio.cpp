@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
@@ -38,15 +39,17 @@ int ToMixVolume(float volume) {
 // once and kept for the rest of the run.
 const Mixer* LoadMixer() {
     static const Mixer* const loaded = []() -> const Mixer* {
-        void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        // Bound lazily, as the libraries linked to the program are: binding every symbol of the
+        // mixer's decoders at once costs more than the whole first frame's wait for them.
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr) {
             return nullptr;
         }
         static Mixer mixer;
         bool complete = true;
         const auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                SDL_LoadFunction(library, name));
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
             complete = complete && function != nullptr;
         };
         bind(mixer.Mix_OpenAudio, "Mix_OpenAudio");
@@ -75,7 +78,9 @@ bool SdlAudio::Prepare() {
     tried_ = true;
     mixer_ = LoadMixer();
     if (mixer_ == nullptr) {
-        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") + SDL_GetError());
+        const char* why = dlerror();
+        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") +
+                            (why != nullptr ? why : "a function is missing"));
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
