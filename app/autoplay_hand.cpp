@@ -1,6 +1,8 @@
 #include "app/autoplay_hand.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -73,8 +75,12 @@ void AutoplayHand::WaitFor(const std::function<bool()>& done, const std::string&
                                      ? &headless->virtualClock()
                                      : nullptr;
     const double until = clock.Now() + seconds;
+    // Replies of other threads (the ads' events, web requests) come on the real clock, which a
+    // virtual clock's frames can outrun: a wait also gives them a moment of real time.
+    const auto realUntil = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(std::min(seconds, MIN_REAL_WAIT_SECONDS));
     while (!done()) {
-        if (clock.Now() >= until) {
+        if (clock.Now() >= until && std::chrono::steady_clock::now() >= realUntil) {
             std::string message = what;
             message += " did not happen within ";
             message += std::to_string(static_cast<int>(seconds));

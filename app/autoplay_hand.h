@@ -30,7 +30,8 @@ struct AutoplayStopped {};
 // The player's hand for autoplay: it steps the game's own main loop a frame at a time and
 // touches the screen only as a player could, pressing where the object shows and only once the
 // press would reach it (no curtain, dialog or card in the way). Waits are bounded by clock time
-// (virtual headless, real in a window) and end in a fault when the game never gets there.
+// (virtual headless, real in a window), never shorter than a few real seconds, and end in a
+// fault when the game never gets there.
 class AutoplayHand {
   public:
     AutoplayHand(vorra::engine::Engine& engine, std::function<bool()> stopWhen);
@@ -81,6 +82,8 @@ class AutoplayHand {
     void SetQuickWaits(bool quick) { quickWaits_ = quick; }
 
     static constexpr double DEFAULT_WAIT_SECONDS = 30;
+    // The least real time a wait lasts before it fails, however fast a virtual clock runs.
+    static constexpr double MIN_REAL_WAIT_SECONDS = 5;
     static constexpr double QUICK_WAIT_FRAME_SECONDS = 0.1;
     static constexpr float SMOOTH_DRAG_STEP = 12;
     static constexpr float QUICK_DRAG_STEP = 400;

@@ -8,6 +8,7 @@
 
 #include "app_state/application_state.h"
 #include "model/saved_game_text.h"
+#include "model/stored_game.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics2d.h"
@@ -362,7 +363,8 @@ void AutoplayTable::Confirm() {
 }
 
 void AutoplayTable::ExpectState(const Marlix::GameState& expected, const LocalMove& move) const {
-    if (Marlix::ToSavedText(State()) == Marlix::ToSavedText(expected)) {
+    // The stored forms, equal exactly when the saved games would be.
+    if (Marlix::WriteStoredGame(State()) == Marlix::WriteStoredGame(expected)) {
         return;
     }
     throw AutoplayFault("the table did not " + Describe(move) + ": the game shows " +

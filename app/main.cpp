@@ -31,6 +31,7 @@
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/prefs/data_folder.h"
 #include "platform/engine/prefs/preferences_store.h"
+#include "platform/engine/render_pass.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
@@ -262,6 +263,8 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         }
     }
     vorra::engine::Engine engine(std::move(backend));
+    // Headless nobody sees the frames: each is built only when a script asks what it shows.
+    engine.renderPass().SetPresenting(!options.headless);
     engine.AddStartupHook([](vorra::engine::Engine&) { kiv::engine::Dispatcher::Initialize(); });
     engine.AddApplicationEventHook([](vorra::engine::ApplicationEvent event) {
         if (event == vorra::engine::ApplicationEvent::Quit ||

@@ -24,9 +24,11 @@ void ApplicationState::SaveState() {
     }
     vorra::Log::Info("Save state ");
     try {
+        // The text is stored now; the file is written on the store's writer thread, so that the
+        // game never waits for the disk (a failed write is logged and retried there).
         vorra::PreferencesStore& store = Store();
         store.SetString(SAVED_GAME_KEY, ToSavedText(*gameState));
-        store.Save();
+        store.SaveSoon();
     } catch (const std::exception& error) {
         vorra::Log::Error(std::string("Cannot save the game: ") + error.what());
     }
@@ -61,7 +63,7 @@ void ApplicationState::DiscardSavedGame() {
     try {
         vorra::PreferencesStore& store = Store();
         store.DeleteKey(SAVED_GAME_KEY);
-        store.Save();
+        store.SaveSoon();
     } catch (const std::exception& error) {
         vorra::Log::Error(std::string("Cannot delete the saved game: ") + error.what());
     }

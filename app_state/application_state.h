@@ -15,8 +15,11 @@ namespace Marlix {
 
 // The app-wide holder of the game being played: starts new games, saves the current game as
 // Base64 text of its stored form under the preference key SAVED_GAME_KEY ("state"), loads it
-// again when the main menu starts, and deletes it. Saving and loading never raise an error to the
-// caller: failures go to the log, a damaged saved game is discarded and the game in memory is kept.
+// again when the main menu starts, and deletes it. Saving and deleting change the store at once
+// and leave the file to the store's writer thread (PreferencesStore::SaveSoon), which writes the
+// newest state in order and is flushed at pause, quit and signals. Saving and loading never raise
+// an error to the caller: failures go to the log, a damaged saved game is discarded and the game
+// in memory is kept.
 // The text of a discarded saved game is first kept beside the preferences, as
 // "state.damaged-<time>.b64" (PreferencesStore::KeepValueAside), for the player to be told.
 class ApplicationState {

@@ -71,7 +71,7 @@ class ModelBuilder {
         if (ref == nullptr) {
             return std::nullopt;
         }
-        return std::get<StringObject>(graph_.At(*ref)).text;
+        return std::string(std::get<StringObject>(graph_.At(*ref)).Text());
     }
 
     // The list object behind a member, which must be there and belong to this member alone: the

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 #include "model/stored_game.h"
 #include "model/stored_types.h"
@@ -27,6 +29,71 @@ int32_t GrownCapacity(size_t size) {
     return static_cast<int32_t>(capacity);
 }
 
+// The graph objects of shared model objects by address: open addressing in a table of a
+// power-of-two size, so that a whole game costs one allocation instead of one a card.
+class ObjectIndex {
+  public:
+    void Reserve(size_t count) { Rehash(TableSize(count)); }
+    const ObjectRef* Find(const void* key) const {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (size_t at = Home(key);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at].key == key) {
+                return &slots_[at].ref;
+            }
+            if (slots_[at].key == nullptr) {
+                return nullptr;
+            }
+        }
+    }
+    void Insert(const void* key, ObjectRef ref) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            Rehash(TableSize(used_ + 1));
+        }
+        Place(key, ref);
+        used_++;
+    }
+
+  private:
+    struct Slot {
+        const void* key = nullptr;
+        ObjectRef ref;
+    };
+    static size_t TableSize(size_t count) {
+        size_t size = 16;
+        while (size < count * 2) {
+            size *= 2;
+        }
+        return size;
+    }
+    size_t Home(const void* key) const {
+        const uint64_t bits = reinterpret_cast<uintptr_t>(key) * 0x9e3779b97f4a7c15u;
+        return static_cast<size_t>(bits >> 32) & (slots_.size() - 1);
+    }
+    void Place(const void* key, ObjectRef ref) {
+        size_t at = Home(key);
+        while (slots_[at].key != nullptr) {
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = {key, ref};
+    }
+    void Rehash(size_t size) {
+        if (size <= slots_.size()) {
+            return;
+        }
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+        for (const Slot& slot : old) {
+            if (slot.key != nullptr) {
+                Place(slot.key, slot.ref);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 // Turns a game state into the object graph of its stored form. Shared model objects (cards,
 // phases, goals, players) become one graph object each; every list gets its own list object,
 // and empty lists of one element type share one empty array as they do in the runtime.
@@ -35,6 +102,14 @@ class GraphBuilder {
     GraphBuilder() : types_(StoredTypes::Get()) {}
 
     ObjectGraph Build(const GameState& state) {
+        // About two graph objects a card (the card, its place in a list) and a few dozen more.
+        size_t cards = state.discardPile.pile.size();
+        for (const PlayerStatePtr& player : state.PlayerStates) {
+            cards += player->HandCards.size() + player->FirstGroup.size() +
+                     player->SecondGroup.size() + 1;
+        }
+        graph_.objects.reserve(cards + 64 + 16 * state.PlayerStates.size());
+        shared_.Reserve(cards + 64);
         std::vector<Value> members(types_.gameState->members.size());
         members[GameStateMember::Phases] = List(*types_.phaseList, *types_.phase, state.Phases,
                                                 [&](const PhasePtr& p) { return PhaseObject(p); });
@@ -111,16 +186,16 @@ class GraphBuilder {
         if (object == nullptr) {
             return std::monostate{};
         }
-        const auto found = shared_.find(object);
-        if (found != shared_.end()) {
-            return found->second;
+        if (const ObjectRef* found = shared_.Find(object)) {
+            return *found;
         }
         const ObjectRef ref = make();
-        shared_.emplace(object, ref);
+        shared_.Insert(object, ref);
         return ref;
     }
 
-    Value Text(const std::string& text) { return graph_.Add(StringObject{text}); }
+    // The state outlives the graph, which is written before Build's caller returns.
+    Value Text(const std::string& text) { return graph_.Add(StringObject{{}, &text}); }
 
     Value CardObject(const CardPtr& card) {
         return Shared(card.get(), [&] {
@@ -208,7 +283,7 @@ class GraphBuilder {
 
     const StoredTypes& types_;
     ObjectGraph graph_;
-    std::unordered_map<const void*, ObjectRef> shared_;
+    ObjectIndex shared_;
     std::unordered_map<const ClassType*, ObjectRef> emptyArrays_;
     std::optional<ObjectRef> emptyIntArray_;
 };

@@ -10,10 +10,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vorra {
 namespace {
@@ -138,13 +146,29 @@ int OpenBoundedLogFile(const std::filesystem::path& path, std::string& reason) {
 }
 
 // Appends the formatted lines to a descriptor we opened ourselves, so that the checks made
-// on opening (no link, a regular file) hold for the file we write. One write per line keeps
-// lines whole when another process appends too. A line that would take the file past the limit
-// starts it over first.
+// on opening (no link, a regular file) hold for the file we write. The lines are written on a
+// thread of the sink's own, in order, so that the thread that logs (the game's frames) never
+// waits for the disk; flushing (at warnings and errors, and when the file is set anew) waits
+// until every line so far is written. One write per line keeps lines whole when another process
+// appends too. A line that would take the file past the limit starts it over first.
 class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   public:
-    LogFileSink(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    LogFileSink(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {
+        try {
+            writer_ = std::thread([this] { WriterLoop(); });
+        } catch (const std::system_error&) {
+            // Without a thread the lines are written as they come.
+        }
+    }
     ~LogFileSink() override {
+        {
+            const std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueChanged_.notify_all();
+        if (writer_.joinable()) {
+            writer_.join();  // after the last queued line
+        }
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -156,7 +180,58 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
     void sink_it_(const spdlog::details::log_msg& message) override {
         spdlog::memory_buf_t formatted;
         formatter_->format(message, formatted);
-        if (fd_ >= 0 && Overflows(SizeOf(fd_), formatted.size())) {
+        std::string line(formatted.data(), formatted.size());
+        if (!writer_.joinable()) {
+            WriteLine(line);
+            return;
+        }
+        bool wake = false;
+        {
+            const std::lock_guard lock(queueMutex_);
+            queue_.push_back(std::move(line));
+            // The writer hears of the first line of a batch and of a full batch only.
+            wake = queue_.size() == 1 || queue_.size() == kBatchLines;
+        }
+        if (wake) {
+            queueChanged_.notify_all();
+        }
+    }
+    void flush_() override {
+        std::unique_lock lock(queueMutex_);
+        flushWanted_ = true;
+        queueChanged_.notify_all();
+        queueChanged_.wait(lock, [&] { return queue_.empty() && !writing_; });
+    }
+
+  private:
+    // Lines are written in batches, a short moment after the first of each, so that a burst of
+    // lines costs the logging thread no wake-up of the writer per line.
+    void WriterLoop() {
+        std::unique_lock lock(queueMutex_);
+        while (true) {
+            queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            queueChanged_.wait_for(lock, kBatchDelay, [&] {
+                return stopping_ || flushWanted_ || queue_.size() >= kBatchLines;
+            });
+            flushWanted_ = false;  // the batch taken now holds every line logged so far
+            if (queue_.empty()) {
+                return;  // stopping, and every line is written
+            }
+            std::vector<std::string> lines;
+            lines.swap(queue_);
+            writing_ = true;
+            lock.unlock();
+            for (const std::string& line : lines) {
+                WriteLine(line);
+            }
+            lock.lock();
+            writing_ = false;
+            queueChanged_.notify_all();
+        }
+    }
+
+    void WriteLine(const std::string& line) {
+        if (fd_ >= 0 && Overflows(SizeOf(fd_), line.size())) {
             std::string reason;
             fd_ = StartOver(path_, fd_, reason);
             if (fd_ < 0) {
@@ -166,8 +241,8 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
         if (fd_ < 0) {
             return;
         }
-        const char* data = formatted.data();
-        size_t left = formatted.size();
+        const char* data = line.data();
+        size_t left = line.size();
         while (left > 0) {
             const ssize_t written = ::write(fd_, data, left);
             if (written < 0 && errno == EINTR) {
@@ -180,11 +255,18 @@ class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
             left -= static_cast<size_t>(written);
         }
     }
-    void flush_() override {}
 
-  private:
     const std::filesystem::path path_;
-    int fd_;
+    int fd_;  // the writer's alone while it runs
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    static constexpr size_t kBatchLines = 256;
+    static constexpr std::chrono::milliseconds kBatchDelay{20};
+    std::vector<std::string> queue_;
+    bool flushWanted_ = false;  // a flush waits: the batch is written at once
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 struct LogRegistry {
@@ -370,6 +452,17 @@ bool Log::SetFile(const std::filesystem::path& path) {
     std::string reason;
     const int fd = OpenBoundedLogFile(path, reason);
     if (fd >= 0) {
+        // The file's lines are written on a thread, which a process that ends without unsetting
+        // the file would cut off: its last lines are written first.
+        static const bool flushedAtExit =
+            std::atexit([] {
+                LogRegistry& atExit = Registry();
+                const std::lock_guard<std::mutex> exitLock(atExit.mutex);
+                if (atExit.fileLogger) {
+                    atExit.fileLogger->flush();
+                }
+            }) == 0;
+        (void)flushedAtExit;
         try {
             registry.fileLogger = MakeLogger("vorra-file", std::make_shared<LogFileSink>(path, fd));
             return true;

@@ -197,6 +197,7 @@ void Engine::NotifyQuit() {
 
 void Engine::Step(double realDelta) {
     RunStartupHooks();
+    renderPass_->BeginFrame();
     tree_->BeginFrame();
     ++time_.frameCount;
     const float unscaled = std::clamp(static_cast<float>(realDelta), 0.0f, time_.maximumDeltaTime);

@@ -40,17 +40,21 @@ void RenderPass::CollectWorld(Engine& engine) {
     }
 }
 
-void RenderPass::Draw(Engine& engine, Renderer& renderer) {
+void RenderPass::Prepare(Engine& engine) {
+    ui_->Refresh(engine);
+    InputState& input = engine.input();
+    input.ValidateFocus();
+    input.RefreshWorldStates();
+}
+
+void RenderPass::Build(Engine& engine) {
     const Camera* camera = engine.mainCamera();
     items_.clear();
     drawn_.clear();
     unmeasured_.clear();
     drawnCamera_ = camera;
     frame_.Clear(camera != nullptr ? camera->backgroundColor : Color::black());
-    ui_->Refresh(engine);
-    InputState& input = engine.input();
-    input.ValidateFocus();
-    input.RefreshWorldStates();
+    const InputState& input = engine.input();
     if (camera != nullptr) {
         CollectWorld(engine);
         // Far to near: larger depth first; equal depth keeps the tree order, later on top.
@@ -68,6 +72,34 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
 
     spriteCount_ = frame_.quadCount();
     textCount_ = frame_.textCount();
+}
+
+// The picture of a frame that was not presented, built between frames from what the frame
+// left: the objects and the canvases' layout are as they were at its end.
+void RenderPass::BuildIfAsked() const {
+    if (unbuilt_ != nullptr) {
+        auto& self = const_cast<RenderPass&>(*this);
+        Engine& engine = *std::exchange(self.unbuilt_, nullptr);
+        self.Build(engine);
+    }
+}
+
+void RenderPass::BeginFrame() {
+    if (std::exchange(unbuilt_, nullptr) != nullptr) {
+        drawn_.clear();
+        unmeasured_.clear();
+        spriteCount_ = textCount_ = 0;
+    }
+}
+
+void RenderPass::Draw(Engine& engine, Renderer& renderer) {
+    Prepare(engine);
+    if (!presenting_) {
+        unbuilt_ = &engine;
+        return;
+    }
+    unbuilt_ = nullptr;
+    Build(engine);
     const bool invalidated = renderer.TakeInvalidation();
     if (!invalidated && frame_ == shown_) {
         return;
@@ -78,6 +110,7 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
 }
 
 const std::vector<DrawnItem>& RenderPass::drawnItems() const {
+    BuildIfAsked();
     if (drawnCamera_ != nullptr) {
         for (const size_t index : unmeasured_) {
             drawn_[index].screenRect = WorldScreenRect(*drawn_[index].source, *drawnCamera_);

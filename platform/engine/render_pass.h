@@ -45,9 +45,23 @@ class RenderPass {
 
     void Draw(Engine& engine, Renderer& renderer);
 
+    // Off for a run that shows its frames to nobody (headless): each frame then does only what
+    // input needs (the canvases' layout, the focus, the world objects' states) and the picture
+    // is built when something asks what it shows (drawnItems, the counts), never drawn. On by
+    // default.
+    void SetPresenting(bool presenting) { presenting_ = presenting; }
+    // At the start of a frame: a picture not built by now is of objects that may be gone.
+    void BeginFrame();
+
     // What the last frame showed, whether it was drawn anew or left on screen.
-    int spriteCount() const { return spriteCount_; }
-    int textCount() const { return textCount_; }
+    int spriteCount() const {
+        BuildIfAsked();
+        return spriteCount_;
+    }
+    int textCount() const {
+        BuildIfAsked();
+        return textCount_;
+    }
     // How many frames the renderer was called for, since the start.
     int64_t redrawCount() const { return redrawCount_; }
     // The world items' rectangles are worked out when first asked for: most frames nobody
@@ -67,6 +81,9 @@ class RenderPass {
         const Drawable* drawable;
         const Component* source;
     };
+    void Prepare(Engine& engine);
+    void Build(Engine& engine);
+    void BuildIfAsked() const;
     void CollectWorld(Engine& engine);
     void DrawWorldFocus(Engine& engine, const Camera& camera);
 
@@ -82,6 +99,9 @@ class RenderPass {
     int spriteCount_ = 0;
     int textCount_ = 0;
     int64_t redrawCount_ = 0;
+    bool presenting_ = true;
+    // Not presenting: the engine of the last frame, whose picture is still to be built.
+    Engine* unbuilt_ = nullptr;
 };
 
 }  // namespace vorra::engine

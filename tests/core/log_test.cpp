@@ -190,6 +190,24 @@ TEST(LogFile, AppendsCleanLinesToAPrivateFileUntilItIsUnset) {
     EXPECT_NE(ReadText(fresh).find("info first line\n"), std::string::npos);
 }
 
+// The lines are written on the sink's own thread, in order; a warning or an error waits until
+// everything before it and itself are in the file, so that a crash right after keeps it.
+TEST(LogFile, AWarningIsInTheFileWithEveryLineBeforeItWhenLoggingReturns) {
+    vorra::test::TempFolder folder;
+    const auto file = folder.Path() / "vorra.log";
+    const QuietConsole quiet;
+    ASSERT_TRUE(Log::SetFile(file));
+    for (int line = 0; line < 200; line++) {
+        Log::Info("line " + std::to_string(line));
+    }
+    Log::Warning("the last line");
+    const std::string text = ReadText(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 201);
+    EXPECT_LT(text.find("info line 199\n"), text.find("warning the last line\n"));
+    EXPECT_NE(text.find("warning the last line\n"), std::string::npos);
+    ASSERT_TRUE(Log::SetFile(""));
+}
+
 // Whatever is not plainly our own file is refused with one line on standard error, and the
 // log goes on without a file: nothing is written through a link or into another name.
 TEST(LogFile, RefusesWhatIsNotAPlainFileOfOurs) {
@@ -310,8 +328,9 @@ TEST(LogFile, StartsOverInPlaceWhenNoOlderFileCanBeKept) {
     const int last = static_cast<int>(2 * Log::kMaxFileSize / 500);
     testing::internal::CaptureStderr();
     WriteNumberedLines(0, last, 500);
-    const std::string stderrText = testing::internal::GetCapturedStderr();
+    // Closing the file waits for the log's writer thread, which says what it could not keep.
     ASSERT_TRUE(Log::SetFile(""));
+    const std::string stderrText = testing::internal::GetCapturedStderr();
 
     EXPECT_NE(stderrText.find("vorra: cannot keep the older log " +
                               (folder.Path() / "vorra.1.log").string() + ": "),

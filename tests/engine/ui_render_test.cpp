@@ -77,6 +77,33 @@ TEST(UIDrawing, TheWorldFarToNearThenTheCanvasesBySortOrderEachInTreeOrder) {
     EXPECT_EQ(s.DrawnNames().back(), "sibling");
 }
 
+// A run that presents nothing draws nothing, yet what its last frame shows is the picture a
+// presented frame has, built when asked for; a new frame forgets a picture nobody asked for.
+TEST(UIDrawing, FramesThatAreNotPresentedAreBuiltOnlyWhenAsked) {
+    Scene s;
+    s.WorldSprite("far", {0, 0, 3});
+    s.WorldSprite("near", {0, 0, -1});
+    Canvas& canvas = s.ui.CreateCanvas("canvas", 1);
+    s.Image("panel", canvas.transform());
+    s.harness.Frames(1);
+    const std::vector<std::string> presented = s.DrawnNames();
+    const int64_t redraws = s.harness.engine().lastFrame().redrawCount();
+
+    s.harness.engine().renderPass().SetPresenting(false);
+    s.WorldSprite("nearest", {0, 0, -2});
+    s.harness.Frames(3);
+    EXPECT_EQ(s.harness.engine().lastFrame().redrawCount(), redraws);
+    std::vector<std::string> expected = presented;
+    expected.insert(expected.begin() + 2, "nearest");
+    EXPECT_EQ(s.DrawnNames(), expected);
+    EXPECT_EQ(s.harness.engine().lastFrame().spriteCount(), 4);
+
+    s.harness.engine().renderPass().SetPresenting(true);
+    s.harness.Frames(1);
+    EXPECT_EQ(s.harness.engine().lastFrame().redrawCount(), redraws + 1);
+    EXPECT_EQ(s.DrawnNames(), expected);
+}
+
 TEST(UIDrawing, GraphicsUnderACanvasAreDrawnInScreenPixelsOnly) {
     Scene s;
     Canvas& canvas = s.ui.CreateCanvas("ui");

@@ -154,6 +154,42 @@ TEST(PreferencesAutosave, ChangesDuringAWriteCoalesceIntoOneMoreWrite) {
     EXPECT_EQ(onDisk.at("state").textValue, "state 500");
 }
 
+// SaveSoon hands the write to the writer without waiting for a quiet moment or for the disk: the
+// saves asked for while a write is held back become one more write with the newest value.
+TEST(PreferencesAutosave, SaveSoonWritesOnTheWriterInOrderAndTheNewestPendingSaveWins) {
+    vorra::test::TempFolder folder;
+    Gate gate;
+    PreferencesStore::Autosave slow = Timing(1h, 1h);
+    slow.beforeWrite = [&gate] { gate.Enter(); };
+    PreferencesStore store(folder.Path() / "preferences.json", slow);
+    store.SaveSoon();  // nothing to write
+    store.SetString("state", "save 0");
+    store.SaveSoon();
+    gate.WaitEntered();  // written on the writer, long before the quiet hour
+    for (int save = 1; save <= 50; save++) {
+        store.SetString("state", "save " + std::to_string(save));
+        store.SaveSoon();  // returns while the first write is held
+    }
+    EXPECT_EQ(store.Stats().writes, 0u);
+    gate.Release();
+    ASSERT_TRUE(store.WaitUntilIdle(kPatience));
+    EXPECT_EQ(store.Stats().writes, 2u);
+    EXPECT_EQ(PreferencesStore::ReadFile(store.File()).at("state").textValue, "save 50");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"preferences.json"});
+}
+
+// Without a writer thread SaveSoon writes before it returns.
+TEST(PreferencesAutosave, SaveSoonWithoutAutosaveWritesAtOnce) {
+    vorra::test::TempFolder folder;
+    PreferencesStore::Autosave off;
+    off.enabled = false;
+    PreferencesStore store(folder.Path() / "preferences.json", off);
+    store.SetInt("round", 4);
+    store.SaveSoon();
+    EXPECT_EQ(store.Stats().writes, 1u);
+    EXPECT_EQ(PreferencesStore::ReadFile(store.File()).at("round").intValue, 4);
+}
+
 // A quiet moment never comes while the values keep changing; the longest delay still holds.
 TEST(PreferencesAutosave, ChangesThatNeverPauseAreStillWritten) {
     vorra::test::TempFolder folder;

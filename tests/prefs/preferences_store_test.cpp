@@ -229,7 +229,8 @@ TEST(PreferencesStore, AFailedRenameLeavesNoTemporaryFile) {
 }
 
 // A process killed at any point of a save leaves the old file or the new one, both readable;
-// the same holds for the writes the store makes by itself (odd attempts).
+// the same holds for the writes the store makes by itself and for those handed to its writer
+// thread by SaveSoon, as the game saves.
 TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
     vorra::test::TempFolder folder;
     const auto file = folder.Path() / "preferences.json";
@@ -238,18 +239,23 @@ TEST(PreferencesStore, AKilledSaveNeverLeavesABrokenFile) {
         store.SetString("state", std::string(200000, 'A'));
         store.Save();
     }
-    for (int attempt = 0; attempt < 20; attempt++) {
+    enum class Writes { Save, ByItself, SaveSoon };
+    for (int attempt = 0; attempt < 30; attempt++) {
+        const auto writes = static_cast<Writes>(attempt % 3);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            const bool byItself = attempt % 2 == 1;
-            PreferencesStore::Autosave eager;
-            eager.quietPeriod = eager.maxDelay = std::chrono::milliseconds(0);
-            PreferencesStore store(file, eager);
+            PreferencesStore::Autosave autosave;
+            if (writes == Writes::ByItself) {
+                autosave.quietPeriod = autosave.maxDelay = std::chrono::milliseconds(0);
+            }
+            PreferencesStore store(file, autosave);
             for (int i = 0;; i++) {
                 store.SetString("state", std::string(200000 + static_cast<size_t>(i % 7), 'B'));
-                if (!byItself) {
+                if (writes == Writes::Save) {
                     store.Save();
+                } else if (writes == Writes::SaveSoon) {
+                    store.SaveSoon();
                 }
             }
         }

@@ -123,12 +123,13 @@ TEST_F(SdlEventsTest, TheSoundDeviceOpensWithTheFirstSound) {
     EXPECT_TRUE(audio.isOpen());
 }
 
-TEST_F(SdlEventsTest, TheSoundDeviceOpensOnceTheFirstFramesAreShown) {
+// A window that plays no sound never opens the device, however many frames it shows.
+TEST_F(SdlEventsTest, FramesWithoutSoundLeaveTheSoundDeviceClosed) {
     auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
-    Poll();  // the second frame
+    for (int frame = 0; frame < 10; frame++) {
+        Poll();
+    }
     EXPECT_FALSE(audio.isOpen());
-    Poll();
-    EXPECT_TRUE(audio.isOpen());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,8 +36,13 @@ std::string Dump(const Marlix::GameState& state) {
 class ApplicationStateTest : public ::testing::Test {
   protected:
     std::filesystem::path File() const { return folder_.Path() / "preferences.json"; }
+    // Saves reach the disk on the store's writer thread.
+    void WaitForTheWriter() const { ASSERT_TRUE(store_.WaitUntilIdle(std::chrono::seconds(10))); }
     // The key as a fresh start of the app would find it on disk.
-    bool KeyOnDisk() const { return PreferencesStore(File()).HasKey("state"); }
+    bool KeyOnDisk() const {
+        WaitForTheWriter();
+        return PreferencesStore(File()).HasKey("state");
+    }
 
     vorra::test::TempFolder folder_;
     PreferencesStore store_{File()};
@@ -48,6 +54,7 @@ TEST_F(ApplicationStateTest, ASavedGameLoadsInANewSessionAndContinuesTheStock) {
     app_.gameState = vorra::test::MidGameState();
     app_.SaveState();
     EXPECT_TRUE(log_.Contains(vorra::LogLevel::Info, "Save state "));
+    WaitForTheWriter();
 
     PreferencesStore reopened(File());
     ApplicationState next(reopened);
@@ -120,6 +127,7 @@ TEST_F(ApplicationStateTest, AReadableOrAbsentSavedGameKeepsNothingAside) {
     next.LoadState();
     ASSERT_NE(next.gameState, nullptr);
     EXPECT_TRUE(store_.TakeKeptAside().empty());
+    WaitForTheWriter();
     EXPECT_EQ(folder_.Names(), std::vector<std::string>{"preferences.json"});
 }
 
@@ -134,6 +142,7 @@ TEST_F(ApplicationStateTest, DeletingKeepsTheGameInMemoryAndALaterSaveWritesItAg
     EXPECT_TRUE(KeyOnDisk());
 }
 
+// The write fails on the writer thread, which logs it; the game keeps the text in memory.
 TEST_F(ApplicationStateTest, AFailedSaveIsLoggedAndNeverRaised) {
     std::filesystem::create_directory(folder_.Path() / "blocked");
     std::filesystem::create_directory(folder_.Path() / "blocked" / "inside");
@@ -141,10 +150,13 @@ TEST_F(ApplicationStateTest, AFailedSaveIsLoggedAndNeverRaised) {
     ApplicationState app(blocked);
     app.gameState = vorra::test::MidGameState();
     EXPECT_NO_THROW(app.SaveState());
+    EXPECT_TRUE(blocked.WaitUntilIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(blocked.Stats().failures, 1u);
+    EXPECT_TRUE(blocked.Stats().unsaved);
     bool logged = false;
     for (const auto& line : log_.Lines()) {
         logged = logged || (line.level == vorra::LogLevel::Error &&
-                            line.text.rfind("Cannot save the game: ", 0) == 0);
+                            line.text.rfind("Cannot write the preferences file ", 0) == 0);
     }
     EXPECT_TRUE(logged);
 }

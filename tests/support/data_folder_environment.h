@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/prefs/data_folder.h"
+#include "platform/engine/prefs/preferences_store.h"
 
 namespace vorra::test {
 
@@ -25,7 +26,11 @@ class DataFolderEnvironment : public ::testing::Environment {
         std::filesystem::create_directories(folder_);
         vorra::SetDataFolder(folder_);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        // The shared store writes on a thread of its own: nothing may be under way in the folder.
+        vorra::PreferencesStore::Shared().Flush();
+        std::filesystem::remove_all(folder_);
+    }
 
   private:
     std::string prefix_;

@@ -1,5 +1,8 @@
 #include "platform/dotnet/nrbf/graph_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,10 +41,46 @@ std::string Quoted(std::string_view text) {
 // Reads one stream. Records are consumed strictly in order, each byte once; an object's member
 // values follow its record, and a value may itself be a record that starts a new object, which
 // is pushed on the frame stack instead of being read by a nested call.
+// Object positions by stream id. The ids a writer gives are small numbers counted from 1,
+// which a table indexes directly; any other id (the input is untrusted) goes to a map.
+class IdIndex {
+  public:
+    explicit IdIndex(size_t denseIds) : dense_(std::min(denseIds, kMostDense) + 1, kNone) {}
+    // False when the id is taken.
+    bool Insert(int32_t id, uint32_t index) {
+        if (id > 0 && static_cast<size_t>(id) < dense_.size()) {
+            if (dense_[static_cast<size_t>(id)] != kNone) {
+                return false;
+            }
+            dense_[static_cast<size_t>(id)] = index;
+            return true;
+        }
+        return sparse_.emplace(id, index).second;
+    }
+    std::optional<uint32_t> Find(int32_t id) const {
+        if (id > 0 && static_cast<size_t>(id) < dense_.size()) {
+            const uint32_t index = dense_[static_cast<size_t>(id)];
+            return index != kNone ? std::optional<uint32_t>(index) : std::nullopt;
+        }
+        const auto found = sparse_.find(id);
+        return found != sparse_.end() ? std::optional<uint32_t>(found->second) : std::nullopt;
+    }
+
+  private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr size_t kMostDense = size_t{1} << 20;
+    std::vector<uint32_t> dense_;
+    std::unordered_map<int32_t, uint32_t> sparse_;
+};
+
 class StreamReader {
   public:
     StreamReader(std::span<const uint8_t> bytes, const TypeCatalog& catalog)
-        : in_(bytes), catalog_(catalog) {}
+        // A record takes at least five bytes, so a stream this long holds at most this many
+        // objects.
+        : in_(bytes), catalog_(catalog), objectsById_(bytes.size() / 5) {
+        graph_.objects.reserve(bytes.size() / 16);
+    }
 
     ObjectGraph Read() {
         const int32_t rootId = ReadHeader();
@@ -159,7 +198,7 @@ class StreamReader {
         if (id == 0) {
             in_.Fail("object id 0");
         }
-        if (!objectsById_.emplace(id, index).second) {
+        if (!objectsById_.Insert(id, index)) {
             in_.Fail("repeated object id " + std::to_string(id));
         }
     }
@@ -505,17 +544,17 @@ class StreamReader {
 
     void ResolveFixups() {
         for (const Fixup& fixup : fixups_) {
-            const auto target = objectsById_.find(fixup.targetId);
-            if (target == objectsById_.end()) {
+            const std::optional<uint32_t> target = objectsById_.Find(fixup.targetId);
+            if (!target) {
                 throw NrbfError("reference to missing object id " + std::to_string(fixup.targetId),
                                 fixup.offset);
             }
-            if (!TargetMatches(graph_.objects[target->second], fixup.expected)) {
+            if (!TargetMatches(graph_.objects[*target], fixup.expected)) {
                 throw NrbfError("reference to object id " + std::to_string(fixup.targetId) +
                                     " of the wrong type",
                                 fixup.offset);
             }
-            const ObjectRef ref{target->second};
+            const ObjectRef ref{*target};
             Object& holder = graph_.objects[fixup.holder];
             if (auto* object = std::get_if<ClassObject>(&holder)) {
                 object->members[fixup.slot] = ref;
@@ -529,11 +568,11 @@ class StreamReader {
         if (rootId == 0) {
             return;
         }
-        const auto root = objectsById_.find(rootId);
-        if (root == objectsById_.end()) {
+        const std::optional<uint32_t> root = objectsById_.Find(rootId);
+        if (!root) {
             throw NrbfError("the root object id " + std::to_string(rootId) + " is missing", 0);
         }
-        graph_.root = ObjectRef{root->second};
+        graph_.root = ObjectRef{*root};
     }
 
     // Depth-first search with an explicit stack; a reference back to an object still on the
@@ -588,7 +627,7 @@ class StreamReader {
     ByteReader in_;
     const TypeCatalog& catalog_;
     ObjectGraph graph_;
-    std::unordered_map<int32_t, uint32_t> objectsById_;
+    IdIndex objectsById_;
     std::unordered_map<int32_t, const ClassType*> layouts_;
     std::unordered_set<int32_t> libraries_;
     std::vector<Fixup> fixups_;

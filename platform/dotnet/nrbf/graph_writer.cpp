@@ -1,10 +1,11 @@
 #include "platform/dotnet/nrbf/graph_writer.h"
 
+#include <algorithm>
 #include <bit>
-#include <deque>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/dotnet/nrbf/enums.h"
 
@@ -17,9 +18,10 @@ class ByteWriter {
     void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
     void Int32(int32_t value) {
         const auto bits = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) {
-            bytes_.push_back(static_cast<uint8_t>(bits >> shift));
-        }
+        const uint8_t little[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                   static_cast<uint8_t>(bits >> 16),
+                                   static_cast<uint8_t>(bits >> 24)};
+        bytes_.insert(bytes_.end(), little, little + 4);
     }
     void Single(float value) { Int32(std::bit_cast<int32_t>(value)); }
     void String(std::string_view text) {
@@ -31,6 +33,7 @@ class ByteWriter {
         bytes_.push_back(static_cast<uint8_t>(length));
         bytes_.insert(bytes_.end(), text.begin(), text.end());
     }
+    void Reserve(size_t size) { bytes_.reserve(size); }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
   private:
@@ -40,7 +43,11 @@ class ByteWriter {
 class StreamWriter {
   public:
     StreamWriter(const ObjectGraph& graph, std::string_view userLibrary)
-        : graph_(graph), userLibrary_(userLibrary), ids_(graph.objects.size(), 0) {}
+        : graph_(graph), userLibrary_(userLibrary), ids_(graph.objects.size(), 0) {
+        // A game's objects take a dozen bytes each on average; growing the buffer costs copies.
+        out_.Reserve(graph.objects.size() * 16 + 256);
+        queue_.reserve(graph.objects.size());
+    }
 
     std::vector<uint8_t> Write() {
         int32_t rootId = 0;
@@ -54,10 +61,8 @@ class StreamWriter {
         out_.Int32(0);
         if (graph_.root) {
             WriteObject(graph_.root->index);
-            while (!queue_.empty()) {
-                const uint32_t next = queue_.front();
-                queue_.pop_front();
-                WriteObject(next);
+            while (next_ < queue_.size()) {
+                WriteObject(queue_[next_++]);
             }
         }
         out_.Record(RecordType::MessageEnd);
@@ -111,7 +116,7 @@ class StreamWriter {
                 } else {
                     out_.Record(RecordType::BinaryObjectString);
                     out_.Int32(id);
-                    out_.String(object.text);
+                    out_.String(object.Text());
                 }
             },
             graph_.objects[index]);
@@ -148,14 +153,15 @@ class StreamWriter {
         if (object.members.size() != type.members.size()) {
             throw std::logic_error("object of " + type.name + " with the wrong member count");
         }
-        const auto layout = layoutIds_.find(&type);
+        const auto layout = std::find_if(layoutIds_.begin(), layoutIds_.end(),
+                                         [&](const auto& known) { return known.first == &type; });
         if (layout != layoutIds_.end()) {
             out_.Record(RecordType::ClassWithId);
             out_.Int32(id);
             out_.Int32(layout->second);
         } else {
             WriteLayout(id, object);
-            layoutIds_.emplace(&type, id);
+            layoutIds_.emplace_back(&type, id);
         }
         for (size_t i = 0; i < object.members.size(); i++) {
             WriteMemberValue(type.members[i], object.members[i]);
@@ -258,7 +264,7 @@ class StreamWriter {
             if (const auto* text = std::get_if<StringObject>(&graph_.At(ref))) {
                 out_.Record(RecordType::BinaryObjectString);
                 out_.Int32(asked.id);
-                out_.String(text->text);
+                out_.String(text->Text());
                 return;
             }
             queue_.push_back(ref.index);
@@ -316,8 +322,11 @@ class StreamWriter {
     int32_t counter_ = 0;
     int64_t lastAsked_ = -1;
     int32_t libraryId_ = 0;
-    std::deque<uint32_t> queue_;
-    std::unordered_map<const ClassType*, int32_t> layoutIds_;
+    // Objects to write, in order; the ones before `next_` are written.
+    std::vector<uint32_t> queue_;
+    size_t next_ = 0;
+    // The layout written for each class: a game has a dozen classes, fewer than a map is worth.
+    std::vector<std::pair<const ClassType*, int32_t>> layoutIds_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,8 +25,13 @@ struct ClassObject {
     std::vector<Value> members;  // in the order of type->members
 };
 
+// A string's text: its own, as a reader makes it, or one that a writer's caller keeps alive
+// while the graph is written, so that writing copies no text.
 struct StringObject {
     std::string text;
+    const std::string* borrowed = nullptr;
+
+    std::string_view Text() const { return borrowed != nullptr ? *borrowed : text; }
 };
 
 // An element of an object array that is not null.

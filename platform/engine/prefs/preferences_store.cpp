@@ -577,6 +577,21 @@ void PreferencesStore::Save() {
     }
 }
 
+void PreferencesStore::SaveSoon() {
+    std::unique_lock lock(mutex_);
+    if (!unsavedSince_) {
+        return;  // every change is on disk or in the write under way
+    }
+    if (!writer_.joinable()) {
+        // Autosave is off or its thread could not start.
+        FlushLocked(lock);
+        return;
+    }
+    writeRequested_ = true;
+    lock.unlock();
+    changed_.notify_all();
+}
+
 bool PreferencesStore::FlushLocked(std::unique_lock<std::mutex>& lock) {
     // One write at a time, so that an older snapshot never lands after a newer one.
     changed_.wait(lock, [&] { return !writing_; });
@@ -594,6 +609,7 @@ bool PreferencesStore::WriteLocked(std::unique_lock<std::mutex>& lock) {
     const std::optional<Clock::time_point> since = unsavedSince_;
     const uintmax_t expectedSize = TotalSize(sizes_);
     unsavedSince_.reset();
+    writeRequested_ = false;
     std::string failure;
     Slots snapshot;
     try {
@@ -692,8 +708,9 @@ void PreferencesStore::WriterLoop() {
             changed_.wait(lock);
             continue;
         }
-        Clock::time_point due =
-            std::min(lastChange_ + autosave_.quietPeriod, *unsavedSince_ + autosave_.maxDelay);
+        Clock::time_point due = writeRequested_ ? Clock::time_point::min()
+                                                : std::min(lastChange_ + autosave_.quietPeriod,
+                                                           *unsavedSince_ + autosave_.maxDelay);
         if (failing_) {
             due = std::max(due, lastFailure_ + autosave_.retryDelay);
         }

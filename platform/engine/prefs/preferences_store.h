@@ -136,6 +136,11 @@ class PreferencesStore {
     void Flush();
     // Flush for callers that must know: throws PreferencesError when the write fails.
     void Save();
+    // Asks the writer thread to write everything unsaved now, without the quiet period, and
+    // returns at once: the caller never waits for the disk. Writes stay in order, and a write
+    // asked for while another is still pending is the same write, taking the newest values.
+    // Without a writer thread (autosave off, or it could not start) this is Flush.
+    void SaveSoon();
 
     const std::filesystem::path& File() const { return file_; }
     // The size in bytes of the file that a write would make now.
@@ -186,6 +191,7 @@ class PreferencesStore {
     std::optional<Clock::time_point> unsavedSince_;  // first change that no write has taken
     Clock::time_point lastChange_{};
     bool writing_ = false;
+    bool writeRequested_ = false;  // SaveSoon: write without waiting for a quiet moment
     bool failing_ = false;
     Clock::time_point lastFailure_{};
     std::string lastError_;

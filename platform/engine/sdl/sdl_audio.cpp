@@ -2,19 +2,71 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/engine/audio.h"
 
 namespace vorra::engine {
+
+// SDL2_mixer is loaded with the first sound: linked to the program, it and the decoders it
+// brings would be loaded, dozens of libraries, before the first frame. These are the functions
+// the game uses, under the library's own names.
+struct Mixer {
+    decltype(&::Mix_OpenAudio) Mix_OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) Mix_CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) Mix_AllocateChannels = nullptr;
+    decltype(&::Mix_MasterVolume) Mix_MasterVolume = nullptr;
+    decltype(&::Mix_Volume) Mix_Volume = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) Mix_QuickLoad_RAW = nullptr;
+    decltype(&::Mix_FreeChunk) Mix_FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannelTimed) Mix_PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) Mix_HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Mix_Playing = nullptr;
+};
+
 namespace {
 constexpr int CHANNELS = 16;
 int ToMixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+// The library's functions, or null (and why in SDL's error) when it cannot be loaded. Loaded
+// once and kept for the rest of the run.
+const Mixer* LoadMixer() {
+    static const Mixer* const loaded = []() -> const Mixer* {
+        // Bound lazily, as the libraries linked to the program are: binding every symbol of the
+        // mixer's decoders at once costs more than the whole first frame's wait for them.
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static Mixer mixer;
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            complete = complete && function != nullptr;
+        };
+        bind(mixer.Mix_OpenAudio, "Mix_OpenAudio");
+        bind(mixer.Mix_CloseAudio, "Mix_CloseAudio");
+        bind(mixer.Mix_AllocateChannels, "Mix_AllocateChannels");
+        bind(mixer.Mix_MasterVolume, "Mix_MasterVolume");
+        bind(mixer.Mix_Volume, "Mix_Volume");
+        bind(mixer.Mix_QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        bind(mixer.Mix_FreeChunk, "Mix_FreeChunk");
+        bind(mixer.Mix_PlayChannelTimed, "Mix_PlayChannelTimed");
+        bind(mixer.Mix_HaltChannel, "Mix_HaltChannel");
+        bind(mixer.Mix_Playing, "Mix_Playing");
+        return complete ? &mixer : nullptr;
+    }();
+    return loaded;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() = default;
@@ -24,29 +76,36 @@ bool SdlAudio::Prepare() {
         return open_;
     }
     tried_ = true;
+    mixer_ = LoadMixer();
+    if (mixer_ == nullptr) {
+        const char* why = dlerror();
+        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") +
+                            (why != nullptr ? why : "a function is missing"));
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        vorra::Log::Warning(std::string("no sound: ") + Mix_GetError());
+    if (mixer_->Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+        vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     open_ = true;
-    Mix_AllocateChannels(CHANNELS);
+    mixer_->Mix_AllocateChannels(CHANNELS);
     channelVoice_.assign(CHANNELS, 0);
-    Mix_MasterVolume(ToMixVolume(masterVolume_));
+    mixer_->Mix_MasterVolume(ToMixVolume(masterVolume_));
     return true;
 }
 
 SdlAudio::~SdlAudio() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        mixer_->Mix_HaltChannel(-1);
         for (auto& [id, chunk] : chunks_) {
-            Mix_FreeChunk(chunk.first);
+            mixer_->Mix_FreeChunk(chunk.first);
         }
-        Mix_CloseAudio();
+        mixer_->Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -65,8 +124,8 @@ Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
     if (pcm.empty()) {
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
-                                         static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
+    Mix_Chunk* chunk = mixer_->Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
+                                                 static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
     if (chunk == nullptr) {
         return nullptr;
     }
@@ -83,11 +142,11 @@ int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
     if (chunk == nullptr) {
         return 0;
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = mixer_->Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= CHANNELS) {
         return 0;  // every channel busy: the sound is dropped
     }
-    Mix_Volume(channel, ToMixVolume(volume));
+    mixer_->Mix_Volume(channel, ToMixVolume(volume));
     const int voice = nextVoice_++;
     channelVoice_[static_cast<size_t>(channel)] = voice;
     return voice;
@@ -96,7 +155,7 @@ int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
 void SdlAudio::Stop(int voice) {
     for (size_t channel = 0; channel < channelVoice_.size(); ++channel) {
         if (channelVoice_[channel] == voice) {
-            Mix_HaltChannel(static_cast<int>(channel));
+            mixer_->Mix_HaltChannel(static_cast<int>(channel));
             channelVoice_[channel] = 0;
         }
     }
@@ -105,7 +164,7 @@ void SdlAudio::Stop(int voice) {
 bool SdlAudio::IsPlaying(int voice) const {
     for (size_t channel = 0; channel < channelVoice_.size(); ++channel) {
         if (channelVoice_[channel] == voice) {
-            return Mix_Playing(static_cast<int>(channel)) != 0;
+            return mixer_->Mix_Playing(static_cast<int>(channel)) != 0;
         }
     }
     return false;
@@ -114,7 +173,7 @@ bool SdlAudio::IsPlaying(int voice) const {
 void SdlAudio::SetMasterVolume(float volume) {
     masterVolume_ = volume;
     if (open_) {
-        Mix_MasterVolume(ToMixVolume(volume));
+        mixer_->Mix_MasterVolume(ToMixVolume(volume));
     }
 }
 

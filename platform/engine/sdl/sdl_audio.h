@@ -9,9 +9,11 @@ struct Mix_Chunk;
 
 namespace vorra::engine {
 
-// Plays clips through SDL2_mixer. The sound device opens when the backend prepares it, after
-// the first frames are on screen, or with the first sound, whichever comes first: opening
-// (and closing) it costs tens of milliseconds that the first screen need not wait for.
+struct Mixer;
+
+// Plays clips through SDL2_mixer. The sound device opens with the first sound (or Prepare):
+// opening it costs tens of milliseconds and a mixing thread that a start, and a game that
+// plays silently, need not pay for.
 // Each clip is converted once to the device's 16-bit stereo form and kept while the backend
 // lives. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
@@ -31,6 +33,7 @@ class SdlAudio final : public AudioOutput {
   private:
     Mix_Chunk* Chunk(const AudioClip& clip);
 
+    const Mixer* mixer_ = nullptr;  // the library, once loaded
     bool open_ = false;
     bool tried_ = false;
     float masterVolume_ = 1;

@@ -161,12 +161,6 @@ void SdlBackend::OnWindowEvent(uint8_t type, std::vector<InputEvent>& events) {
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
-    // Each frame begins here: by the third the first picture has been shown, and the sound
-    // device can open without keeping it waiting.
-    constexpr int PREPARE_AUDIO_AT = 3;
-    if (++polls_ == PREPARE_AUDIO_AT) {
-        audio_->Prepare();
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         InputEvent out;

@@ -66,7 +66,6 @@ class SdlBackend final : public Backend {
     int height_;
     bool pointerDown_ = false;
     bool paused_ = false;
-    int polls_ = 0;
     std::vector<InputEvent> injected_;
 };
 
