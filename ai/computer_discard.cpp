@@ -1,9 +1,9 @@
 #include "ai/computer_turn.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "model/game_random.h"
+#include "model/hand_scores.h"
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
@@ -19,8 +19,7 @@ int32_t LeastNeededCard(const GameState& state, const PlayerState& player) {
     const bool nextHasLaidDown = next && next->PhaseCompleted;
     const CardList& hand = player.HandCards;
     // The score of the hand without each card, as if each were taken out, scored and put back.
-    std::vector<int32_t> scores;
-    phase.ScoreWithoutEach(hand, scores);
+    const HandScores scores(phase, hand);
     int32_t best = 0;
     int32_t choice = -1;
     for (size_t i = 0; i < hand.size(); i++) {
@@ -29,8 +28,9 @@ int32_t LeastNeededCard(const GameState& state, const PlayerState& player) {
         }
         // Whether the next player could hit the card only matters for a card that would
         // become the choice; asking only then spares most of these searches.
-        if (scores[i] > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
-            best = scores[i];
+        const int32_t score = scores.ScoreWithout(i);
+        if (score > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
+            best = score;
             choice = static_cast<int32_t>(i);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "model/card_list.h"
 #include "model/game_error.h"
+#include "model/hand_scores.h"
 
 namespace Marlix {
 
@@ -84,6 +85,14 @@ int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) con
     return score;
 }
 
+int32_t Phase::ScoreProfile(const HandProfile& profile) const {
+    int32_t score = FirstGoal->SummarizeProfile(profile).score;
+    if (SecondGoal) {
+        score += SecondGoal->SummarizeProfile(profile).score;
+    }
+    return score;
+}
+
 int32_t Phase::ScoreCards(const CardList& cards) const {
     // A phase without a first goal only comes from hand-made data; it scores nothing.
     if (cards.empty() || !FirstGoal) {
@@ -93,28 +102,10 @@ int32_t Phase::ScoreCards(const CardList& cards) const {
 }
 
 void Phase::ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores) const {
-    scores.assign(cards.size(), 0);
-    if (!FirstGoal) {
-        return;
-    }
-    const HandProfile profile = HandProfile::Of(cards);
-    if (profile.IsUsual()) {
-        const int32_t firstScore = FirstGoal->SummarizeProfile(profile).score;
-        const int32_t secondScore = SecondGoal ? SecondGoal->SummarizeProfile(profile).score : 0;
-        for (size_t i = 0; i < cards.size(); i++) {
-            const Card& card = *cards[i];
-            scores[i] = FirstGoal->ScoreWithout(profile, firstScore, card);
-            if (SecondGoal) {
-                scores[i] += SecondGoal->ScoreWithout(profile, secondScore, card);
-            }
-        }
-        return;
-    }
-    CardList rest;
+    const HandScores hand(*this, cards);
+    scores.resize(cards.size());
     for (size_t i = 0; i < cards.size(); i++) {
-        rest.assign(cards.begin(), cards.end());
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-        scores[i] = ScoreCards(rest);
+        scores[i] = hand.ScoreWithout(i);
     }
 }
 

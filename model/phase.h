@@ -39,6 +39,8 @@ class Phase {
     bool Equals(const Phase* other) const;
 
     int32_t ScoreCards(const CardList& cards, const HandProfile& profile) const;
+    // The score of the cards counted in a usual profile; the phase must have a first goal.
+    int32_t ScoreProfile(const HandProfile& profile) const;
 
     static void DistributeJockers(const CardList& cards, CardList& group1, CardList& group2);
     static int32_t ComputeGroupsScore(const CardGroups& groups, int32_t groupLength);

@@ -142,44 +142,47 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
 }
 
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
-    return SummarizeValues(profile.presentValues, profile.numbers, profile.jokers);
+    return SummarizeValues(profile.presentValues,
+                           profile.numbers - std::popcount(profile.presentValues), profile.jokers);
 }
 
-CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const {
+CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const {
     CandidateSummary summary;
     // Beyond its first card a value only gives one-card groups, one for each repeat.
-    AddCandidate(summary, 1, numbers - std::popcount(present));
+    AddCandidate(summary, 1, repeats);
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
-    // length of the current run.
+    // length of the current run. Consecutive values never open a gap, so the walk takes each
+    // block of them at once: the lowest block of `present` is the bits from its lowest set bit
+    // up to the first clear one, and adding the lowest set bit carries into that clear bit.
     auto closeRun = [&](int32_t length, int32_t available) {
         if (length < neededLenght && length + available >= neededLenght) {
             length += available;
         }
         AddCandidate(summary, length);
     };
+    if (present == 0) {
+        return summary;
+    }
     int32_t available = jokers;
     int32_t length = 0;
-    int32_t expected = -1;
-    for (; present != 0; present &= present - 1) {
-        const auto value = static_cast<int32_t>(std::countr_zero(present));
-        if (expected < 0) {
-            expected = value;
-        }
-        if (value == expected) {
-            length++;
-        } else if (value - expected <= available) {
-            available -= value - expected;
-            length += value - expected + 1;
+    int32_t expected = std::countr_zero(present);
+    while (present != 0) {
+        const auto start = static_cast<int32_t>(std::countr_zero(present));
+        const uint32_t carried = present + (present & (~present + 1U));
+        const auto end = static_cast<int32_t>(std::countr_zero(carried));
+        present &= carried;
+        const int32_t gap = start - expected;
+        if (gap <= available) {
+            available -= gap;
+            length += gap + end - start;
         } else {
             closeRun(length, available);
             available = jokers;
-            length = 1;
+            length = end - start;
         }
-        expected = value + 1;
+        expected = end;
     }
-    if (expected >= 0) {
-        closeRun(length, available);
-    }
+    closeRun(length, available);
     return summary;
 }
 
@@ -193,9 +196,8 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
         return score - GroupScore(1);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
-    return SummarizeValues(profile.presentValues & ~(1U << value), profile.numbers - 1,
-                           profile.jokers)
-        .score;
+    const uint32_t rest = profile.presentValues & ~(1U << value);
+    return SummarizeValues(rest, profile.numbers - 1 - std::popcount(rest), profile.jokers).score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

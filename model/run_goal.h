@@ -33,9 +33,9 @@ class RunGoal : public PhaseGoal {
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
-    // The summary of `numbers` number cards whose values are the set bits of `present` (bit v
-    // for value v), with the given jokers.
-    CandidateSummary SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const;
+    // The summary of number cards whose values are the set bits of `present` (bit v for value
+    // v) and `repeats` more cards of those values, with the given jokers.
+    CandidateSummary SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const;
 };
 
 }  // namespace Marlix
