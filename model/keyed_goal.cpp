@@ -1,6 +1,7 @@
 #include "model/keyed_goal.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Marlix {
 
@@ -110,6 +111,26 @@ CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLeng
         }
     }
     return groups;
+}
+
+void KeyedGoal::FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                       GroupPositionList& groups) const {
+    groups.size = 0;
+    const int32_t jokers = hand.jokers;
+    // The keys in the order they first appear: the first number card not yet grouped names the
+    // next one. A short group is topped up with jokers.
+    for (PositionSet rest = hand.numbers; rest != 0;) {
+        const Card& first = *cards[static_cast<size_t>(std::countr_zero(rest))];
+        const PositionSet keyed = key_ == Key::Value
+                                      ? hand.byValue[static_cast<size_t>(first.Value)]
+                                      : hand.byColor[static_cast<size_t>(first.color)];
+        rest &= ~keyed;
+        const int32_t count = std::popcount(keyed);
+        const int32_t length = ToppedUpLength(count, jokers);
+        if (length >= neededLenght) {
+            groups.Add({keyed, length - count});
+        }
+    }
 }
 
 CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {

@@ -13,6 +13,8 @@ class KeyedGoal : public PhaseGoal {
     enum class Key { Value, Color };
 
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
+    void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                GroupPositionList& groups) const override;
     bool IsValid(const GroupView& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Each key's group scores on its own, so taking a number card out changes one term.

@@ -1,11 +1,11 @@
 #include "model/phase.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "model/card_list.h"
 #include "model/game_error.h"
 #include "model/hand_scores.h"
+#include "model/lay_down_choice.h"
 
 namespace Marlix {
 
@@ -34,48 +34,6 @@ bool Phase::IsGoalReached(const CardList& firstGroup, const CardList& secondGrou
     }
     return SecondGoal->IsGroupValide(secondGroup);
 }
-
-namespace {
-
-bool ShareNumberCard(const CardList& a, const CardList& b) {
-    for (const CardPtr& card : a) {
-        if (card->IsValueCard() && ListContains(b, card)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The goal's first longest full group among the cards that are not in `excluded`. Most such
-// searches find nothing; where the rest of the hand is usual its profile tells so without
-// building its candidate groups.
-std::optional<CardList> FindFullGroupWithout(const PhaseGoal& goal, const CardList& cards,
-                                             const CardList& excluded) {
-    constexpr size_t MASK_BITS = 64;
-    if (cards.size() > MASK_BITS) {
-        return goal.FindFullGroup(Phase::ExtractElements(cards, excluded));
-    }
-    // One bit for each card that stays, so that each card is looked up in `excluded` once.
-    uint64_t kept = 0;
-    HandProfile profile;
-    for (size_t i = 0; i < cards.size(); i++) {
-        if (!ListContains(excluded, cards[i])) {
-            kept |= uint64_t{1} << i;
-            profile.Add(*cards[i], 1);
-        }
-    }
-    if (profile.IsUsual() && !goal.SummarizeProfile(profile).hasFullGroup) {
-        return std::nullopt;
-    }
-    CardList rest;
-    rest.reserve(static_cast<size_t>(std::popcount(kept)));
-    for (; kept != 0; kept &= kept - 1) {
-        rest.push_back(cards[static_cast<size_t>(std::countr_zero(kept))]);
-    }
-    return goal.FindFullGroup(rest);
-}
-
-}  // namespace
 
 int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) const {
     int32_t score = FirstGoal->SummarizeCandidates(cards, profile).score;
@@ -122,50 +80,18 @@ int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& gro
     const CandidateSummary first = FirstGoal->SummarizeCandidates(cards, profile);
     const CandidateSummary second =
         SecondGoal ? SecondGoal->SummarizeCandidates(cards, profile) : CandidateSummary{};
-    if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
-        return first.score + second.score;
-    }
     const int32_t score = first.score + second.score;
-    CardGroups firstGroups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);
-    CardGroups secondGroups;
+    if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
+        return score;
+    }
     if (SecondGoal) {
-        secondGroups = SecondGoal->FindCandidateGroups(cards, SecondGoal->neededLenght);
-    }
-
-    if (firstGroups.empty() || (SecondGoal && secondGroups.empty())) {
+        ChooseGroupPair(*this, cards, profile, group1, group2);
         return score;
     }
-    if (!SecondGoal) {
-        group1 = std::move(firstGroups.front());
+    CardGroups groups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);
+    if (!groups.empty()) {
+        group1 = std::move(groups.front());
         group2 = CardList{};
-        return score;
-    }
-
-    const int32_t jokers = CountJockers(cards);
-    for (const CardList& a : firstGroups) {
-        for (const CardList& b : secondGroups) {
-            if (jokers < CountJockers(a) + CountJockers(b)) {
-                continue;
-            }
-            std::optional<CardList> chosen1;
-            std::optional<CardList> chosen2;
-            if (!ShareNumberCard(a, b)) {
-                chosen1 = a;
-                chosen2 = b;
-            } else if (auto full = FindFullGroupWithout(*FirstGoal, cards, b)) {
-                chosen1 = std::move(full);
-                chosen2 = b;
-            } else if (auto fullSecond = FindFullGroupWithout(*SecondGoal, cards, a)) {
-                chosen1 = a;
-                chosen2 = std::move(fullSecond);
-            } else {
-                continue;
-            }
-            DistributeJockers(cards, *chosen1, *chosen2);
-            group1 = std::move(chosen1);
-            group2 = std::move(chosen2);
-            return score;
-        }
     }
     return score;
 }

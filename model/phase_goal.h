@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/hand_positions.h"
 #include "model/hand_profile.h"
 
 namespace Marlix {
@@ -76,6 +77,10 @@ class PhaseGoal {
     // The candidate groups of at least minLength cards, in the order FindCompliantGroups gives
     // them; shorter groups are never built.
     virtual CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const = 0;
+    // The same groups for minLength neededLenght, as positions of a hand that has them; for a
+    // goal of at least 2 cards.
+    virtual void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                        GroupPositionList& groups) const = 0;
     virtual void FreezeGroup(CardList& group) const = 0;
     bool IsGroupValide(const CardList& group) const { return IsValid(GroupView(group)); }
     // Whether the cards form a group that satisfies the goal.

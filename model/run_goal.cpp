@@ -141,6 +141,53 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
     return result;
 }
 
+void RunGoal::FindFullGroupPositions(const CardList& /*cards*/, const HandPositions& hand,
+                                     GroupPositionList& groups) const {
+    groups.size = 0;
+    const int32_t jokers = hand.jokers;
+    // The walk of FindCandidateGroups over the values in ascending order. A run takes the first
+    // card of each of its values in hand order (the sort is stable), the jokers its gaps need
+    // and, topped up to the goal's length, all the others.
+    int32_t available = jokers;
+    PositionSet numbers = 0;
+    int32_t length = 0;
+    int32_t expected = -1;
+    const auto closeRun = [&] {
+        if (length < neededLenght && length + available >= neededLenght) {
+            length += available;
+            available = 0;
+        }
+        if (length >= neededLenght) {
+            groups.Add({numbers, jokers - available});
+        }
+    };
+    for (int32_t value = 1; value <= HandProfile::MAX_VALUE; value++) {
+        const PositionSet cards = hand.byValue[static_cast<size_t>(value)];
+        if (cards == 0) {
+            continue;
+        }
+        const PositionSet first = cards & (~cards + 1);
+        if (expected < 0) {
+            expected = value;
+        }
+        const int32_t gap = value - expected;
+        if (gap <= available) {
+            available -= gap;
+            length += gap + 1;
+            numbers |= first;
+        } else {
+            closeRun();
+            available = jokers;
+            length = 1;
+            numbers = first;
+        }
+        expected = value + 1;
+    }
+    if (expected >= 0) {
+        closeRun();
+    }
+}
+
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     return SummarizeValues(profile.presentValues,
                            profile.numbers - std::popcount(profile.presentValues), profile.jokers);

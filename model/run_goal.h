@@ -15,6 +15,8 @@ class RunGoal : public PhaseGoal {
     std::string ToString() const override;
     bool IsValid(const GroupView& group) const override;
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
+    void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                GroupPositionList& groups) const override;
     // Every card takes its positional value; jokers get a random colour 1 to 4.
     void FreezeGroup(CardList& group) const override;
     // The cards in run order with the jokers placed in the gaps; a new list.
