@@ -47,6 +47,18 @@ bool KeyedGoal::IsValid(const GroupView& group) const {
     return first != nullptr;
 }
 
+GroupFit KeyedGoal::FitOf(const CardList& group) const {
+    GroupFit fit = PhaseGoal::FitOf(group);
+    if (fit.valid) {
+        fit.key = KeyOf(*FirstNumberCard(group));
+    }
+    return fit;
+}
+
+bool KeyedGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd /*end*/) const {
+    return card.IsWildCard() || (card.IsValueCard() && KeyOf(card) == fit.key);
+}
+
 namespace {
 
 // The keys in the order they first appear, with their card counts.

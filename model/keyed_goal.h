@@ -16,6 +16,7 @@ class KeyedGoal : public PhaseGoal {
     void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                 GroupPositionList& groups) const override;
     bool IsValid(const GroupView& group) const override;
+    GroupFit FitOf(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Each key's group scores on its own, so taking a number card out changes one term.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
@@ -32,6 +33,8 @@ class KeyedGoal : public PhaseGoal {
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
+    // A valid group takes a joker, or a number card of its key, at either end.
+    bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
     // The first number card of the group, or null.
     static const Card* FirstNumberCard(const CardList& group);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/group_end.h"
 #include "model/hand_positions.h"
 #include "model/hand_profile.h"
 
@@ -41,6 +42,17 @@ class GroupView {
     const CardList& cards_;
     const Card* front_;
     const Card* back_;
+};
+
+// What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
+// own, a card fits exactly when it agrees with a few figures of the group: the key of its number
+// cards, or the first value and the length of a run. Otherwise each card is checked with the
+// group.
+struct GroupFit {
+    bool valid = false;
+    // A set or a same-colour group: the key of its number cards; a run: its first value.
+    int32_t key = 0;
+    int32_t count = 0;
 };
 
 // What the candidate groups of a hand add up to, without the groups themselves.
@@ -92,8 +104,15 @@ class PhaseGoal {
     float ComputeDifficulty() const;
     // The first longest candidate group of at least neededLenght cards, or nothing.
     std::optional<CardList> FindFullGroup(const CardList& cards) const;
+    // Whether the group satisfies the goal with the card added at its end or at its front.
     bool CanAppendToGroup(CardList& group, const CardPtr& card) const;
     bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
+    // The same for many cards: what the group takes at its ends is worked out once, and each
+    // card is then answered from it.
+    virtual GroupFit FitOf(const CardList& group) const;
+    // Whether the group satisfies the goal with the card added at that end; `fit` is
+    // FitOf(group).
+    bool Fits(const GroupFit& fit, const CardList& group, const Card& card, GroupEnd end) const;
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
     // groups: the computer players score many hands per turn.
@@ -127,6 +146,8 @@ class PhaseGoal {
 
   protected:
     virtual float BaseDifficulty() const = 0;
+    // Fits for a group that satisfies the goal on its own.
+    virtual bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const = 0;
 };
 
 using PhaseGoalPtr = std::shared_ptr<PhaseGoal>;

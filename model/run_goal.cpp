@@ -52,6 +52,29 @@ bool RunGoal::IsValid(const GroupView& group) const {
     return true;
 }
 
+GroupFit RunGoal::FitOf(const CardList& group) const {
+    GroupFit fit = PhaseGoal::FitOf(group);
+    if (fit.valid) {
+        // The first value of a valid run lies between 1 and 12.
+        for (size_t i = 0; i < group.size(); i++) {
+            if (group[i]->IsValueCard()) {
+                fit.key = group[i]->Value - static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+    return fit;
+}
+
+bool RunGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const {
+    if (card.IsSkipCard()) {
+        return false;
+    }
+    // The value the card stands for at that end.
+    const int32_t value = end == GroupEnd::Back ? fit.key + fit.count : fit.key - 1;
+    return value >= 1 && value <= 12 && (card.IsWildCard() || card.Value == value);
+}
+
 void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
                                    const CardList& wildCards) const {
     const int32_t length = static_cast<int32_t>(group.size());

@@ -14,6 +14,7 @@ class RunGoal : public PhaseGoal {
     GoalKind Kind() const override { return GoalKind::Run; }
     std::string ToString() const override;
     bool IsValid(const GroupView& group) const override;
+    GroupFit FitOf(const CardList& group) const override;
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                 GroupPositionList& groups) const override;
@@ -32,6 +33,9 @@ class RunGoal : public PhaseGoal {
 
   protected:
     float BaseDifficulty() const override { return 1.4f; }
+    // A valid run takes, where it has room below 1 or above 12, a joker or the number card of
+    // the value next to its end.
+    bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}

@@ -98,6 +98,44 @@ TEST(CandidateSummary, HitChecksAgreeWithTheGroupWithTheCardAdded) {
     }
 }
 
+// The same on groups as they lie on the table, laid down and frozen, which satisfy their goal:
+// for them what a group takes at its ends is read from a few of its figures.
+TEST(CandidateSummary, HitChecksOnLaidDownGroupsAgreeWithTheGroupWithTheCardAdded) {
+    System::Random random(90210);
+    int laidDown = 0;
+    for (int needed = 2; needed <= 8; needed++) {
+        for (const PhaseGoalPtr& goal : GoalsOfEveryKind(needed)) {
+            for (int round = 0; round < 300; round++) {
+                std::optional<CardList> group = goal->FindFullGroup(RandomHand(random));
+                if (!group) {
+                    continue;
+                }
+                goal->FreezeGroup(*group);
+                if (round % 3 == 0) {
+                    // A joker hit onto it that is not frozen yet.
+                    group->push_back(std::make_shared<Card>(200, Card::JOCKER_VALUE, 5));
+                }
+                laidDown += goal->IsGroupValide(*group) ? 1 : 0;
+                const Marlix::GroupFit fit = goal->FitOf(*group);
+                for (int value = -2; value <= 14; value++) {
+                    const Card card(300, value, random.Next(0, 6));
+                    CardList appended = *group;
+                    appended.push_back(std::make_shared<Card>(card));
+                    CardList prepended = *group;
+                    prepended.insert(prepended.begin(), std::make_shared<Card>(card));
+                    SCOPED_TRACE("need " + std::to_string(needed) + " value " +
+                                 std::to_string(value));
+                    ASSERT_EQ(goal->Fits(fit, *group, card, Marlix::GroupEnd::Back),
+                              goal->IsGroupValide(appended));
+                    ASSERT_EQ(goal->Fits(fit, *group, card, Marlix::GroupEnd::Front),
+                              goal->IsGroupValide(prepended));
+                }
+            }
+        }
+    }
+    EXPECT_GT(laidDown, 1000);
+}
+
 TEST(CandidateSummary, UnusualValuesAndColoursTakeTheGeneralPath) {
     CardList cards;
     for (int i = 0; i < 20; i++) {
