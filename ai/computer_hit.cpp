@@ -90,10 +90,14 @@ std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
     if (!player.CurrentPhase) {
         return std::nullopt;
     }
-    const Phase& phase = *player.CurrentPhase;
+    return GroupsToLayDown(HandScores(*player.CurrentPhase, player.HandCards));
+}
+
+std::optional<PhaseGroups> GroupsToLayDown(const HandScores& hand) {
+    const Phase& phase = hand.PhaseScored();
     std::optional<CardList> group1;
     std::optional<CardList> group2;
-    phase.EvaluateCards(player.HandCards, group1, group2);
+    phase.EvaluateCards(hand, group1, group2);
     if (!group1) {
         return std::nullopt;
     }
@@ -106,10 +110,14 @@ std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
 
 bool CompletePhase(GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player) {
+    if (!player || !player->CurrentPhase) {
         return false;
     }
-    std::optional<PhaseGroups> groups = GroupsToLayDown(*player);
+    return CompletePhase(state, HandScores(*player->CurrentPhase, player->HandCards));
+}
+
+bool CompletePhase(GameState& state, const HandScores& hand) {
+    std::optional<PhaseGroups> groups = GroupsToLayDown(hand);
     if (!groups) {
         return false;
     }

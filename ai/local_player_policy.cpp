@@ -30,8 +30,8 @@ LocalMove DiscardOrFirstValueCard(const PlayerState& player, CardPtr card) {
     return value == hand.end() ? Make(Kind::Stalled) : Make(Kind::Discard, *value);
 }
 
-LocalMove EndOfTurn(const GameState& state, const PlayerState& player) {
-    CardPtr card = Game::CardToDiscard(state);
+LocalMove EndOfTurn(const GameState& state, const PlayerState& player, const HandScores* hand) {
+    CardPtr card = Game::CardToDiscard(state, hand);
     if (card && card->IsSkipCard()) {
         const int32_t receiver = Game::SkipReceiver(state);
         if (receiver >= 0) {
@@ -56,24 +56,30 @@ LocalMove NextLocalMove(const GameState& state) {
     if (!state.cardDrawn) {
         return Make(Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
     }
-    if (!player->PhaseCompleted) {
-        if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*player)) {
+    // The lay-down and, when the hand does not complete the phase, the discard score the same
+    // hand.
+    std::optional<HandScores> hand;
+    if (player->PhaseCompleted) {
+        if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
+            LocalMove move = Make(Kind::Hit, std::move(hit->card));
+            move.targetPlayer = hit->place.seat;
+            move.group = hit->place.group;
+            move.atFront = hit->place.end == Game::GroupEnd::Front;
+            return move;
+        }
+    } else if (player->CurrentPhase) {
+        hand.emplace(*player->CurrentPhase, player->HandCards);
+        if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*hand)) {
             LocalMove move = Make(Kind::LayDown);
             move.firstGroup = std::move(groups->first);
             move.secondGroup = std::move(groups->second);
             return move;
         }
-    } else if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
-        LocalMove move = Make(Kind::Hit, std::move(hit->card));
-        move.targetPlayer = hit->place.seat;
-        move.group = hit->place.group;
-        move.atFront = hit->place.end == Game::GroupEnd::Front;
-        return move;
     }
     if (player->HandCards.empty()) {
         return Make(Kind::None);
     }
-    return EndOfTurn(state, *player);
+    return EndOfTurn(state, *player, hand ? &*hand : nullptr);
 }
 
 std::vector<Move> TurnMoves(const LocalMove& move) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,19 +19,47 @@ class HandScores {
   public:
     HandScores(const Phase& phase, const CardList& hand);
 
-    int32_t Score() const { return first_ + second_; }
+    const Phase& PhaseScored() const { return phase_; }
+    const CardList& Cards() const { return hand_; }
+    const HandProfile& Profile() const { return profile_; }
+    // What the goals' candidate groups add up to (empty for a missing goal or an empty hand).
+    const CandidateSummary& FirstSummary() const { return first_.summary; }
+    const CandidateSummary& SecondSummary() const { return second_.summary; }
+
+    int32_t Score() const { return first_.summary.score + second_.summary.score; }
     // The score of the hand with the card appended.
     int32_t ScoreWith(const CardPtr& card) const;
     // The score of the hand without the card at the position.
     int32_t ScoreWithout(size_t position) const;
 
   private:
+    // One goal's share of the score. Taking out any card of one value (or of one colour, for a
+    // goal that groups by colour) leaves the same score, so each is worked out once.
+    class GoalScores {
+      public:
+        GoalScores(const PhaseGoal* goal, const CardList& hand, const HandProfile& profile);
+
+        const PhaseGoal* goal = nullptr;
+        CandidateSummary summary;
+
+        int32_t Without(const HandProfile& profile, const Card& card) const;
+
+      private:
+        // Slots by value or colour, then one for jokers and one for skip cards.
+        static constexpr size_t JOKER_SLOT = HandProfile::COLOR_LIMIT;
+        static constexpr size_t SKIP_SLOT = JOKER_SLOT + 1;
+        static constexpr int32_t UNKNOWN = -1;
+
+        bool byColor_ = false;
+        mutable bool known_ = false;
+        mutable std::array<int32_t, SKIP_SLOT + 1> without_;
+    };
+
     const Phase& phase_;
     const CardList& hand_;
     HandProfile profile_;
-    // The goals' shares of Score().
-    int32_t first_ = 0;
-    int32_t second_ = 0;
+    GoalScores first_;
+    GoalScores second_;
 };
 
 }  // namespace Marlix

@@ -146,20 +146,19 @@ void KeyedGoal::FindFullGroupPositions(const CardList& cards, const HandPosition
 }
 
 CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
-    CandidateSummary summary;
-    auto addGroups = [&](const auto& counts) {
-        for (int32_t count : counts) {
-            if (count != 0) {
-                AddCandidate(summary, ToppedUpLength(count, profile.jokers));
-            }
-        }
-    };
-    if (key_ == Key::Value) {
-        addGroups(profile.valueCounts);
-    } else {
-        addGroups(profile.colorCounts);
+    const int32_t* counts =
+        key_ == Key::Value ? profile.valueCounts.data() : profile.colorCounts.data();
+    uint32_t present = key_ == Key::Value ? profile.presentValues : profile.presentColors;
+    int32_t score = 0;
+    int32_t groups = 0;
+    int32_t longest = 0;
+    for (; present != 0; present &= present - 1) {
+        const int32_t length = ToppedUpLength(counts[std::countr_zero(present)], profile.jokers);
+        score += GroupScore(length);
+        groups++;
+        longest = length > longest ? length : longest;
     }
-    return summary;
+    return CandidateSummary{score, groups, longest >= neededLenght && groups > 0};
 }
 
 const int32_t* KeyedGoal::ProfileCount(const HandProfile& profile, const Card& card) const {
@@ -176,10 +175,15 @@ int32_t KeyedGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (count == nullptr) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
-    const auto termOf = [&](int32_t n) {
-        return n == 0 ? 0 : GroupScore(ToppedUpLength(n, profile.jokers));
-    };
-    return score - termOf(*count) + termOf(*count - 1);
+    return score - KeyScore(*count, profile.jokers) + KeyScore(*count - 1, profile.jokers);
+}
+
+int32_t KeyedGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+    const int32_t* count = ProfileCount(profile, added);
+    if (count == nullptr) {
+        return PhaseGoal::ScoreWith(profile, score, added);
+    }
+    return score - KeyScore(*count, profile.jokers) + KeyScore(*count + 1, profile.jokers);
 }
 
 }  // namespace Marlix

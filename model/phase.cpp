@@ -69,23 +69,30 @@ void Phase::ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores
 
 int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
                              std::optional<CardList>& group2) const {
+    if (cards.empty() || !FirstGoal) {
+        group1.reset();
+        group2.reset();
+        return 0;
+    }
+    return EvaluateCards(HandScores(*this, cards), group1, group2);
+}
+
+int32_t Phase::EvaluateCards(const HandScores& hand, std::optional<CardList>& group1,
+                             std::optional<CardList>& group2) const {
     group1.reset();
     group2.reset();
+    const CardList& cards = hand.Cards();
     if (cards.empty() || !FirstGoal) {
         return 0;
     }
     // Groups are only chosen when each goal has a candidate of its full length; the summaries
     // tell that (and the score) without building any group.
-    const HandProfile profile = HandProfile::Of(cards);
-    const CandidateSummary first = FirstGoal->SummarizeCandidates(cards, profile);
-    const CandidateSummary second =
-        SecondGoal ? SecondGoal->SummarizeCandidates(cards, profile) : CandidateSummary{};
-    const int32_t score = first.score + second.score;
-    if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
+    const int32_t score = hand.Score();
+    if (!hand.FirstSummary().hasFullGroup || (SecondGoal && !hand.SecondSummary().hasFullGroup)) {
         return score;
     }
     if (SecondGoal) {
-        ChooseGroupPair(*this, cards, profile, group1, group2);
+        ChooseGroupPair(*this, cards, hand.Profile(), group1, group2);
         return score;
     }
     CardGroups groups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);

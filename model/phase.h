@@ -9,6 +9,8 @@
 
 namespace Marlix {
 
+class HandScores;
+
 // One of the ten stages of a game: one goal, or two goals met by two separate groups at once.
 // Besides its goals it carries the evaluation the computer players rely on: how close a hand is
 // to completing the phase (a sum of squared partial group lengths), and which two groups, with
@@ -30,6 +32,9 @@ class Phase {
     // groups to lay down (group2 empty for a one-goal phase), otherwise both are left empty
     // (nullopt).
     int32_t EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
+                          std::optional<CardList>& group2) const;
+    // The same for the hand that the scores of this phase were worked out for.
+    int32_t EvaluateCards(const HandScores& hand, std::optional<CardList>& group1,
                           std::optional<CardList>& group2) const;
     // The score of EvaluateCards alone, without choosing groups.
     int32_t ScoreCards(const CardList& cards) const;

@@ -85,4 +85,11 @@ int32_t PhaseGoal::ScoreWithout(const HandProfile& profile, int32_t /*score*/,
     return SummarizeProfile(rest).score;
 }
 
+int32_t PhaseGoal::ScoreWith(const HandProfile& profile, int32_t /*score*/,
+                             const Card& added) const {
+    HandProfile more = profile;
+    more.Add(added, 1);
+    return SummarizeProfile(more).score;
+}
+
 }  // namespace Marlix

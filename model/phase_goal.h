@@ -129,6 +129,12 @@ class PhaseGoal {
     // and its score. Goals whose score changes locally override this to skip the full summary.
     virtual int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                                  const Card& removed) const;
+    // The same with one card more (the hand stays usual with it).
+    virtual int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const;
+    // Whether the candidate groups tell number cards apart by colour rather than by value:
+    // taking out or adding a number card changes the score alike for every card of its value,
+    // or of its colour when this is true.
+    virtual bool GroupsByColor() const { return false; }
     int32_t CandidateGroupsScore(const CardList& cards) const {
         return SummarizeCandidates(cards).score;
     }

@@ -212,48 +212,48 @@ void RunGoal::FindFullGroupPositions(const CardList& /*cards*/, const HandPositi
 }
 
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
-    return SummarizeValues(profile.presentValues,
-                           profile.numbers - std::popcount(profile.presentValues), profile.jokers);
+    return SummarizeValues(profile.presentValues, profile.numbers - profile.distinctValues,
+                           profile.jokers);
 }
 
 CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const {
-    CandidateSummary summary;
     // Beyond its first card a value only gives one-card groups, one for each repeat.
-    AddCandidate(summary, 1, repeats);
+    int32_t score = repeats * GroupScore(1);
+    int32_t groups = repeats;
+    int32_t longest = repeats > 0 ? 1 : 0;
+    const auto closeRun = [&](int32_t length, int32_t available) {
+        const int32_t closed = ToppedUpLength(length, available);
+        score += GroupScore(closed);
+        groups++;
+        longest = closed > longest ? closed : longest;
+    };
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
     // length of the current run. Consecutive values never open a gap, so the walk takes each
     // block of them at once: the lowest block of `present` is the bits from its lowest set bit
     // up to the first clear one, and adding the lowest set bit carries into that clear bit.
-    auto closeRun = [&](int32_t length, int32_t available) {
-        if (length < neededLenght && length + available >= neededLenght) {
-            length += available;
+    if (present != 0) {
+        int32_t available = jokers;
+        int32_t length = 0;
+        int32_t expected = std::countr_zero(present);
+        while (present != 0) {
+            const auto start = static_cast<int32_t>(std::countr_zero(present));
+            const uint32_t carried = present + (present & (~present + 1U));
+            const auto end = static_cast<int32_t>(std::countr_zero(carried));
+            present &= carried;
+            const int32_t gap = start - expected;
+            if (gap <= available) {
+                available -= gap;
+                length += gap + end - start;
+            } else {
+                closeRun(length, available);
+                available = jokers;
+                length = end - start;
+            }
+            expected = end;
         }
-        AddCandidate(summary, length);
-    };
-    if (present == 0) {
-        return summary;
+        closeRun(length, available);
     }
-    int32_t available = jokers;
-    int32_t length = 0;
-    int32_t expected = std::countr_zero(present);
-    while (present != 0) {
-        const auto start = static_cast<int32_t>(std::countr_zero(present));
-        const uint32_t carried = present + (present & (~present + 1U));
-        const auto end = static_cast<int32_t>(std::countr_zero(carried));
-        present &= carried;
-        const int32_t gap = start - expected;
-        if (gap <= available) {
-            available -= gap;
-            length += gap + end - start;
-        } else {
-            closeRun(length, available);
-            available = jokers;
-            length = end - start;
-        }
-        expected = end;
-    }
-    closeRun(length, available);
-    return summary;
+    return CandidateSummary{score, groups, longest >= neededLenght && groups > 0};
 }
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
@@ -266,8 +266,23 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
         return score - GroupScore(1);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
-    const uint32_t rest = profile.presentValues & ~(1U << value);
-    return SummarizeValues(rest, profile.numbers - 1 - std::popcount(rest), profile.jokers).score;
+    return SummarizeValues(profile.presentValues & ~(1U << value),
+                           profile.numbers - profile.distinctValues, profile.jokers)
+        .score;
+}
+
+int32_t RunGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+    if (!added.IsValueCard() || !HandProfile::IsUsualNumber(added)) {
+        return PhaseGoal::ScoreWith(profile, score, added);
+    }
+    const auto value = static_cast<size_t>(added.Value);
+    if (profile.valueCounts[value] > 0) {
+        return score + GroupScore(1);
+    }
+    // A new value joins the walk; the repeats stay.
+    return SummarizeValues(profile.presentValues | (1U << value),
+                           profile.numbers - profile.distinctValues, profile.jokers)
+        .score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

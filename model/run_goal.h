@@ -23,9 +23,11 @@ class RunGoal : public PhaseGoal {
     // The cards in run order with the jokers placed in the gaps; a new list.
     CardList SortCards(const CardList& cards) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
-    // A repeated value only adds one-card groups, so taking out one of its cards drops one.
+    // A repeated value only adds one-card groups, so taking out one of its cards drops one,
+    // and another card of a value in hand adds one.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
+    int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,
@@ -39,6 +41,11 @@ class RunGoal : public PhaseGoal {
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
+    // The length of a closed run once FillGroupToMinLength has placed the jokers left.
+    int32_t ToppedUpLength(int32_t length, int32_t available) const {
+        return length < neededLenght && length + available >= neededLenght ? length + available
+                                                                           : length;
+    }
     // The summary of number cards whose values are the set bits of `present` (bit v for value
     // v) and `repeats` more cards of those values, with the given jokers.
     CandidateSummary SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/hand_profile.h"
+#include "model/hand_scores.h"
 #include "model/phase.h"
 #include "model/run_goal.h"
 #include "model/same_color_goal.h"
@@ -171,6 +172,30 @@ TEST(CandidateSummary, ScoresWithoutEachCardMatchRemovingIt) {
                 CardList rest = cards;
                 rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
                 ASSERT_EQ(scores[i], phase.ScoreCards(rest)) << "hand " << hand << " card " << i;
+            }
+        }
+    }
+}
+
+// The draw scores the hand with the top discard added; that must equal scoring the longer hand.
+TEST(CandidateSummary, ScoresWithACardMoreMatchAddingIt) {
+    System::Random random(1234);
+    const std::vector<Marlix::Phase> phases = {
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(3), Marlix::RunGoal::CreateRunGoal(4)),
+        Marlix::Phase(Marlix::SameColorGoal::CreateSameColorGoal(7), nullptr),
+        Marlix::Phase(Marlix::RunGoal::CreateRunGoal(8), nullptr),
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(2), Marlix::SetGoal::CreateSetGoal(5))};
+    for (int hand = 0; hand < 300; hand++) {
+        const CardList cards = RandomHand(random);
+        for (int value = -1; value <= 13; value++) {
+            const auto card = std::make_shared<Card>(700, value, random.Next(0, 6));
+            CardList longer = cards;
+            longer.push_back(card);
+            for (const Marlix::Phase& phase : phases) {
+                const Marlix::HandScores scores(phase, cards);
+                ASSERT_EQ(scores.Score(), phase.ScoreCards(cards)) << "hand " << hand;
+                ASSERT_EQ(scores.ScoreWith(card), phase.ScoreCards(longer))
+                    << "hand " << hand << " value " << value;
             }
         }
     }
