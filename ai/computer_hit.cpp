@@ -8,12 +8,13 @@ namespace Marlix::Game {
 
 namespace {
 
-std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, CardList& group, const CardPtr& card) {
-    if (goal.CanAppendToGroup(group, card)) {
-        return GroupEnd::Back;
-    }
-    if (goal.CanPrependToGroup(group, card)) {
-        return GroupEnd::Front;
+std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, const CardList& group,
+                                   const CardPtr& card) {
+    const GroupFit fit = goal.FitOf(group);
+    for (const GroupEnd end : {GroupEnd::Back, GroupEnd::Front}) {
+        if (goal.Fits(fit, group, *card, end)) {
+            return end;
+        }
     }
     return std::nullopt;
 }

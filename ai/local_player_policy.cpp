@@ -82,42 +82,54 @@ LocalMove NextLocalMove(const GameState& state) {
     return EndOfTurn(state, *player, hand ? &*hand : nullptr);
 }
 
-std::vector<Move> TurnMoves(const LocalMove& move) {
+namespace {
+
+// Hands each move of the turn's rules that carries the policy's move out to `take`, in order.
+template <typename Take>
+void ForEachTurnMove(const LocalMove& move, Take take) {
     switch (move.kind) {
         case Kind::None:
         case Kind::Stalled:
-            return {};
+            return;
         case Kind::TakeFromStock:
-            return {Move::DrawFromStock()};
+            take(Move::DrawFromStock());
+            return;
         case Kind::TakeFromDiscard:
-            return {Move::DrawFromDiscard()};
-        case Kind::LayDown: {
-            std::vector<Move> moves;
-            moves.reserve(move.firstGroup.size() + move.secondGroup.size() + 1);
+            take(Move::DrawFromDiscard());
+            return;
+        case Kind::LayDown:
             for (const CardPtr& card : move.firstGroup) {
-                moves.push_back(Move::PutIntoGoal(card, 1));
+                take(Move::PutIntoGoal(card, 1));
             }
             for (const CardPtr& card : move.secondGroup) {
-                moves.push_back(Move::PutIntoGoal(card, 2));
+                take(Move::PutIntoGoal(card, 2));
             }
-            moves.push_back(Move::ConfirmPhase());
-            return moves;
-        }
+            take(Move::ConfirmPhase());
+            return;
         case Kind::Hit:
-            return {Move::Hit(move.card, move.targetPlayer, move.group,
-                              move.atFront ? GroupEnd::Front : GroupEnd::Back)};
+            take(Move::Hit(move.card, move.targetPlayer, move.group,
+                           move.atFront ? GroupEnd::Front : GroupEnd::Back));
+            return;
         case Kind::Discard:
-            return {Move::Discard(move.card)};
+            take(Move::Discard(move.card));
+            return;
         case Kind::GiveSkip:
-            return {Move::GiveSkip(move.card, move.targetPlayer)};
+            take(Move::GiveSkip(move.card, move.targetPlayer));
+            return;
     }
-    return {};
+}
+
+}  // namespace
+
+std::vector<Move> TurnMoves(const LocalMove& move) {
+    std::vector<Move> moves;
+    ForEachTurnMove(move, [&moves](Move part) { moves.push_back(std::move(part)); });
+    return moves;
 }
 
 void ApplyLocalMove(GameState& state, const LocalMove& move) {
-    for (const Move& step : TurnMoves(move)) {
-        Apply(state, 0, step);
-    }
+    // Without the list of TurnMoves: self-play applies a move at every step.
+    ForEachTurnMove(move, [&state](const Move& part) { Apply(state, 0, part); });
 }
 
 const char* LocalMoveName(LocalMove::Kind kind) {
