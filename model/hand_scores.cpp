@@ -18,26 +18,8 @@ HandScores::GoalScores::GoalScores(const PhaseGoal* scoredGoal, const CardList& 
     if (goal != nullptr) {
         summary = goal->SummarizeCandidates(hand, profile);
         byColor_ = goal->GroupsByColor();
-    }
-}
-
-int32_t HandScores::GoalScores::Without(const HandProfile& profile, const Card& card) const {
-    if (goal == nullptr) {
-        return 0;
-    }
-    if (!known_) {
         without_.fill(UNKNOWN);
-        known_ = true;
     }
-    const size_t slot = card.IsWildCard() ? JOKER_SLOT
-                        : card.IsSkipCard()
-                            ? SKIP_SLOT
-                            : static_cast<size_t>(byColor_ ? card.color : card.Value);
-    int32_t& known = without_[slot];
-    if (known == UNKNOWN) {
-        known = goal->ScoreWithout(profile, summary.score, card);
-    }
-    return known;
 }
 
 HandScores::HandScores(const Phase& phase, const CardList& hand)
@@ -68,17 +50,13 @@ int32_t HandScores::ScoreWith(const CardPtr& card) const {
     return score;
 }
 
-int32_t HandScores::ScoreWithout(size_t position) const {
+int32_t HandScores::ScoreWithoutSlowly(size_t position) const {
     if (!phase_.FirstGoal) {
         return 0;
     }
-    if (!profile_.IsUsual()) {
-        CardList rest = hand_;
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(position));
-        return phase_.ScoreCards(rest);
-    }
-    const Card& card = *hand_[position];
-    return first_.Without(profile_, card) + second_.Without(profile_, card);
+    CardList rest = hand_;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(position));
+    return phase_.ScoreCards(rest);
 }
 
 }  // namespace Marlix

@@ -30,7 +30,13 @@ class HandScores {
     // The score of the hand with the card appended.
     int32_t ScoreWith(const CardPtr& card) const;
     // The score of the hand without the card at the position.
-    int32_t ScoreWithout(size_t position) const;
+    int32_t ScoreWithout(size_t position) const {
+        if (!profile_.IsUsual() || !phase_.FirstGoal) {
+            return ScoreWithoutSlowly(position);
+        }
+        const Card& card = *hand_[position];
+        return first_.Without(profile_, card) + second_.Without(profile_, card);
+    }
 
   private:
     // One goal's share of the score. Taking out any card of one value (or of one colour, for a
@@ -42,7 +48,18 @@ class HandScores {
         const PhaseGoal* goal = nullptr;
         CandidateSummary summary;
 
-        int32_t Without(const HandProfile& profile, const Card& card) const;
+        // The score without the card; the hand's profile must be usual.
+        int32_t Without(const HandProfile& profile, const Card& card) const {
+            const size_t slot = card.IsWildCard()   ? JOKER_SLOT
+                                : card.IsSkipCard() ? SKIP_SLOT
+                                : byColor_          ? static_cast<size_t>(card.color)
+                                                    : static_cast<size_t>(card.Value);
+            int32_t& known = without_[slot];
+            if (known == UNKNOWN) {
+                known = goal->ScoreWithout(profile, summary.score, card);
+            }
+            return known;
+        }
 
       private:
         // Slots by value or colour, then one for jokers and one for skip cards.
@@ -51,9 +68,11 @@ class HandScores {
         static constexpr int32_t UNKNOWN = -1;
 
         bool byColor_ = false;
-        mutable bool known_ = false;
-        mutable std::array<int32_t, SKIP_SLOT + 1> without_;
+        // Unknown until asked; a missing goal scores 0 without any card.
+        mutable std::array<int32_t, SKIP_SLOT + 1> without_{};
     };
+
+    int32_t ScoreWithoutSlowly(size_t position) const;
 
     const Phase& phase_;
     const CardList& hand_;
