@@ -1,9 +1,9 @@
 #include "ai/computer_turn.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "model/game_random.h"
+#include "model/hand_scores.h"
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
@@ -13,14 +13,11 @@ namespace {
 // The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
 // so is a card the next player could hit once that player has laid down. Equal scores keep the
 // earlier card; a score of 0 is never chosen.
-int32_t LeastNeededCard(const GameState& state, const PlayerState& player) {
-    const Phase& phase = *player.CurrentPhase;
+int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
     const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
     const bool nextHasLaidDown = next && next->PhaseCompleted;
-    const CardList& hand = player.HandCards;
+    const CardList& hand = scores.Cards();
     // The score of the hand without each card, as if each were taken out, scored and put back.
-    std::vector<int32_t> scores;
-    phase.ScoreWithoutEach(hand, scores);
     int32_t best = 0;
     int32_t choice = -1;
     for (size_t i = 0; i < hand.size(); i++) {
@@ -29,8 +26,9 @@ int32_t LeastNeededCard(const GameState& state, const PlayerState& player) {
         }
         // Whether the next player could hit the card only matters for a card that would
         // become the choice; asking only then spares most of these searches.
-        if (scores[i] > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
-            best = scores[i];
+        const int32_t score = scores.ScoreWithout(i);
+        if (score > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
+            best = score;
             choice = static_cast<int32_t>(i);
         }
     }
@@ -46,6 +44,10 @@ int32_t FirstValueCardOrFirst(const CardList& hand) {
 }  // namespace
 
 CardPtr CardToDiscard(const GameState& state) {
+    return CardToDiscard(state, nullptr);
+}
+
+CardPtr CardToDiscard(const GameState& state, const HandScores* scores) {
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player || player->HandCards.empty()) {
         return nullptr;
@@ -58,7 +60,9 @@ CardPtr CardToDiscard(const GameState& state) {
     }
     int32_t chosen = -1;
     if (!player->PhaseCompleted && player->CurrentPhase) {
-        chosen = LeastNeededCard(state, *player);
+        chosen = scores != nullptr
+                     ? LeastNeededCard(state, *scores)
+                     : LeastNeededCard(state, HandScores(*player->CurrentPhase, hand));
     }
     if (chosen < 0) {
         chosen = FirstValueCardOrFirst(hand);
@@ -66,8 +70,8 @@ CardPtr CardToDiscard(const GameState& state) {
     return hand[static_cast<size_t>(chosen)];
 }
 
-std::optional<DiscardMove> DisposeOneCard(GameState& state) {
-    CardPtr card = CardToDiscard(state);
+std::optional<DiscardMove> DisposeOneCard(GameState& state, const HandScores* hand) {
+    CardPtr card = CardToDiscard(state, hand);
     if (!card) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "ai/computer_turn.h"
 
+#include "model/hand_scores.h"
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
@@ -39,12 +40,8 @@ bool GainsFromTopDiscard(const GameState& state) {
     if (!player || state.discardPile.Count() == 0 || !player->CurrentPhase) {
         return false;
     }
-    const Phase& phase = *player->CurrentPhase;
-    CardList hand = player->HandCards;
-    const int32_t before = phase.ScoreCards(hand);
-    hand.push_back(state.discardPile.Peek());
-    const int32_t after = phase.ScoreCards(hand);
-    return after - before > MIN_DISCARD_GAIN;
+    const HandScores hand(*player->CurrentPhase, player->HandCards);
+    return hand.ScoreWith(state.discardPile.pile.back()) - hand.Score() > MIN_DISCARD_GAIN;
 }
 
 bool TopDiscardFits(const GameState& state) {

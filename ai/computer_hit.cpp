@@ -1,17 +1,20 @@
 #include "ai/computer_turn.h"
 
+#include <array>
+
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
 
 namespace {
 
-std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, CardList& group, const CardPtr& card) {
-    if (goal.CanAppendToGroup(group, card)) {
-        return GroupEnd::Back;
-    }
-    if (goal.CanPrependToGroup(group, card)) {
-        return GroupEnd::Front;
+std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, const CardList& group,
+                                   const CardPtr& card) {
+    const GroupFit fit = goal.FitOf(group);
+    for (const GroupEnd end : {GroupEnd::Back, GroupEnd::Front}) {
+        if (goal.Fits(fit, group, *card, end)) {
+            return end;
+        }
     }
     return std::nullopt;
 }
@@ -21,16 +24,81 @@ void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
           Move::Hit(card, place.seat, place.group, place.end, Mover::Computer));
 }
 
+// The laid-down groups in the order the hits try them (seat order, the first group before the
+// second), each with what it takes at its ends, so that many cards are tried against them at the
+// cost of a few comparisons each. A table of more seats than it holds is not taken in.
+class HitTargets {
+  public:
+    explicit HitTargets(const GameState& state) {
+        if (state.PlayerStates.size() > MAX_SEATS) {
+            complete_ = false;
+            return;
+        }
+        for (size_t seat = 0; seat < state.PlayerStates.size(); seat++) {
+            const PlayerState& player = *state.PlayerStates[seat];
+            if (!player.PhaseCompleted || !player.CurrentPhase) {
+                continue;
+            }
+            const auto seatIndex = static_cast<int32_t>(seat);
+            Add(player.CurrentPhase->FirstGoal.get(), player.FirstGroup, seatIndex, 1);
+            Add(player.CurrentPhase->SecondGoal.get(), player.SecondGroup, seatIndex, 2);
+        }
+    }
+
+    bool Complete() const { return complete_; }
+
+    // The first place the card fits: the end of a group before its front.
+    std::optional<HitPlace> PlaceOf(const Card& card) const {
+        if (card.IsSkipCard()) {
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < count_; i++) {
+            const Target& target = targets_[i];
+            for (const GroupEnd end : {GroupEnd::Back, GroupEnd::Front}) {
+                if (target.goal->Fits(target.fit, *target.group, card, end)) {
+                    return HitPlace{target.seat, target.groupNumber, end};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+  private:
+    static constexpr size_t MAX_SEATS = 8;
+
+    struct Target {
+        const PhaseGoal* goal = nullptr;
+        const CardList* group = nullptr;
+        GroupFit fit;
+        int32_t seat = 0;
+        int32_t groupNumber = 0;
+    };
+
+    void Add(const PhaseGoal* goal, const CardList& group, int32_t seat, int32_t groupNumber) {
+        if (goal != nullptr) {
+            targets_[count_++] = Target{goal, &group, goal->FitOf(group), seat, groupNumber};
+        }
+    }
+
+    std::array<Target, 2 * MAX_SEATS> targets_{};
+    size_t count_ = 0;
+    bool complete_ = true;
+};
+
 }  // namespace
 
 std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
     if (!player.CurrentPhase) {
         return std::nullopt;
     }
-    const Phase& phase = *player.CurrentPhase;
+    return GroupsToLayDown(HandScores(*player.CurrentPhase, player.HandCards));
+}
+
+std::optional<PhaseGroups> GroupsToLayDown(const HandScores& hand) {
+    const Phase& phase = hand.PhaseScored();
     std::optional<CardList> group1;
     std::optional<CardList> group2;
-    phase.EvaluateCards(player.HandCards, group1, group2);
+    phase.EvaluateCards(hand, group1, group2);
     if (!group1) {
         return std::nullopt;
     }
@@ -43,10 +111,14 @@ std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
 
 bool CompletePhase(GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
-    if (!player) {
+    if (!player || !player->CurrentPhase) {
         return false;
     }
-    std::optional<PhaseGroups> groups = GroupsToLayDown(*player);
+    return CompletePhase(state, HandScores(*player->CurrentPhase, player->HandCards));
+}
+
+bool CompletePhase(GameState& state, const HandScores& hand) {
+    std::optional<PhaseGroups> groups = GroupsToLayDown(hand);
     if (!groups) {
         return false;
     }
@@ -102,8 +174,11 @@ std::optional<HitMove> FindHit(const GameState& state) {
     if (!player) {
         return std::nullopt;
     }
+    const HitTargets targets(state);
     for (const CardPtr& card : player->HandCards) {
-        if (std::optional<HitPlace> place = FindHitPlace(card, state)) {
+        std::optional<HitPlace> place =
+            targets.Complete() ? targets.PlaceOf(*card) : FindHitPlace(card, state);
+        if (place) {
             return HitMove{card, *place};
         }
     }

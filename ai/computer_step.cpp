@@ -22,10 +22,10 @@ void Draw(GameState& state, PlayerState& player, StepReport* report) {
     }
 }
 
-bool LayDown(GameState& state, PlayerState& player, StepReport* report) {
+bool LayDown(GameState& state, PlayerState& player, const HandScores& hand, StepReport* report) {
     const size_t firstBefore = player.FirstGroup.size();
     const size_t secondBefore = player.SecondGroup.size();
-    if (!CompletePhase(state)) {
+    if (!CompletePhase(state, hand)) {
         return false;
     }
     if (report != nullptr) {
@@ -51,8 +51,8 @@ bool Hit(GameState& state, StepReport* report) {
     return true;
 }
 
-void Discard(GameState& state, StepReport* report) {
-    const std::optional<DiscardMove> discard = DisposeOneCard(state);
+void Discard(GameState& state, const HandScores* hand, StepReport* report) {
+    const std::optional<DiscardMove> discard = DisposeOneCard(state, hand);
     if (!discard) {
         // Nothing left to discard ends the turn all the same.
         state.cardDisposed = true;
@@ -108,10 +108,23 @@ bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) 
     }
     // One action per step: a lay-down or a hit ends the step; the discard comes when neither
     // is possible any more.
-    if (player->PhaseCompleted ? Hit(state, report) : LayDown(state, *player, report)) {
+    if (player->PhaseCompleted) {
+        if (!Hit(state, report)) {
+            Discard(state, nullptr, report);
+        }
         return true;
     }
-    Discard(state, report);
+    if (!player->CurrentPhase) {
+        // Only hand-made data has no phase: nothing to lay down.
+        Discard(state, nullptr, report);
+        return true;
+    }
+    // The lay-down and, when the hand does not complete the phase, the discard score the same
+    // hand.
+    const HandScores hand(*player->CurrentPhase, player->HandCards);
+    if (!LayDown(state, *player, hand, report)) {
+        Discard(state, &hand, report);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "model/card.h"
 #include "model/card_list.h"
 #include "model/game_state.h"
+#include "model/hand_scores.h"
 
 // The computer players' decisions. They keep no state of their own: every decision reads the
 // current hand, the top of the discard pile and the groups on the table, and changes the game
@@ -91,8 +92,9 @@ struct DiscardMove {
 std::optional<HitPlace> FindHitPlace(const CardPtr& card, const GameState& state);
 // HitCard that tells which card went where.
 std::optional<HitMove> HitOneCard(GameState& state);
-// DisposeCard that tells which card went where; nothing when the hand is empty.
-std::optional<DiscardMove> DisposeOneCard(GameState& state);
+// DisposeCard that tells which card went where; nothing when the hand is empty. The hand's
+// scores, when given, are those of the player on turn's current phase and hand as they are.
+std::optional<DiscardMove> DisposeOneCard(GameState& state, const HandScores* hand = nullptr);
 // DisposeSkipCard that answers the receiving seat, or -1 for the discard pile.
 int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose);
 
@@ -114,6 +116,10 @@ struct PhaseGroups {
     CardList second;
 };
 std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player);
+// The same from the scores of the player's hand against the current phase.
+std::optional<PhaseGroups> GroupsToLayDown(const HandScores& hand);
+// CompletePhase with the scores of the player on turn's hand against the current phase.
+bool CompletePhase(GameState& state, const HandScores& hand);
 
 // The first hand card (in hand order) that fits a laid-down group, and its place.
 std::optional<HitMove> FindHit(const GameState& state);
@@ -121,6 +127,8 @@ std::optional<HitMove> FindHit(const GameState& state);
 // The card the turn's discard gives up: the first skip card, else the card whose loss hurts
 // the hand least, else the first value card, else the first card; null for an empty hand.
 CardPtr CardToDiscard(const GameState& state);
+// The same with the scores of the player on turn's hand against the current phase, when given.
+CardPtr CardToDiscard(const GameState& state, const HandScores* hand);
 // The seat that receives a skip card given by the player on turn (DisposeSkipCard), or -1 when
 // every other player already holds one. When it comes to a random pick, it draws from RND.
 int32_t SkipReceiver(const GameState& state);

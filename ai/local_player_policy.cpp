@@ -30,8 +30,8 @@ LocalMove DiscardOrFirstValueCard(const PlayerState& player, CardPtr card) {
     return value == hand.end() ? Make(Kind::Stalled) : Make(Kind::Discard, *value);
 }
 
-LocalMove EndOfTurn(const GameState& state, const PlayerState& player) {
-    CardPtr card = Game::CardToDiscard(state);
+LocalMove EndOfTurn(const GameState& state, const PlayerState& player, const HandScores* hand) {
+    CardPtr card = Game::CardToDiscard(state, hand);
     if (card && card->IsSkipCard()) {
         const int32_t receiver = Game::SkipReceiver(state);
         if (receiver >= 0) {
@@ -56,62 +56,80 @@ LocalMove NextLocalMove(const GameState& state) {
     if (!state.cardDrawn) {
         return Make(Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
     }
-    if (!player->PhaseCompleted) {
-        if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*player)) {
+    // The lay-down and, when the hand does not complete the phase, the discard score the same
+    // hand.
+    std::optional<HandScores> hand;
+    if (player->PhaseCompleted) {
+        if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
+            LocalMove move = Make(Kind::Hit, std::move(hit->card));
+            move.targetPlayer = hit->place.seat;
+            move.group = hit->place.group;
+            move.atFront = hit->place.end == Game::GroupEnd::Front;
+            return move;
+        }
+    } else if (player->CurrentPhase) {
+        hand.emplace(*player->CurrentPhase, player->HandCards);
+        if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*hand)) {
             LocalMove move = Make(Kind::LayDown);
             move.firstGroup = std::move(groups->first);
             move.secondGroup = std::move(groups->second);
             return move;
         }
-    } else if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
-        LocalMove move = Make(Kind::Hit, std::move(hit->card));
-        move.targetPlayer = hit->place.seat;
-        move.group = hit->place.group;
-        move.atFront = hit->place.end == Game::GroupEnd::Front;
-        return move;
     }
     if (player->HandCards.empty()) {
         return Make(Kind::None);
     }
-    return EndOfTurn(state, *player);
+    return EndOfTurn(state, *player, hand ? &*hand : nullptr);
 }
 
-std::vector<Move> TurnMoves(const LocalMove& move) {
+namespace {
+
+// Hands each move of the turn's rules that carries the policy's move out to `take`, in order.
+template <typename Take>
+void ForEachTurnMove(const LocalMove& move, Take take) {
     switch (move.kind) {
         case Kind::None:
         case Kind::Stalled:
-            return {};
+            return;
         case Kind::TakeFromStock:
-            return {Move::DrawFromStock()};
+            take(Move::DrawFromStock());
+            return;
         case Kind::TakeFromDiscard:
-            return {Move::DrawFromDiscard()};
-        case Kind::LayDown: {
-            std::vector<Move> moves;
-            moves.reserve(move.firstGroup.size() + move.secondGroup.size() + 1);
+            take(Move::DrawFromDiscard());
+            return;
+        case Kind::LayDown:
             for (const CardPtr& card : move.firstGroup) {
-                moves.push_back(Move::PutIntoGoal(card, 1));
+                take(Move::PutIntoGoal(card, 1));
             }
             for (const CardPtr& card : move.secondGroup) {
-                moves.push_back(Move::PutIntoGoal(card, 2));
+                take(Move::PutIntoGoal(card, 2));
             }
-            moves.push_back(Move::ConfirmPhase());
-            return moves;
-        }
+            take(Move::ConfirmPhase());
+            return;
         case Kind::Hit:
-            return {Move::Hit(move.card, move.targetPlayer, move.group,
-                              move.atFront ? GroupEnd::Front : GroupEnd::Back)};
+            take(Move::Hit(move.card, move.targetPlayer, move.group,
+                           move.atFront ? GroupEnd::Front : GroupEnd::Back));
+            return;
         case Kind::Discard:
-            return {Move::Discard(move.card)};
+            take(Move::Discard(move.card));
+            return;
         case Kind::GiveSkip:
-            return {Move::GiveSkip(move.card, move.targetPlayer)};
+            take(Move::GiveSkip(move.card, move.targetPlayer));
+            return;
     }
-    return {};
+}
+
+}  // namespace
+
+std::vector<Move> TurnMoves(const LocalMove& move) {
+    std::vector<Move> moves;
+    ForEachTurnMove(move, [&moves](Move part) { moves.push_back(std::move(part)); });
+    return moves;
 }
 
 void ApplyLocalMove(GameState& state, const LocalMove& move) {
-    for (const Move& step : TurnMoves(move)) {
-        Apply(state, 0, step);
-    }
+    // Without the list of TurnMoves: self-play applies a move at every step.
+    ForEachTurnMove(move, [&state](const Move& part) { Apply(state, 0, part); });
 }
 
 const char* LocalMoveName(LocalMove::Kind kind) {

@@ -79,12 +79,24 @@ bool EndsTurn(const LocalMove& move) {
 // What the game loop does once a step has been made.
 enum class AfterStep { GoOn, NextRound, Won };
 
+// Whether the step may have put a card into a laid-down group: only a lay-down or a hit does.
+// Freezing gives the jokers of laid-down groups their values, and a frozen group stays as it is
+// until a card joins it, so only these steps need the freezing the table does at every
+// synchronisation. The first step of a game freezes too, for a state that comes with unfrozen
+// groups.
+bool MayChangeLaidDownGroups(const Game::StepReport& report, int64_t step) {
+    return step == 1 || report.action == Game::StepAction::LayDown ||
+           report.action == Game::StepAction::Hit;
+}
+
 // After every step, as the table does at every synchronisation: the laid-down groups are frozen,
 // and a round someone has gone out of (or the game someone has won) is scored; a won game ends
 // with the winner of the scored state, since among several finalists the lowest total wins.
 AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& report,
                      Observer* observer, Result& result) {
-    state.FreezeCompletedGroups();
+    if (MayChangeLaidDownGroups(report, step)) {
+        state.FreezeCompletedGroups();
+    }
     if (observer != nullptr) {
         observer->StepDone(state, step, report);
     }
@@ -118,12 +130,12 @@ GameStatePtr StartGame(const GameSettingsPtr& settings, const GameSeeds& seeds) 
 }
 
 Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
+    // The report tells the freezing which steps changed laid-down groups.
     Game::StepReport report;
-    Game::StepReport* const reportTo = observer != nullptr ? &report : nullptr;
     Result result;
     while (true) {
         result.steps++;
-        const bool moved = Game::ComputeNextStep(state, Game::LocalSeat::Computer, reportTo);
+        const bool moved = Game::ComputeNextStep(state, Game::LocalSeat::Computer, &report);
         const AfterStep after = FinishStep(state, result.steps, report, observer, result);
         if (after == AfterStep::Won) {
             return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/card_list.h"
+#include "model/card_recycler.h"
 #include "platform/core/log.h"
 
 namespace Marlix {
@@ -76,10 +77,10 @@ CardPtr GameState::GenerateRandomCard(int32_t id) {
     const int32_t k = stockPileRandom.Next(0, 108);
     const int32_t c = stockPileRandom.Next(1, 5);
     if (k >= 96) {
-        return std::make_shared<Card>(id, k < 104 ? Card::JOCKER_VALUE : Card::SKIP_VALUE, 5);
+        return MakeCard(id, k < 104 ? Card::JOCKER_VALUE : Card::SKIP_VALUE, 5);
     }
     const int32_t value = stockPileRandom.Next(1, 13);
-    return std::make_shared<Card>(id, value, c);
+    return MakeCard(id, value, c);
 }
 
 int32_t GameState::TakeCardId() {

@@ -18,8 +18,11 @@ struct HandProfile {
 
     std::array<int32_t, MAX_VALUE + 1> valueCounts{};
     std::array<int32_t, COLOR_LIMIT> colorCounts{};
-    // Bit v is set while some card of value v is counted.
+    // Bit v is set while some card of value v is counted, bit c while some card of colour c.
     uint32_t presentValues = 0;
+    uint32_t presentColors = 0;
+    // How many values have cards.
+    int32_t distinctValues = 0;
     int32_t jokers = 0;
     int32_t numbers = 0;
     int32_t unusualCards = 0;
@@ -27,7 +30,7 @@ struct HandProfile {
     static HandProfile Of(const CardList& cards) {
         HandProfile profile;
         for (const CardPtr& card : cards) {
-            profile.Add(*card, 1);
+            profile.AddOne(*card);
         }
         return profile;
     }
@@ -36,8 +39,9 @@ struct HandProfile {
 
     // Whether a number card falls in the counted ranges.
     static bool IsUsualNumber(const Card& card) {
-        return card.Value >= 1 && card.Value <= MAX_VALUE && card.color >= 0 &&
-               card.color < COLOR_LIMIT;
+        // Unsigned, a value below 1 or a colour below 0 wraps round to a large number.
+        return static_cast<uint32_t>(card.Value) - 1U < static_cast<uint32_t>(MAX_VALUE) &&
+               static_cast<uint32_t>(card.color) < static_cast<uint32_t>(COLOR_LIMIT);
     }
 
     // Adds (delta 1) or removes (delta -1) one card.
@@ -49,13 +53,43 @@ struct HandProfile {
                 unusualCards += delta;
                 return;
             }
-            int32_t& count = valueCounts[static_cast<size_t>(card.Value)];
-            count += delta;
-            const uint32_t bit = 1U << static_cast<uint32_t>(card.Value);
-            presentValues = count != 0 ? presentValues | bit : presentValues & ~bit;
-            colorCounts[static_cast<size_t>(card.color)] += delta;
+            const int32_t valueCount = Count(valueCounts, presentValues, card.Value, delta);
+            // A value comes with its first card and goes with its last.
+            distinctValues += delta > 0 ? (valueCount == 1 ? 1 : 0) : (valueCount == 0 ? -1 : 0);
+            Count(colorCounts, presentColors, card.color, delta);
             numbers += delta;
         }
+    }
+
+    // Add(card, 1), for counts that only grow: a value or colour is present from its first card.
+    void AddOne(const Card& card) {
+        if (card.Value == Card::JOCKER_VALUE) {
+            jokers++;
+        } else if (card.Value != Card::SKIP_VALUE) {
+            if (!IsUsualNumber(card)) {
+                unusualCards++;
+                return;
+            }
+            const auto value = static_cast<uint32_t>(card.Value);
+            const auto color = static_cast<uint32_t>(card.color);
+            distinctValues += valueCounts[value]++ == 0 ? 1 : 0;
+            colorCounts[color]++;
+            presentValues |= 1U << value;
+            presentColors |= 1U << color;
+            numbers++;
+        }
+    }
+
+  private:
+    // Counts one card in the entry and keeps the entry's bit; answers the new count.
+    template <size_t N>
+    static int32_t Count(std::array<int32_t, N>& counts, uint32_t& present, int32_t index,
+                         int32_t delta) {
+        int32_t& count = counts[static_cast<size_t>(index)];
+        count += delta;
+        const uint32_t bit = 1U << static_cast<uint32_t>(index);
+        present = count != 0 ? present | bit : present & ~bit;
+        return count;
     }
 };
 

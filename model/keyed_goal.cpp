@@ -1,6 +1,7 @@
 #include "model/keyed_goal.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Marlix {
 
@@ -44,6 +45,18 @@ bool KeyedGoal::IsValid(const GroupView& group) const {
         }
     }
     return first != nullptr;
+}
+
+GroupFit KeyedGoal::FitOf(const CardList& group) const {
+    GroupFit fit = PhaseGoal::FitOf(group);
+    if (fit.valid) {
+        fit.key = KeyOf(*FirstNumberCard(group));
+    }
+    return fit;
+}
+
+bool KeyedGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd /*end*/) const {
+    return card.IsWildCard() || (card.IsValueCard() && KeyOf(card) == fit.key);
 }
 
 namespace {
@@ -112,21 +125,40 @@ CardGroups KeyedGoal::FindCandidateGroups(const CardList& cards, int32_t minLeng
     return groups;
 }
 
-CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
-    CandidateSummary summary;
-    auto addGroups = [&](const auto& counts) {
-        for (int32_t count : counts) {
-            if (count != 0) {
-                AddCandidate(summary, ToppedUpLength(count, profile.jokers));
-            }
+void KeyedGoal::FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                       GroupPositionList& groups) const {
+    groups.size = 0;
+    const int32_t jokers = hand.jokers;
+    // The keys in the order they first appear: the first number card not yet grouped names the
+    // next one. A short group is topped up with jokers.
+    for (PositionSet rest = hand.numbers; rest != 0;) {
+        const Card& first = *cards[static_cast<size_t>(std::countr_zero(rest))];
+        const PositionSet keyed = key_ == Key::Value
+                                      ? hand.byValue[static_cast<size_t>(first.Value)]
+                                      : hand.byColor[static_cast<size_t>(first.color)];
+        rest &= ~keyed;
+        const int32_t count = std::popcount(keyed);
+        const int32_t length = ToppedUpLength(count, jokers);
+        if (length >= neededLenght) {
+            groups.Add({keyed, length - count});
         }
-    };
-    if (key_ == Key::Value) {
-        addGroups(profile.valueCounts);
-    } else {
-        addGroups(profile.colorCounts);
     }
-    return summary;
+}
+
+CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
+    const int32_t* counts =
+        key_ == Key::Value ? profile.valueCounts.data() : profile.colorCounts.data();
+    uint32_t present = key_ == Key::Value ? profile.presentValues : profile.presentColors;
+    int32_t score = 0;
+    int32_t groups = 0;
+    int32_t longest = 0;
+    for (; present != 0; present &= present - 1) {
+        const int32_t length = ToppedUpLength(counts[std::countr_zero(present)], profile.jokers);
+        score += GroupScore(length);
+        groups++;
+        longest = length > longest ? length : longest;
+    }
+    return CandidateSummary{score, groups, longest >= neededLenght && groups > 0};
 }
 
 const int32_t* KeyedGoal::ProfileCount(const HandProfile& profile, const Card& card) const {
@@ -143,10 +175,15 @@ int32_t KeyedGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (count == nullptr) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
-    const auto termOf = [&](int32_t n) {
-        return n == 0 ? 0 : GroupScore(ToppedUpLength(n, profile.jokers));
-    };
-    return score - termOf(*count) + termOf(*count - 1);
+    return score - KeyScore(*count, profile.jokers) + KeyScore(*count - 1, profile.jokers);
+}
+
+int32_t KeyedGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+    const int32_t* count = ProfileCount(profile, added);
+    if (count == nullptr) {
+        return PhaseGoal::ScoreWith(profile, score, added);
+    }
+    return score - KeyScore(*count, profile.jokers) + KeyScore(*count + 1, profile.jokers);
 }
 
 }  // namespace Marlix

@@ -13,11 +13,17 @@ class KeyedGoal : public PhaseGoal {
     enum class Key { Value, Color };
 
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
+    void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                GroupPositionList& groups) const override;
     bool IsValid(const GroupView& group) const override;
+    GroupFit FitOf(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
-    // Each key's group scores on its own, so taking a number card out changes one term.
+    // Each key's group scores on its own, so taking a number card out or adding one changes
+    // one term.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
+    int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const override;
+    bool GroupsByColor() const override { return key_ == Key::Color; }
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.
     void FreezeGroup(CardList& group) const override;
@@ -30,6 +36,8 @@ class KeyedGoal : public PhaseGoal {
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
+    // A valid group takes a joker, or a number card of its key, at either end.
+    bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
     // The first number card of the group, or null.
     static const Card* FirstNumberCard(const CardList& group);
 
@@ -40,6 +48,10 @@ class KeyedGoal : public PhaseGoal {
                                                                                     : count;
     }
     const int32_t* ProfileCount(const HandProfile& profile, const Card& card) const;
+    // What a key's group of `count` cards adds to the score.
+    int32_t KeyScore(int32_t count, int32_t jokers) const {
+        return count == 0 ? 0 : GroupScore(ToppedUpLength(count, jokers));
+    }
 
     Key key_;
 };

@@ -4,11 +4,9 @@
 #include <limits>
 
 #include "model/card.h"
+#include "model/group_end.h"
 
 namespace Marlix {
-
-// The end of a group that a card is added to.
-enum class GroupEnd : uint8_t { Back, Front };
 
 // Who makes a move. The person at the table and the computer play by the same rules but two:
 // the computer's stock draws are the tuned ones (the difficulty may turn them into jokers), and

@@ -1,10 +1,11 @@
 #include "model/phase.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "model/card_list.h"
 #include "model/game_error.h"
+#include "model/hand_scores.h"
+#include "model/lay_down_choice.h"
 
 namespace Marlix {
 
@@ -34,52 +35,18 @@ bool Phase::IsGoalReached(const CardList& firstGroup, const CardList& secondGrou
     return SecondGoal->IsGroupValide(secondGroup);
 }
 
-namespace {
-
-bool ShareNumberCard(const CardList& a, const CardList& b) {
-    for (const CardPtr& card : a) {
-        if (card->IsValueCard() && ListContains(b, card)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The goal's first longest full group among the cards that are not in `excluded`. Most such
-// searches find nothing; where the rest of the hand is usual its profile tells so without
-// building its candidate groups.
-std::optional<CardList> FindFullGroupWithout(const PhaseGoal& goal, const CardList& cards,
-                                             const CardList& excluded) {
-    constexpr size_t MASK_BITS = 64;
-    if (cards.size() > MASK_BITS) {
-        return goal.FindFullGroup(Phase::ExtractElements(cards, excluded));
-    }
-    // One bit for each card that stays, so that each card is looked up in `excluded` once.
-    uint64_t kept = 0;
-    HandProfile profile;
-    for (size_t i = 0; i < cards.size(); i++) {
-        if (!ListContains(excluded, cards[i])) {
-            kept |= uint64_t{1} << i;
-            profile.Add(*cards[i], 1);
-        }
-    }
-    if (profile.IsUsual() && !goal.SummarizeProfile(profile).hasFullGroup) {
-        return std::nullopt;
-    }
-    CardList rest;
-    rest.reserve(static_cast<size_t>(std::popcount(kept)));
-    for (; kept != 0; kept &= kept - 1) {
-        rest.push_back(cards[static_cast<size_t>(std::countr_zero(kept))]);
-    }
-    return goal.FindFullGroup(rest);
-}
-
-}  // namespace
-
 int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) const {
     int32_t score = FirstGoal->SummarizeCandidates(cards, profile).score;
     if (SecondGoal) {
         score += SecondGoal->SummarizeCandidates(cards, profile).score;
+    }
+    return score;
+}
+
+int32_t Phase::ScoreProfile(const HandProfile& profile) const {
+    int32_t score = FirstGoal->SummarizeProfile(profile).score;
+    if (SecondGoal) {
+        score += SecondGoal->SummarizeProfile(profile).score;
     }
     return score;
 }
@@ -93,88 +60,45 @@ int32_t Phase::ScoreCards(const CardList& cards) const {
 }
 
 void Phase::ScoreWithoutEach(const CardList& cards, std::vector<int32_t>& scores) const {
-    scores.assign(cards.size(), 0);
-    if (!FirstGoal) {
-        return;
-    }
-    const HandProfile profile = HandProfile::Of(cards);
-    if (profile.IsUsual()) {
-        const int32_t firstScore = FirstGoal->SummarizeProfile(profile).score;
-        const int32_t secondScore = SecondGoal ? SecondGoal->SummarizeProfile(profile).score : 0;
-        for (size_t i = 0; i < cards.size(); i++) {
-            const Card& card = *cards[i];
-            scores[i] = FirstGoal->ScoreWithout(profile, firstScore, card);
-            if (SecondGoal) {
-                scores[i] += SecondGoal->ScoreWithout(profile, secondScore, card);
-            }
-        }
-        return;
-    }
-    CardList rest;
+    const HandScores hand(*this, cards);
+    scores.resize(cards.size());
     for (size_t i = 0; i < cards.size(); i++) {
-        rest.assign(cards.begin(), cards.end());
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
-        scores[i] = ScoreCards(rest);
+        scores[i] = hand.ScoreWithout(i);
     }
 }
 
 int32_t Phase::EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
                              std::optional<CardList>& group2) const {
+    if (cards.empty() || !FirstGoal) {
+        group1.reset();
+        group2.reset();
+        return 0;
+    }
+    return EvaluateCards(HandScores(*this, cards), group1, group2);
+}
+
+int32_t Phase::EvaluateCards(const HandScores& hand, std::optional<CardList>& group1,
+                             std::optional<CardList>& group2) const {
     group1.reset();
     group2.reset();
+    const CardList& cards = hand.Cards();
     if (cards.empty() || !FirstGoal) {
         return 0;
     }
     // Groups are only chosen when each goal has a candidate of its full length; the summaries
     // tell that (and the score) without building any group.
-    const HandProfile profile = HandProfile::Of(cards);
-    const CandidateSummary first = FirstGoal->SummarizeCandidates(cards, profile);
-    const CandidateSummary second =
-        SecondGoal ? SecondGoal->SummarizeCandidates(cards, profile) : CandidateSummary{};
-    if (!first.hasFullGroup || (SecondGoal && !second.hasFullGroup)) {
-        return first.score + second.score;
+    const int32_t score = hand.Score();
+    if (!hand.FirstSummary().hasFullGroup || (SecondGoal && !hand.SecondSummary().hasFullGroup)) {
+        return score;
     }
-    const int32_t score = first.score + second.score;
-    CardGroups firstGroups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);
-    CardGroups secondGroups;
     if (SecondGoal) {
-        secondGroups = SecondGoal->FindCandidateGroups(cards, SecondGoal->neededLenght);
-    }
-
-    if (firstGroups.empty() || (SecondGoal && secondGroups.empty())) {
+        ChooseGroupPair(*this, cards, hand.Profile(), group1, group2);
         return score;
     }
-    if (!SecondGoal) {
-        group1 = std::move(firstGroups.front());
+    CardGroups groups = FirstGoal->FindCandidateGroups(cards, FirstGoal->neededLenght);
+    if (!groups.empty()) {
+        group1 = std::move(groups.front());
         group2 = CardList{};
-        return score;
-    }
-
-    const int32_t jokers = CountJockers(cards);
-    for (const CardList& a : firstGroups) {
-        for (const CardList& b : secondGroups) {
-            if (jokers < CountJockers(a) + CountJockers(b)) {
-                continue;
-            }
-            std::optional<CardList> chosen1;
-            std::optional<CardList> chosen2;
-            if (!ShareNumberCard(a, b)) {
-                chosen1 = a;
-                chosen2 = b;
-            } else if (auto full = FindFullGroupWithout(*FirstGoal, cards, b)) {
-                chosen1 = std::move(full);
-                chosen2 = b;
-            } else if (auto fullSecond = FindFullGroupWithout(*SecondGoal, cards, a)) {
-                chosen1 = a;
-                chosen2 = std::move(fullSecond);
-            } else {
-                continue;
-            }
-            DistributeJockers(cards, *chosen1, *chosen2);
-            group1 = std::move(chosen1);
-            group2 = std::move(chosen2);
-            return score;
-        }
     }
     return score;
 }

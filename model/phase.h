@@ -9,6 +9,8 @@
 
 namespace Marlix {
 
+class HandScores;
+
 // One of the ten stages of a game: one goal, or two goals met by two separate groups at once.
 // Besides its goals it carries the evaluation the computer players rely on: how close a hand is
 // to completing the phase (a sum of squared partial group lengths), and which two groups, with
@@ -31,6 +33,9 @@ class Phase {
     // (nullopt).
     int32_t EvaluateCards(const CardList& cards, std::optional<CardList>& group1,
                           std::optional<CardList>& group2) const;
+    // The same for the hand that the scores of this phase were worked out for.
+    int32_t EvaluateCards(const HandScores& hand, std::optional<CardList>& group1,
+                          std::optional<CardList>& group2) const;
     // The score of EvaluateCards alone, without choosing groups.
     int32_t ScoreCards(const CardList& cards) const;
     // scores[i] = ScoreCards(cards without the card at position i), for every position.
@@ -39,6 +44,8 @@ class Phase {
     bool Equals(const Phase* other) const;
 
     int32_t ScoreCards(const CardList& cards, const HandProfile& profile) const;
+    // The score of the cards counted in a usual profile; the phase must have a first goal.
+    int32_t ScoreProfile(const HandProfile& profile) const;
 
     static void DistributeJockers(const CardList& cards, CardList& group1, CardList& group2);
     static int32_t ComputeGroupsScore(const CardGroups& groups, int32_t groupLength);

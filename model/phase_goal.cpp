@@ -43,11 +43,27 @@ bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard
 }
 
 bool PhaseGoal::CanAppendToGroup(CardList& group, const CardPtr& card) const {
-    return IsValid(GroupView(group, nullptr, card.get()));
+    return Fits(FitOf(group), group, *card, GroupEnd::Back);
 }
 
 bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
-    return IsValid(GroupView(group, card.get(), nullptr));
+    return Fits(FitOf(group), group, *card, GroupEnd::Front);
+}
+
+GroupFit PhaseGoal::FitOf(const CardList& group) const {
+    GroupFit fit;
+    fit.valid = IsValid(GroupView(group));
+    fit.count = static_cast<int32_t>(group.size());
+    return fit;
+}
+
+bool PhaseGoal::Fits(const GroupFit& fit, const CardList& group, const Card& card,
+                     GroupEnd end) const {
+    if (fit.valid) {
+        return FitsValidGroup(fit, card, end);
+    }
+    return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
+                                 : IsValid(GroupView(group, &card, nullptr));
 }
 
 CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
@@ -67,6 +83,13 @@ int32_t PhaseGoal::ScoreWithout(const HandProfile& profile, int32_t /*score*/,
     HandProfile rest = profile;
     rest.Add(removed, -1);
     return SummarizeProfile(rest).score;
+}
+
+int32_t PhaseGoal::ScoreWith(const HandProfile& profile, int32_t /*score*/,
+                             const Card& added) const {
+    HandProfile more = profile;
+    more.Add(added, 1);
+    return SummarizeProfile(more).score;
 }
 
 }  // namespace Marlix

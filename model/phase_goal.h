@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/group_end.h"
+#include "model/hand_positions.h"
 #include "model/hand_profile.h"
 
 namespace Marlix {
@@ -40,6 +42,17 @@ class GroupView {
     const CardList& cards_;
     const Card* front_;
     const Card* back_;
+};
+
+// What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
+// own, a card fits exactly when it agrees with a few figures of the group: the key of its number
+// cards, or the first value and the length of a run. Otherwise each card is checked with the
+// group.
+struct GroupFit {
+    bool valid = false;
+    // A set or a same-colour group: the key of its number cards; a run: its first value.
+    int32_t key = 0;
+    int32_t count = 0;
 };
 
 // What the candidate groups of a hand add up to, without the groups themselves.
@@ -76,6 +89,10 @@ class PhaseGoal {
     // The candidate groups of at least minLength cards, in the order FindCompliantGroups gives
     // them; shorter groups are never built.
     virtual CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const = 0;
+    // The same groups for minLength neededLenght, as positions of a hand that has them; for a
+    // goal of at least 2 cards.
+    virtual void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                        GroupPositionList& groups) const = 0;
     virtual void FreezeGroup(CardList& group) const = 0;
     bool IsGroupValide(const CardList& group) const { return IsValid(GroupView(group)); }
     // Whether the cards form a group that satisfies the goal.
@@ -87,8 +104,15 @@ class PhaseGoal {
     float ComputeDifficulty() const;
     // The first longest candidate group of at least neededLenght cards, or nothing.
     std::optional<CardList> FindFullGroup(const CardList& cards) const;
+    // Whether the group satisfies the goal with the card added at its end or at its front.
     bool CanAppendToGroup(CardList& group, const CardPtr& card) const;
     bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
+    // The same for many cards: what the group takes at its ends is worked out once, and each
+    // card is then answered from it.
+    virtual GroupFit FitOf(const CardList& group) const;
+    // Whether the group satisfies the goal with the card added at that end; `fit` is
+    // FitOf(group).
+    bool Fits(const GroupFit& fit, const CardList& group, const Card& card, GroupEnd end) const;
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
     // groups: the computer players score many hands per turn.
@@ -105,6 +129,12 @@ class PhaseGoal {
     // and its score. Goals whose score changes locally override this to skip the full summary.
     virtual int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                                  const Card& removed) const;
+    // The same with one card more (the hand stays usual with it).
+    virtual int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const;
+    // Whether the candidate groups tell number cards apart by colour rather than by value:
+    // taking out or adding a number card changes the score alike for every card of its value,
+    // or of its colour when this is true.
+    virtual bool GroupsByColor() const { return false; }
     int32_t CandidateGroupsScore(const CardList& cards) const {
         return SummarizeCandidates(cards).score;
     }
@@ -122,6 +152,8 @@ class PhaseGoal {
 
   protected:
     virtual float BaseDifficulty() const = 0;
+    // Fits for a group that satisfies the goal on its own.
+    virtual bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const = 0;
 };
 
 using PhaseGoalPtr = std::shared_ptr<PhaseGoal>;

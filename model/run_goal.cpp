@@ -52,6 +52,29 @@ bool RunGoal::IsValid(const GroupView& group) const {
     return true;
 }
 
+GroupFit RunGoal::FitOf(const CardList& group) const {
+    GroupFit fit = PhaseGoal::FitOf(group);
+    if (fit.valid) {
+        // The first value of a valid run lies between 1 and 12.
+        for (size_t i = 0; i < group.size(); i++) {
+            if (group[i]->IsValueCard()) {
+                fit.key = group[i]->Value - static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+    return fit;
+}
+
+bool RunGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const {
+    if (card.IsSkipCard()) {
+        return false;
+    }
+    // The value the card stands for at that end.
+    const int32_t value = end == GroupEnd::Back ? fit.key + fit.count : fit.key - 1;
+    return value >= 1 && value <= 12 && (card.IsWildCard() || card.Value == value);
+}
+
 void RunGoal::FillGroupToMinLength(CardList& group, int32_t availableJockers,
                                    const CardList& wildCards) const {
     const int32_t length = static_cast<int32_t>(group.size());
@@ -141,46 +164,96 @@ CardGroups RunGoal::FindCandidateGroups(const CardList& cards, int32_t minLength
     return result;
 }
 
-CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
-    return SummarizeValues(profile.presentValues, profile.numbers, profile.jokers);
-}
-
-CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const {
-    CandidateSummary summary;
-    // Beyond its first card a value only gives one-card groups, one for each repeat.
-    AddCandidate(summary, 1, numbers - std::popcount(present));
-    // The walk of FindCompliantGroups over the values in ascending order, keeping only the
-    // length of the current run.
-    auto closeRun = [&](int32_t length, int32_t available) {
-        if (length < neededLenght && length + available >= neededLenght) {
-            length += available;
-        }
-        AddCandidate(summary, length);
-    };
+void RunGoal::FindFullGroupPositions(const CardList& /*cards*/, const HandPositions& hand,
+                                     GroupPositionList& groups) const {
+    groups.size = 0;
+    const int32_t jokers = hand.jokers;
+    // The walk of FindCandidateGroups over the values in ascending order. A run takes the first
+    // card of each of its values in hand order (the sort is stable), the jokers its gaps need
+    // and, topped up to the goal's length, all the others.
     int32_t available = jokers;
+    PositionSet numbers = 0;
     int32_t length = 0;
     int32_t expected = -1;
-    for (; present != 0; present &= present - 1) {
-        const auto value = static_cast<int32_t>(std::countr_zero(present));
+    const auto closeRun = [&] {
+        if (length < neededLenght && length + available >= neededLenght) {
+            length += available;
+            available = 0;
+        }
+        if (length >= neededLenght) {
+            groups.Add({numbers, jokers - available});
+        }
+    };
+    for (int32_t value = 1; value <= HandProfile::MAX_VALUE; value++) {
+        const PositionSet cards = hand.byValue[static_cast<size_t>(value)];
+        if (cards == 0) {
+            continue;
+        }
+        const PositionSet first = cards & (~cards + 1);
         if (expected < 0) {
             expected = value;
         }
-        if (value == expected) {
-            length++;
-        } else if (value - expected <= available) {
-            available -= value - expected;
-            length += value - expected + 1;
+        const int32_t gap = value - expected;
+        if (gap <= available) {
+            available -= gap;
+            length += gap + 1;
+            numbers |= first;
         } else {
-            closeRun(length, available);
+            closeRun();
             available = jokers;
             length = 1;
+            numbers = first;
         }
         expected = value + 1;
     }
     if (expected >= 0) {
+        closeRun();
+    }
+}
+
+CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
+    return SummarizeValues(profile.presentValues, profile.numbers - profile.distinctValues,
+                           profile.jokers);
+}
+
+CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const {
+    // Beyond its first card a value only gives one-card groups, one for each repeat.
+    int32_t score = repeats * GroupScore(1);
+    int32_t groups = repeats;
+    int32_t longest = repeats > 0 ? 1 : 0;
+    const auto closeRun = [&](int32_t length, int32_t available) {
+        const int32_t closed = ToppedUpLength(length, available);
+        score += GroupScore(closed);
+        groups++;
+        longest = closed > longest ? closed : longest;
+    };
+    // The walk of FindCompliantGroups over the values in ascending order, keeping only the
+    // length of the current run. Consecutive values never open a gap, so the walk takes each
+    // block of them at once: the lowest block of `present` is the bits from its lowest set bit
+    // up to the first clear one, and adding the lowest set bit carries into that clear bit.
+    if (present != 0) {
+        int32_t available = jokers;
+        int32_t length = 0;
+        int32_t expected = std::countr_zero(present);
+        while (present != 0) {
+            const auto start = static_cast<int32_t>(std::countr_zero(present));
+            const uint32_t carried = present + (present & (~present + 1U));
+            const auto end = static_cast<int32_t>(std::countr_zero(carried));
+            present &= carried;
+            const int32_t gap = start - expected;
+            if (gap <= available) {
+                available -= gap;
+                length += gap + end - start;
+            } else {
+                closeRun(length, available);
+                available = jokers;
+                length = end - start;
+            }
+            expected = end;
+        }
         closeRun(length, available);
     }
-    return summary;
+    return CandidateSummary{score, groups, longest >= neededLenght && groups > 0};
 }
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
@@ -193,8 +266,22 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
         return score - GroupScore(1);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
-    return SummarizeValues(profile.presentValues & ~(1U << value), profile.numbers - 1,
-                           profile.jokers)
+    return SummarizeValues(profile.presentValues & ~(1U << value),
+                           profile.numbers - profile.distinctValues, profile.jokers)
+        .score;
+}
+
+int32_t RunGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+    if (!added.IsValueCard() || !HandProfile::IsUsualNumber(added)) {
+        return PhaseGoal::ScoreWith(profile, score, added);
+    }
+    const auto value = static_cast<size_t>(added.Value);
+    if (profile.valueCounts[value] > 0) {
+        return score + GroupScore(1);
+    }
+    // A new value joins the walk; the repeats stay.
+    return SummarizeValues(profile.presentValues | (1U << value),
+                           profile.numbers - profile.distinctValues, profile.jokers)
         .score;
 }
 

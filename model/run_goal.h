@@ -14,15 +14,20 @@ class RunGoal : public PhaseGoal {
     GoalKind Kind() const override { return GoalKind::Run; }
     std::string ToString() const override;
     bool IsValid(const GroupView& group) const override;
+    GroupFit FitOf(const CardList& group) const override;
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
+    void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
+                                GroupPositionList& groups) const override;
     // Every card takes its positional value; jokers get a random colour 1 to 4.
     void FreezeGroup(CardList& group) const override;
     // The cards in run order with the jokers placed in the gaps; a new list.
     CardList SortCards(const CardList& cards) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
-    // A repeated value only adds one-card groups, so taking out one of its cards drops one.
+    // A repeated value only adds one-card groups, so taking out one of its cards drops one,
+    // and another card of a value in hand adds one.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
+    int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,
@@ -30,12 +35,20 @@ class RunGoal : public PhaseGoal {
 
   protected:
     float BaseDifficulty() const override { return 1.4f; }
+    // A valid run takes, where it has room below 1 or above 12, a joker or the number card of
+    // the value next to its end.
+    bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
-    // The summary of `numbers` number cards whose values are the set bits of `present` (bit v
-    // for value v), with the given jokers.
-    CandidateSummary SummarizeValues(uint32_t present, int32_t numbers, int32_t jokers) const;
+    // The length of a closed run once FillGroupToMinLength has placed the jokers left.
+    int32_t ToppedUpLength(int32_t length, int32_t available) const {
+        return length < neededLenght && length + available >= neededLenght ? length + available
+                                                                           : length;
+    }
+    // The summary of number cards whose values are the set bits of `present` (bit v for value
+    // v) and `repeats` more cards of those values, with the given jokers.
+    CandidateSummary SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const;
 };
 
 }  // namespace Marlix

@@ -100,16 +100,21 @@ void InsertAt(CardList& list, const CardPtr& card, int32_t position) {
     }
 }
 
-// Takes one of the mover's cards out of the hand or a goal row, then puts it into the list. A
-// card lies in one list of the game only, and a move's card is the mover's (Refusal checks it),
-// so this is GameState::RemoveCard without searching every other player.
-void MoveInto(PlayerState& mover, CardList& list, const CardPtr& card, int32_t position) {
-    // The card may be an element of a list that changes here; keep it alive.
-    const CardPtr moved = card;
-    if (!ListRemove(mover.HandCards, moved) && !ListRemove(mover.FirstGroup, moved)) {
-        ListRemove(mover.SecondGroup, moved);
+// Takes one of the mover's cards out of the hand or a goal row. A card lies in one list of the
+// game only, and a move's card is the mover's (Refusal checks it), so this is
+// GameState::RemoveCard without searching every other player. The card may be an element of a
+// list that changes here: the answer keeps it alive.
+CardPtr TakeFromMover(PlayerState& mover, const CardPtr& card) {
+    CardPtr taken = card;
+    if (!ListRemove(mover.HandCards, taken) && !ListRemove(mover.FirstGroup, taken)) {
+        ListRemove(mover.SecondGroup, taken);
     }
-    InsertAt(list, moved, position);
+    return taken;
+}
+
+// Takes one of the mover's cards out, then puts it into the list.
+void MoveInto(PlayerState& mover, CardList& list, const CardPtr& card, int32_t position) {
+    InsertAt(list, TakeFromMover(mover, card), position);
 }
 
 }  // namespace
@@ -240,12 +245,12 @@ void Apply(GameState& state, int32_t seat, const Move& move) {
             return;
         }
         case MoveKind::Discard:
-            state.DisposeCard(move.card);
+            // GameState::DisposeCard, with the card taken from the mover alone.
+            state.discardPile.Push(TakeFromMover(mover, move.card));
+            state.cardDisposed = true;
             return;
         case MoveKind::GiveSkip: {
-            const CardPtr card = move.card;
-            state.RemoveCard(card);
-            SeatOf(state, move.targetSeat)->ActionCard = card;
+            SeatOf(state, move.targetSeat)->ActionCard = TakeFromMover(mover, move.card);
             // The computer's turn loop passes the turn once both flags are set. The person's
             // turn is ended by the table's hand-over, and the games it stores have this flag
             // clear after a skip given away.

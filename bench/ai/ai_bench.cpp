@@ -1,13 +1,11 @@
-// The computer's hot path: scoring hands against phases, the discard decision, whole games.
+// The computer's hot path: scoring hands against phases and the discard decision.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "ai/computer_turn.h"
-#include "ai/self_play.h"
 #include "model/game.h"
 #include "model/game_state.h"
-#include "platform/core/log.h"
 
 namespace {
 
@@ -97,24 +95,5 @@ void BM_DisposeCard20(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DisposeCard20)->Arg(0)->Arg(1);
-
-// One self-play game of four players with the classic phases, a new seed each iteration.
-void BM_SelfPlayGame(benchmark::State& state) {
-    vorra::Log::SetConsoleEnabled(false);
-    auto settings = std::make_shared<Marlix::GameSettings>();
-    int32_t game = 0;
-    int64_t steps = 0;
-    for (auto _ : state) {
-        const Marlix::GameStatePtr played =
-            Marlix::SelfPlay::StartGame(settings, Marlix::SelfPlay::SeedsOf(1, game++ % 256));
-        steps += Marlix::SelfPlay::PlayGame(*played, 200000).steps;
-    }
-    state.counters["steps_per_game"] =
-        benchmark::Counter(static_cast<double>(steps) / static_cast<double>(state.iterations()));
-}
-BENCHMARK(BM_SelfPlayGame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -8,12 +8,6 @@
 namespace System {
 namespace {
 
-// The original arithmetic wraps around in 32-bit two's complement; computing in 64 bits and
-// wrapping explicitly keeps that behaviour without signed overflow.
-int32_t Wrap32(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-
 int32_t ClockSeed() {
     static std::atomic<uint32_t> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
@@ -62,35 +56,6 @@ void Random::Seed(int32_t seed) {
     state_.inextp = 21;
 }
 
-int32_t Random::InternalSample() {
-    int32_t locINext = state_.inext;
-    int32_t locINextp = state_.inextp;
-    if (++locINext >= 56) {
-        locINext = 1;
-    }
-    if (++locINextp >= 56) {
-        locINextp = 1;
-    }
-    int32_t retVal =
-        Wrap32(static_cast<int64_t>(state_.SeedArray[locINext]) - state_.SeedArray[locINextp]);
-    if (retVal == MBIG) {
-        retVal--;
-    }
-    if (retVal < 0) {
-        retVal = Wrap32(static_cast<int64_t>(retVal) + MBIG);
-    }
-    state_.SeedArray[locINext] = retVal;
-    state_.inext = locINext;
-    state_.inextp = locINextp;
-    return retVal;
-}
-
-// The original multiplies by the precomputed reciprocal; dividing would differ in the last bit
-// for some samples.
-double Random::Sample() {
-    return InternalSample() * (1.0 / MBIG);
-}
-
 double Random::GetSampleForLargeRange() {
     int32_t result = InternalSample();
     const bool negative = InternalSample() % 2 == 0;
@@ -114,14 +79,11 @@ int32_t Random::Next(int32_t maxValue) {
     return static_cast<int32_t>(Sample() * maxValue);
 }
 
-int32_t Random::Next(int32_t minValue, int32_t maxValue) {
-    if (minValue > maxValue) {
-        throw std::out_of_range("'minValue' cannot be greater than maxValue.");
-    }
-    const int64_t range = static_cast<int64_t>(maxValue) - minValue;
-    if (range <= MBIG) {
-        return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
-    }
+void Random::ThrowMinAboveMax() {
+    throw std::out_of_range("'minValue' cannot be greater than maxValue.");
+}
+
+int32_t Random::NextInLargeRange(int32_t minValue, int64_t range) {
     return static_cast<int32_t>(
         static_cast<int64_t>(GetSampleForLargeRange() * static_cast<double>(range)) + minValue);
 }

@@ -33,8 +33,18 @@ class Random {
     int32_t Next();
     // A whole number from 0 to maxValue - 1 (0 when maxValue is 0); maxValue must not be negative.
     int32_t Next(int32_t maxValue);
-    // A whole number from minValue to maxValue - 1 (minValue when they are equal).
-    int32_t Next(int32_t minValue, int32_t maxValue);
+    // A whole number from minValue to maxValue - 1 (minValue when they are equal). Inline: the
+    // game's stock and its frozen jokers draw several numbers for every card.
+    int32_t Next(int32_t minValue, int32_t maxValue) {
+        if (minValue > maxValue) {
+            ThrowMinAboveMax();
+        }
+        const int64_t range = static_cast<int64_t>(maxValue) - minValue;
+        if (range <= MBIG) {
+            return static_cast<int32_t>(Sample() * static_cast<double>(range)) + minValue;
+        }
+        return NextInLargeRange(minValue, range);
+    }
     // A number in [0, 1).
     double NextDouble();
 
@@ -47,9 +57,39 @@ class Random {
     bool operator==(const Random& other) const { return state_ == other.state_; }
 
   private:
-    int32_t InternalSample();
-    double Sample();
+    int32_t InternalSample() {
+        int32_t locINext = state_.inext;
+        int32_t locINextp = state_.inextp;
+        if (++locINext >= 56) {
+            locINext = 1;
+        }
+        if (++locINextp >= 56) {
+            locINextp = 1;
+        }
+        int32_t retVal =
+            Wrap32(static_cast<int64_t>(state_.SeedArray[locINext]) - state_.SeedArray[locINextp]);
+        if (retVal == MBIG) {
+            retVal--;
+        }
+        if (retVal < 0) {
+            retVal = Wrap32(static_cast<int64_t>(retVal) + MBIG);
+        }
+        state_.SeedArray[locINext] = retVal;
+        state_.inext = locINext;
+        state_.inextp = locINextp;
+        return retVal;
+    }
+    // The original multiplies by the precomputed reciprocal; dividing would differ in the last
+    // bit for some samples.
+    double Sample() { return InternalSample() * (1.0 / MBIG); }
     double GetSampleForLargeRange();
+    int32_t NextInLargeRange(int32_t minValue, int64_t range);
+    [[noreturn]] static void ThrowMinAboveMax();
+    // The original arithmetic wraps around in 32-bit two's complement; computing in 64 bits and
+    // wrapping explicitly keeps that behaviour without signed overflow.
+    static int32_t Wrap32(int64_t value) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+    }
     void Seed(int32_t seed);
 
     State state_;

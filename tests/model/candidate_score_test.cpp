@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/hand_profile.h"
+#include "model/hand_scores.h"
 #include "model/phase.h"
 #include "model/run_goal.h"
 #include "model/same_color_goal.h"
@@ -98,6 +99,44 @@ TEST(CandidateSummary, HitChecksAgreeWithTheGroupWithTheCardAdded) {
     }
 }
 
+// The same on groups as they lie on the table, laid down and frozen, which satisfy their goal:
+// for them what a group takes at its ends is read from a few of its figures.
+TEST(CandidateSummary, HitChecksOnLaidDownGroupsAgreeWithTheGroupWithTheCardAdded) {
+    System::Random random(90210);
+    int laidDown = 0;
+    for (int needed = 2; needed <= 8; needed++) {
+        for (const PhaseGoalPtr& goal : GoalsOfEveryKind(needed)) {
+            for (int round = 0; round < 300; round++) {
+                std::optional<CardList> group = goal->FindFullGroup(RandomHand(random));
+                if (!group) {
+                    continue;
+                }
+                goal->FreezeGroup(*group);
+                if (round % 3 == 0) {
+                    // A joker hit onto it that is not frozen yet.
+                    group->push_back(std::make_shared<Card>(200, Card::JOCKER_VALUE, 5));
+                }
+                laidDown += goal->IsGroupValide(*group) ? 1 : 0;
+                const Marlix::GroupFit fit = goal->FitOf(*group);
+                for (int value = -2; value <= 14; value++) {
+                    const Card card(300, value, random.Next(0, 6));
+                    CardList appended = *group;
+                    appended.push_back(std::make_shared<Card>(card));
+                    CardList prepended = *group;
+                    prepended.insert(prepended.begin(), std::make_shared<Card>(card));
+                    SCOPED_TRACE("need " + std::to_string(needed) + " value " +
+                                 std::to_string(value));
+                    ASSERT_EQ(goal->Fits(fit, *group, card, Marlix::GroupEnd::Back),
+                              goal->IsGroupValide(appended));
+                    ASSERT_EQ(goal->Fits(fit, *group, card, Marlix::GroupEnd::Front),
+                              goal->IsGroupValide(prepended));
+                }
+            }
+        }
+    }
+    EXPECT_GT(laidDown, 1000);
+}
+
 TEST(CandidateSummary, UnusualValuesAndColoursTakeTheGeneralPath) {
     CardList cards;
     for (int i = 0; i < 20; i++) {
@@ -133,6 +172,30 @@ TEST(CandidateSummary, ScoresWithoutEachCardMatchRemovingIt) {
                 CardList rest = cards;
                 rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
                 ASSERT_EQ(scores[i], phase.ScoreCards(rest)) << "hand " << hand << " card " << i;
+            }
+        }
+    }
+}
+
+// The draw scores the hand with the top discard added; that must equal scoring the longer hand.
+TEST(CandidateSummary, ScoresWithACardMoreMatchAddingIt) {
+    System::Random random(1234);
+    const std::vector<Marlix::Phase> phases = {
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(3), Marlix::RunGoal::CreateRunGoal(4)),
+        Marlix::Phase(Marlix::SameColorGoal::CreateSameColorGoal(7), nullptr),
+        Marlix::Phase(Marlix::RunGoal::CreateRunGoal(8), nullptr),
+        Marlix::Phase(Marlix::SetGoal::CreateSetGoal(2), Marlix::SetGoal::CreateSetGoal(5))};
+    for (int hand = 0; hand < 300; hand++) {
+        const CardList cards = RandomHand(random);
+        for (int value = -1; value <= 13; value++) {
+            const auto card = std::make_shared<Card>(700, value, random.Next(0, 6));
+            CardList longer = cards;
+            longer.push_back(card);
+            for (const Marlix::Phase& phase : phases) {
+                const Marlix::HandScores scores(phase, cards);
+                ASSERT_EQ(scores.Score(), phase.ScoreCards(cards)) << "hand " << hand;
+                ASSERT_EQ(scores.ScoreWith(card), phase.ScoreCards(longer))
+                    << "hand " << hand << " value " << value;
             }
         }
     }

@@ -1,0 +1,54 @@
+#include "model/hand_positions.h"
+
+namespace Marlix {
+
+namespace {
+
+// Whether two cards share an id. A bit for each id's low bits first: cards dealt in a row have
+// ids in a row, so the bits seldom collide, and only a collision asks for the full comparison.
+bool HasRepeatedId(const CardList& cards) {
+    uint64_t seen = 0;
+    bool collided = false;
+    for (const CardPtr& card : cards) {
+        const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(card->Id) & 63U);
+        collided = collided || (seen & bit) != 0;
+        seen |= bit;
+    }
+    if (!collided) {
+        return false;
+    }
+    for (size_t i = 0; i < cards.size(); i++) {
+        for (size_t j = 0; j < i; j++) {
+            if (cards[j]->Id == cards[i]->Id) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<HandPositions> HandPositions::Of(const CardList& cards) {
+    if (cards.size() > MAX_CARDS || HasRepeatedId(cards)) {
+        return std::nullopt;
+    }
+    HandPositions hand;
+    for (size_t i = 0; i < cards.size(); i++) {
+        const Card& card = *cards[i];
+        const PositionSet position = PositionSet{1} << i;
+        if (card.IsWildCard()) {
+            hand.jokers++;
+        } else if (card.IsValueCard()) {
+            if (!HandProfile::IsUsualNumber(card)) {
+                return std::nullopt;
+            }
+            hand.byValue[static_cast<size_t>(card.Value)] |= position;
+            hand.byColor[static_cast<size_t>(card.color)] |= position;
+            hand.numbers |= position;
+        }
+    }
+    return hand;
+}
+
+}  // namespace Marlix

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "model/card.h"
+#include "model/hand_profile.h"
+
+namespace Marlix {
+
+// A set of positions of a hand: bit i stands for the card at position i.
+using PositionSet = uint64_t;
+
+// Where the number cards of a hand lie, by value and by colour, and how many jokers it holds. With
+// it a candidate group of the hand is a set of positions, which the choice of the groups to lay
+// down compares and takes away without building lists. Only hands of at most 64 cards in the
+// generated ranges, whose cards all have different ids, have positions: for them a card found by
+// its id (as the list operations find cards) is the card at its position.
+struct HandPositions {
+    static constexpr size_t MAX_CARDS = 64;
+
+    std::array<PositionSet, HandProfile::MAX_VALUE + 1> byValue{};
+    std::array<PositionSet, HandProfile::COLOR_LIMIT> byColor{};
+    PositionSet numbers = 0;
+    int32_t jokers = 0;
+
+    // Nothing for a hand that has no positions (see above).
+    static std::optional<HandPositions> Of(const CardList& cards);
+};
+
+// A candidate group as positions of the hand: its number cards, and how many jokers it takes.
+// Which of the hand's jokers a group holds never changes the choice of the groups to lay down;
+// only the lists of the chosen groups, which the goals' own searches build, tell.
+struct GroupPositions {
+    PositionSet numbers = 0;
+    int32_t jokers = 0;
+};
+
+// The candidate groups of a goal in a hand, in the order the goal's search gives them; a goal
+// has at most one group for each value or colour.
+struct GroupPositionList {
+    std::array<GroupPositions, HandProfile::COLOR_LIMIT> groups{};
+    size_t size = 0;
+
+    void Add(const GroupPositions& group) { groups[size++] = group; }
+};
+
+}  // namespace Marlix

@@ -1,0 +1,62 @@
+#include "model/hand_scores.h"
+
+namespace Marlix {
+
+namespace {
+
+// A phase without a first goal only comes from hand-made data; it scores nothing, and an empty
+// hand scores nothing either.
+const PhaseGoal* ScoredGoal(const Phase& phase, const PhaseGoalPtr& goal, const CardList& hand) {
+    return phase.FirstGoal && !hand.empty() ? goal.get() : nullptr;
+}
+
+}  // namespace
+
+HandScores::GoalScores::GoalScores(const PhaseGoal* scoredGoal, const CardList& hand,
+                                   const HandProfile& profile)
+    : goal(scoredGoal) {
+    if (goal != nullptr) {
+        summary = goal->SummarizeCandidates(hand, profile);
+        byColor_ = goal->GroupsByColor();
+        without_.fill(UNKNOWN);
+    }
+}
+
+HandScores::HandScores(const Phase& phase, const CardList& hand)
+    : phase_(phase),
+      hand_(hand),
+      profile_(HandProfile::Of(hand)),
+      first_(ScoredGoal(phase, phase.FirstGoal, hand), hand, profile_),
+      second_(ScoredGoal(phase, phase.SecondGoal, hand), hand, profile_) {}
+
+int32_t HandScores::ScoreWith(const CardPtr& card) const {
+    if (!phase_.FirstGoal) {
+        return 0;
+    }
+    HandProfile more = profile_;
+    more.Add(*card, 1);
+    if (!more.IsUsual()) {
+        CardList cards = hand_;
+        cards.push_back(card);
+        return phase_.ScoreCards(cards);
+    }
+    if (hand_.empty()) {
+        return phase_.ScoreProfile(more);
+    }
+    int32_t score = first_.goal->ScoreWith(profile_, first_.summary.score, *card);
+    if (second_.goal != nullptr) {
+        score += second_.goal->ScoreWith(profile_, second_.summary.score, *card);
+    }
+    return score;
+}
+
+int32_t HandScores::ScoreWithoutSlowly(size_t position) const {
+    if (!phase_.FirstGoal) {
+        return 0;
+    }
+    CardList rest = hand_;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(position));
+    return phase_.ScoreCards(rest);
+}
+
+}  // namespace Marlix

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "model/card.h"
+#include "model/hand_profile.h"
+#include "model/phase.h"
+
+namespace Marlix {
+
+// The phase scores that the computer's draw and discard ask of one hand: the hand's own, with
+// one card more, and without any one of its cards, each equal to Phase::ScoreCards of that
+// list. They come from one count table of the hand, updated by the card in question instead of
+// counted anew, so no list is copied; a hand outside the table's ranges (hand-made data only)
+// is scored from its candidate groups instead. The hand must outlive the scores.
+class HandScores {
+  public:
+    HandScores(const Phase& phase, const CardList& hand);
+
+    const Phase& PhaseScored() const { return phase_; }
+    const CardList& Cards() const { return hand_; }
+    const HandProfile& Profile() const { return profile_; }
+    // What the goals' candidate groups add up to (empty for a missing goal or an empty hand).
+    const CandidateSummary& FirstSummary() const { return first_.summary; }
+    const CandidateSummary& SecondSummary() const { return second_.summary; }
+
+    int32_t Score() const { return first_.summary.score + second_.summary.score; }
+    // The score of the hand with the card appended.
+    int32_t ScoreWith(const CardPtr& card) const;
+    // The score of the hand without the card at the position.
+    int32_t ScoreWithout(size_t position) const {
+        if (!profile_.IsUsual() || !phase_.FirstGoal) {
+            return ScoreWithoutSlowly(position);
+        }
+        const Card& card = *hand_[position];
+        return first_.Without(profile_, card) + second_.Without(profile_, card);
+    }
+
+  private:
+    // One goal's share of the score. Taking out any card of one value (or of one colour, for a
+    // goal that groups by colour) leaves the same score, so each is worked out once.
+    class GoalScores {
+      public:
+        GoalScores(const PhaseGoal* goal, const CardList& hand, const HandProfile& profile);
+
+        const PhaseGoal* goal = nullptr;
+        CandidateSummary summary;
+
+        // The score without the card; the hand's profile must be usual.
+        int32_t Without(const HandProfile& profile, const Card& card) const {
+            const size_t slot = card.IsWildCard()   ? JOKER_SLOT
+                                : card.IsSkipCard() ? SKIP_SLOT
+                                : byColor_          ? static_cast<size_t>(card.color)
+                                                    : static_cast<size_t>(card.Value);
+            int32_t& known = without_[slot];
+            if (known == UNKNOWN) {
+                known = goal->ScoreWithout(profile, summary.score, card);
+            }
+            return known;
+        }
+
+      private:
+        // Slots by value or colour, then one for jokers and one for skip cards.
+        static constexpr size_t JOKER_SLOT = HandProfile::COLOR_LIMIT;
+        static constexpr size_t SKIP_SLOT = JOKER_SLOT + 1;
+        static constexpr int32_t UNKNOWN = -1;
+
+        bool byColor_ = false;
+        // Unknown until asked; a missing goal scores 0 without any card.
+        mutable std::array<int32_t, SKIP_SLOT + 1> without_{};
+    };
+
+    int32_t ScoreWithoutSlowly(size_t position) const;
+
+    const Phase& phase_;
+    const CardList& hand_;
+    HandProfile profile_;
+    GoalScores first_;
+    GoalScores second_;
+};
+
+}  // namespace Marlix
