@@ -122,18 +122,22 @@ void SandboxStore::InitiatePurchase(const std::string& productId) {
     Product unknown;
     unknown.definition.id = productId;
     if (!initialized_) {
-        return Fail(unknown, PurchaseFailureReason::PurchasingUnavailable);
+        Fail(unknown, PurchaseFailureReason::PurchasingUnavailable);
+        return;
     }
     if (found == products_.end()) {
-        return Fail(unknown, PurchaseFailureReason::ProductUnavailable);
+        Fail(unknown, PurchaseFailureReason::ProductUnavailable);
+        return;
     }
     if (purchasing_) {
-        return Fail(*found, PurchaseFailureReason::ExistingPurchasePending);
+        Fail(*found, PurchaseFailureReason::ExistingPurchasePending);
+        return;
     }
     purchasing_ = productId;
     if (!options_.showSheet) {
         purchasing_.reset();
-        return Fail(*found, PurchaseFailureReason::UserCancelled);
+        Fail(*found, PurchaseFailureReason::UserCancelled);
+        return;
     }
     StoreSheetContent content;
     content.title = found->metadata.localizedTitle;
@@ -152,7 +156,8 @@ void SandboxStore::InitiatePurchase(const std::string& productId) {
         }
         if (!buy) {
             purchasing_.reset();
-            return Fail(*product, PurchaseFailureReason::UserCancelled);
+            Fail(*product, PurchaseFailureReason::UserCancelled);
+            return;
         }
         options_.backend->RecordPurchase(options_.clientId(), options_.storeName, storeId,
                                          [this, alive, productId](StoreBackend::Bought bought) {
@@ -169,21 +174,24 @@ void SandboxStore::Bought(const std::string& productId, StoreBackend::Bought bou
     if (product == nullptr) {
         return;
     }
-    const Product bodyOf = *product;
+    // A copy: the listener may start a new initialisation, which clears products_.
+    const Product purchased = *product;
     if (!bought.value) {
         // The store may still have recorded it (only the answer was lost); then it is owed
         // and comes at the next initialisation.
         Problem("the purchase of " + productId + " failed: " + bought.error);
-        TellFailure(bodyOf);
-        return Fail(bodyOf, PurchaseFailureReason::PurchasingUnavailable);
+        TellFailure(purchased);
+        Fail(purchased, PurchaseFailureReason::PurchasingUnavailable);
+        return;
     }
-    if (bought.value->productId != listingIds_[static_cast<size_t>(product - products_.data())]) {
+    if (bought.value->productId != ListingIdOf(*product)) {
         Problem("the store answered a purchase of " + bought.value->productId + " for " +
                 productId);
-        TellFailure(bodyOf);
-        return Fail(bodyOf, PurchaseFailureReason::Unknown);
+        TellFailure(purchased);
+        Fail(purchased, PurchaseFailureReason::Unknown);
+        return;
     }
-    Deliver(bodyOf, bought.value->transactionId);
+    Deliver(purchased, bought.value->transactionId);
 }
 
 void SandboxStore::Deliver(const Product& product, const std::string& transactionId) {
@@ -233,6 +241,10 @@ void SandboxStore::TellFailure(const Product& product) {
     content.title = product.metadata.localizedTitle;
     content.texts = StoreTextsFor(options_.language ? options_.language() : "en");
     options_.showSheet(content, [](bool) {});
+}
+
+const std::string& SandboxStore::ListingIdOf(const Product& product) const {
+    return listingIds_[static_cast<size_t>(&product - products_.data())];
 }
 
 const Product* SandboxStore::ProductOfListing(const std::string& listingId) const {

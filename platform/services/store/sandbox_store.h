@@ -59,6 +59,8 @@ class SandboxStore final : public PurchaseService, public StoreController, publi
     void Confirm(const std::string& transactionId);
     void Fail(const Product& product, PurchaseFailureReason reason);
     void TellFailure(const Product& product);
+    // The store-side name of one of products_.
+    const std::string& ListingIdOf(const Product& product) const;
     // The product whose store listing has this store-side name.
     const Product* ProductOfListing(const std::string& listingId) const;
     std::shared_ptr<StoreListener> Listener() const { return listener_.lock(); }
