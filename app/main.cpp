@@ -18,10 +18,10 @@
 
 #include "ai/self_play.h"
 #include "app/ad_services.h"
-#include "app/store_service.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/session.h"
+#include "app/store_service.h"
 #include "lib/engine/dispatcher.h"
 #include "model/game_random.h"
 #include "platform/core/device.h"
@@ -157,7 +157,7 @@ std::optional<std::vector<vorra::engine::ScriptCommand>> ReadScript(const std::s
         }
         return commands;
     } catch (const vorra::engine::ScriptParseError& error) {
-        std::cerr << "script line " << error.line() << ": " << error.what() << "\n";
+        vorra::engine::WriteScriptFailure(std::cerr, error.line(), error.what());
         return std::nullopt;
     }
 }

@@ -78,13 +78,22 @@ std::optional<std::string> ScriptRunner::ShownText(const GameObject& object) {
     return std::nullopt;
 }
 
+void WriteScriptFailure(std::ostream& errors, int line, std::string_view message) {
+    std::string text = "script line ";
+    text += std::to_string(line);
+    text += ": ";
+    text += message;
+    text += '\n';
+    errors << text << std::flush;
+}
+
 int ScriptRunner::Run(std::istream& script) {
     std::ostream& errors = options_.errors != nullptr ? *options_.errors : std::cerr;
     std::vector<ScriptCommand> commands;
     try {
         commands = ScriptParser::Parse(script);
     } catch (const ScriptParseError& error) {
-        errors << "script line " << error.line() << ": " << error.what() << std::endl;
+        WriteScriptFailure(errors, error.line(), error.what());
         return BAD_SCRIPT;
     }
     if (script.bad()) {
@@ -124,10 +133,10 @@ int ScriptRunner::Play(const std::vector<ScriptCommand>& commands) {
         try {
             Execute(command);
         } catch (const Failure& failure) {
-            errors << "script line " << command.line << ": " << failure.message << std::endl;
+            WriteScriptFailure(errors, command.line, failure.message);
             return FAILED;
         } catch (const std::exception& error) {
-            errors << "script line " << command.line << ": " << error.what() << std::endl;
+            WriteScriptFailure(errors, command.line, error.what());
             return FAILED;
         }
     }

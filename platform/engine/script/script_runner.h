@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math/geometry.h"
@@ -38,6 +39,10 @@ struct ScriptOptions {
 // virtual clock headless), however slowly game time runs, so a script always comes to an end.
 // Taps and drags aim only at what the player could see (CouldBeSeen, and something of it drawn
 // in the last frame); a hidden target fails rather than hand the tap to what lies beneath.
+// Writes "script line LINE: MESSAGE" and a line break in one write, so that the log's own thread,
+// which may write to the same stream, never lands inside the line.
+void WriteScriptFailure(std::ostream& errors, int line, std::string_view message);
+
 class ScriptRunner {
   public:
     enum ExitCode : int { FINISHED = 0, BAD_SCRIPT = 2, FAILED = 3, INTERRUPTED = 130 };
