@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/clock.h"
 #include "platform/engine/input_event.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/geometry.h"
@@ -16,7 +17,6 @@
 namespace vorra::engine {
 
 class AudioClip;
-class Clock;
 
 enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse };
 enum class TextAlignment { Left, Center, Right };
@@ -145,6 +145,9 @@ class Backend {
     // Queues synthetic input (scripted play, tests) for the next PollEvents, after what the
     // machine reported.
     virtual void Inject(const InputEvent& event) = 0;
+    // Returns at `seconds` of the clock, or earlier when input arrives (which the next PollEvents
+    // then reports). A backend that cannot wait for input sleeps until then.
+    virtual void WaitForInputUntil(double seconds) { clock().SleepUntil(seconds); }
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
 };

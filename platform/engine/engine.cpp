@@ -239,6 +239,12 @@ void Engine::Step(double realDelta) {
     Render();
 }
 
+bool Engine::MayRest() const {
+    // A held button or key may be read frame by frame (a drag, a long press).
+    return renderPass_->unchangedFrames() >= REST_AFTER_FRAMES && events_.empty() &&
+           time_.highFrameRateRequests == 0 && !input_->GetMouseButton() && !input_->AnyKeyHeld();
+}
+
 void Engine::Render() {
     renderPass_->Draw(*this, backend_->renderer());
 }
@@ -264,7 +270,17 @@ int Engine::Run(int maxFrames, const std::function<bool()>& stopWhen) {
         if (nextFrame < now) {
             nextFrame = now;
         }
-        if (!quitRequested_) {
+        if (quitRequested_) {
+            continue;
+        }
+        if (maxFrames < 0 && MayRest()) {
+            // A little past a routine's time, so that the frame surely finds it come (game time
+            // sums the frames' float deltas).
+            const double wake =
+                now + std::min(MAX_REST_SECONDS, routines_->SecondsUntilNextWake() + 0.002);
+            backend_->WaitForInputUntil(std::max(nextFrame, wake));
+            nextFrame = clock.Now();
+        } else {
             clock.SleepUntil(nextFrame);
         }
     }

@@ -114,7 +114,13 @@ class Engine {
     // not negative, or until `stopWhen` holds). Returns the number of frames run. A loop that
     // ends by Quit or by the window closing tells the components and hooks that the app quits;
     // one stopped otherwise (a signal, a test's wait) leaves that to the caller (NotifyQuit).
+    // An endless loop rests while nothing changes: once the picture has stayed the same for
+    // REST_AFTER_FRAMES frames, with no input and no animation or routine asking for frames, it
+    // waits for input, for the next routine's time or for MAX_REST_SECONDS, whichever comes
+    // first, instead of building frame after frame that all look the same.
     int Run(int maxFrames = -1, const std::function<bool()>& stopWhen = {});
+    static constexpr int REST_AFTER_FRAMES = 15;
+    static constexpr double MAX_REST_SECONDS = 0.25;
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Tells components and hooks that the app quits (once; Run does it when it ends by Quit).
@@ -141,6 +147,7 @@ class Engine {
     void RunStartupHooks();
     void DeliverApplicationEvent(ApplicationEvent event);
     void Render();
+    bool MayRest() const;
 
     std::unique_ptr<Backend> backend_;
     TimeState time_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -61,6 +62,9 @@ class InputState {
     bool GetKeyUp(KeyCode key) const { return keyUp_[Index(key)]; }
     bool GetMouseButtonDown() const { return pointerWentDown_; }
     bool GetMouseButton() const { return pointerHeld_; }
+    bool AnyKeyHeld() const {
+        return std::find(keyHeld_.begin(), keyHeld_.end(), true) != keyHeld_.end();
+    }
     bool GetMouseButtonUp() const { return pointerWentUp_; }
     Vector2 mousePosition() const { return pointer_; }
     // The wheel's movement in this frame.

@@ -102,8 +102,10 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
     Build(engine);
     const bool invalidated = renderer.TakeInvalidation();
     if (!invalidated && frame_ == shown_) {
+        ++unchangedFrames_;
         return;
     }
+    unchangedFrames_ = 0;
     frame_.DrawTo(renderer);
     ++redrawCount_;
     std::swap(frame_, shown_);

@@ -64,6 +64,8 @@ class RenderPass {
     }
     // How many frames the renderer was called for, since the start.
     int64_t redrawCount() const { return redrawCount_; }
+    // How many frames in a row were built equal to the one shown (0 after a redraw).
+    int unchangedFrames() const { return unchangedFrames_; }
     // The world items' rectangles are worked out when first asked for: most frames nobody
     // reads them.
     const std::vector<DrawnItem>& drawnItems() const;
@@ -99,6 +101,7 @@ class RenderPass {
     int spriteCount_ = 0;
     int textCount_ = 0;
     int64_t redrawCount_ = 0;
+    int unchangedFrames_ = 0;
     bool presenting_ = true;
     // Not presenting: the engine of the last frame, whose picture is still to be built.
     Engine* unbuilt_ = nullptr;

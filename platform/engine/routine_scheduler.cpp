@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -75,6 +76,29 @@ bool RoutineScheduler::WaitIsOver(const RoutineState& state) const {
             return !state.wait.condition || state.wait.condition();
     }
     return false;
+}
+
+double RoutineScheduler::SecondsUntilNextWake() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& state : routines_) {
+        if (state->finished || state->stopped) {
+            continue;
+        }
+        switch (state->wait.kind) {
+            case RoutineWait::Kind::Frames:
+            case RoutineWait::Kind::Until:
+                return 0;
+            case RoutineWait::Kind::ScaledSeconds:
+                if (time_.timeScale > 0) {
+                    soonest = std::min(soonest, (state->wait.until - time_.time) / time_.timeScale);
+                }
+                break;
+            case RoutineWait::Kind::UnscaledSeconds:
+                soonest = std::min(soonest, state->wait.until - time_.unscaledTime);
+                break;
+        }
+    }
+    return std::max(0.0, soonest);
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {

@@ -28,6 +28,10 @@ class RoutineScheduler {
     // Frees every routine at once (engine shutdown).
     void Clear();
 
+    // Seconds of the real clock from now until the first routine's wait can end: 0 when one
+    // waits for frames or a condition (which only frames can tell), infinity when none waits.
+    double SecondsUntilNextWake() const;
+
     double ScaledNow() const;
     double UnscaledNow() const;
     int Frame() const;

@@ -18,6 +18,10 @@ void TransformScaler::Minimize() {
 
 void TransformScaler::ScaleTo(Vector3 scale, float duration) {
     StopAllCoroutines();
+    // Scaling to the scale it has would show no change, frame after frame; it stops here.
+    if (transform().localScale() == scale) {
+        return;
+    }
     scaling_ = StartCoroutine(Scale(scale, duration));
 }
 

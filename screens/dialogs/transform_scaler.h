@@ -12,7 +12,8 @@ namespace kiv::engine {
 // calls Maximize and Minimize; the scene (or an animation) may instead flip `maximize`, and a
 // change of the flag is seen on the next frame and starts the matching animation once. On its
 // first frame the object keeps the scale the scene gave it. One scaling runs at a time: a new
-// one stops the running one where it is and starts from there, over its full duration.
+// one stops the running one where it is and starts from there, over its full duration; one to
+// the scale the object already has only stops the running one.
 class TransformScaler final : public ::vorra::engine::Component {
   public:
     float maximizeDuation = 0.33f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/routine.h"
 #include "platform/engine/testing/harness.h"
 #include "platform/engine/time.h"
 
@@ -62,6 +63,41 @@ TEST(MainLoop, ALagIsNeverMadeUpWithExtraFrames) {
     }
     // Nine sleeps of a frame each, plus the lag itself.
     EXPECT_NEAR(harness.clock().Now(), 2.0 + 9.0 / 30, 1e-6);
+}
+
+// Waits two seconds of game time and notes when it resumed.
+struct TwoSecondWait final : Component {
+    double resumedAt = -1;
+    void Start() override { StartCoroutine(Wait()); }
+    Routine Wait() {
+        co_await WaitForSeconds(2.0f);
+        resumedAt = Time::timeAsDouble();
+    }
+};
+
+TEST(MainLoop, AnEndlessLoopRestsWhileNothingChangesAndWakesForItsRoutines) {
+    Harness harness;
+    harness.engine().SetTargetFrameRate(30);
+    auto& probe = harness.engine().CreateObject("probe").AddComponent<FrameProbe>();
+    auto& wait = harness.engine().CreateObject("wait").AddComponent<TwoSecondWait>();
+    const double start = harness.clock().Now();
+    harness.engine().Run(-1, [&] { return harness.clock().Now() - start >= 6.0; });
+
+    // Half a second of frames, then a few a second while the picture stays the same.
+    EXPECT_LT(probe.deltas.size(), 6u * 30 / 3);
+    EXPECT_GE(probe.deltas.size(), static_cast<size_t>(Engine::REST_AFTER_FRAMES));
+    for (const double sleep : harness.clock().sleeps()) {
+        EXPECT_LE(sleep, Engine::MAX_REST_SECONDS + 1e-9);
+    }
+    // The routine's time is a time to wake: it resumes no later than a frame after it.
+    EXPECT_GE(wait.resumedAt, 2.0);
+    EXPECT_LE(wait.resumedAt, 2.0 + 1.0 / 30 + 1e-6);
+
+    // A bounded run never rests.
+    const size_t before = harness.clock().sleeps().size();
+    harness.Frames(30);
+    ASSERT_EQ(harness.clock().sleeps().size(), before + 30);
+    EXPECT_NEAR(harness.clock().sleeps().back(), 1.0 / 30, 1e-9);
 }
 
 TEST(MainLoop, ARateChangeTakesEffectFromTheNextFrame) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/log.h"
@@ -158,6 +159,15 @@ void SdlBackend::OnWindowEvent(uint8_t type, std::vector<InputEvent>& events) {
         default:
             break;
     }
+}
+
+void SdlBackend::WaitForInputUntil(double seconds) {
+    const double wait = seconds - clock_.Now();
+    if (wait <= 0 || !injected_.empty()) {
+        return;
+    }
+    // The event stays in the queue for the next PollEvents.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {

@@ -46,6 +46,7 @@ class SdlBackend final : public Backend {
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     void PollEvents(std::vector<InputEvent>& events) override;
+    void WaitForInputUntil(double seconds) override;
     void Inject(const InputEvent& event) override { injected_.push_back(event); }
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
