@@ -1,17 +1,13 @@
 #include "platform/services/ads/ad_texts.h"
 
 #include "platform/core/device.h"
+#include "platform/core/language_table.h"
 
 namespace vorra::services::ads {
 
 namespace {
 
-struct LanguageTexts {
-    std::string_view code;
-    AdTexts texts;
-};
-
-constexpr LanguageTexts TEXTS[] = {
+constexpr LanguageEntry<AdTexts> TEXTS[] = {
     {"en",
      {"Ad", "Close", "Keep watching", "Close the video? The joker is given only at its end.",
       "Reward in", "s"}},
@@ -33,12 +29,7 @@ std::string AdTexts::RewardCountdown(int seconds) const {
 }
 
 const AdTexts& AdTextsFor(std::string_view language) {
-    for (const LanguageTexts& entry : TEXTS) {
-        if (entry.code == language) {
-            return entry.texts;
-        }
-    }
-    return TEXTS[0].texts;
+    return TextsForCode(TEXTS, language);
 }
 
 std::string CurrentLanguageCode() {

@@ -40,7 +40,7 @@ void SandboxStore::Initialize(std::weak_ptr<StoreListener> listener,
         }
         return;
     }
-    const std::string language = options_.language ? options_.language() : "en";
+    const std::string language = Language();
     std::weak_ptr<bool> alive = alive_;
     options_.backend->FetchProducts(
         options_.storeName, language,
@@ -143,7 +143,7 @@ void SandboxStore::InitiatePurchase(const std::string& productId) {
     content.title = found->metadata.localizedTitle;
     content.description = found->metadata.localizedDescription;
     content.price = found->metadata.localizedPriceString;
-    content.texts = StoreTextsFor(options_.language ? options_.language() : "en");
+    content.texts = StoreTextsFor(Language());
     const std::string storeId = found->definition.storeSpecificId;
     std::weak_ptr<bool> alive = alive_;
     options_.showSheet(content, [this, alive, productId, storeId](bool buy) {
@@ -239,8 +239,12 @@ void SandboxStore::TellFailure(const Product& product) {
     StoreSheetContent content;
     content.kind = StoreSheetContent::Kind::Failure;
     content.title = product.metadata.localizedTitle;
-    content.texts = StoreTextsFor(options_.language ? options_.language() : "en");
+    content.texts = StoreTextsFor(Language());
     options_.showSheet(content, [](bool) {});
+}
+
+std::string SandboxStore::Language() const {
+    return options_.language ? options_.language() : "en";
 }
 
 const std::string& SandboxStore::ListingIdOf(const Product& product) const {

@@ -59,6 +59,8 @@ class SandboxStore final : public PurchaseService, public StoreController, publi
     void Confirm(const std::string& transactionId);
     void Fail(const Product& product, PurchaseFailureReason reason);
     void TellFailure(const Product& product);
+    // The player's language code now; English when no source is set.
+    std::string Language() const;
     // The store-side name of one of products_.
     const std::string& ListingIdOf(const Product& product) const;
     // The product whose store listing has this store-side name.

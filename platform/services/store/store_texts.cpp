@@ -1,15 +1,12 @@
 #include "platform/services/store/store_texts.h"
 
+#include "platform/core/language_table.h"
+
 namespace vorra::services::store {
 
 namespace {
 
-struct LanguageTexts {
-    std::string_view code;
-    StoreTexts texts;
-};
-
-constexpr LanguageTexts TEXTS[] = {
+constexpr LanguageEntry<StoreTexts> TEXTS[] = {
     {"en",
      {"Sandbox store", "sandbox: nothing is charged", "Buy", "Cancel",
       "The purchase did not go through", "The store could not be reached. Nothing was charged.",
@@ -29,12 +26,7 @@ constexpr LanguageTexts TEXTS[] = {
 }  // namespace
 
 const StoreTexts& StoreTextsFor(std::string_view language) {
-    for (const LanguageTexts& entry : TEXTS) {
-        if (entry.code == language) {
-            return entry.texts;
-        }
-    }
-    return TEXTS[0].texts;
+    return TextsForCode(TEXTS, language);
 }
 
 }  // namespace vorra::services::store
