@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/lay_down_choice.h"
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
@@ -85,6 +86,23 @@ class HitTargets {
     bool complete_ = true;
 };
 
+// The cards at some positions of a hand, held without a list.
+class CardSpan {
+  public:
+    void Take(const CardList& hand, const GroupSlots& slots) {
+        for (size_t i = 0; i < slots.size; i++) {
+            cards_[i] = hand[slots.at[i]];
+        }
+        size_ = slots.size;
+    }
+    const CardPtr* begin() const { return cards_.data(); }
+    const CardPtr* end() const { return cards_.data() + size_; }
+
+  private:
+    std::array<CardPtr, HandPositions::MAX_CARDS> cards_{};
+    size_t size_ = 0;
+};
+
 }  // namespace
 
 std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player) {
@@ -109,6 +127,24 @@ std::optional<PhaseGroups> GroupsToLayDown(const HandScores& hand) {
     return groups;
 }
 
+bool GroupsToLayDown(const HandScores& hand, CardList& first, CardList& second) {
+    first.clear();
+    second.clear();
+    LayDownPositions positions;
+    if (const std::optional<bool> chosen = hand.PhaseScored().ChooseLayDown(hand, positions)) {
+        AppendCards(hand.Cards(), positions.first, first);
+        AppendCards(hand.Cards(), positions.second, second);
+        return *chosen;
+    }
+    std::optional<PhaseGroups> groups = GroupsToLayDown(hand);
+    if (!groups) {
+        return false;
+    }
+    first = std::move(groups->first);
+    second = std::move(groups->second);
+    return true;
+}
+
 bool CompletePhase(GameState& state) {
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player || !player->CurrentPhase) {
@@ -118,18 +154,35 @@ bool CompletePhase(GameState& state) {
 }
 
 bool CompletePhase(GameState& state, const HandScores& hand) {
-    std::optional<PhaseGroups> groups = GroupsToLayDown(hand);
-    if (!groups) {
+    const int32_t seat = state.currentPlayerIndex;
+    const auto layDown = [&](const auto& first, const auto& second) {
+        for (const CardPtr& card : first) {
+            Apply(state, seat, Move::PutIntoGoal(card, 1, Move::AT_END, Mover::Computer));
+        }
+        for (const CardPtr& card : second) {
+            Apply(state, seat, Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
+        }
+        Apply(state, seat, Move::ConfirmPhase(Mover::Computer));
+    };
+    LayDownPositions positions;
+    const std::optional<bool> chosen = hand.PhaseScored().ChooseLayDown(hand, positions);
+    if (!chosen) {
+        std::optional<PhaseGroups> groups = GroupsToLayDown(hand);
+        if (groups) {
+            layDown(groups->first, groups->second);
+        }
+        return groups.has_value();
+    }
+    if (!*chosen) {
         return false;
     }
-    const int32_t seat = state.currentPlayerIndex;
-    for (const CardPtr& card : groups->first) {
-        Apply(state, seat, Move::PutIntoGoal(card, 1, Move::AT_END, Mover::Computer));
-    }
-    for (const CardPtr& card : groups->second) {
-        Apply(state, seat, Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
-    }
-    Apply(state, seat, Move::ConfirmPhase(Mover::Computer));
+    // The cards are taken out of the hand before the moves shift its positions; no list is
+    // built for them.
+    CardSpan first;
+    CardSpan second;
+    first.Take(hand.Cards(), positions.first);
+    second.Take(hand.Cards(), positions.second);
+    layDown(first, second);
     return true;
 }
 

@@ -118,6 +118,9 @@ struct PhaseGroups {
 std::optional<PhaseGroups> GroupsToLayDown(const PlayerState& player);
 // The same from the scores of the player's hand against the current phase.
 std::optional<PhaseGroups> GroupsToLayDown(const HandScores& hand);
+// The same into the two lists, cleared first (their capacity is kept); false when the hand does
+// not complete the phase.
+bool GroupsToLayDown(const HandScores& hand, CardList& first, CardList& second);
 // CompletePhase with the scores of the player on turn's hand against the current phase.
 bool CompletePhase(GameState& state, const HandScores& hand);
 

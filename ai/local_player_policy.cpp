@@ -11,75 +11,91 @@ namespace {
 
 using Kind = LocalMove::Kind;
 
-LocalMove Make(Kind kind, CardPtr card = nullptr) {
-    LocalMove move;
+// Makes the move one of the kind, keeping the capacity of its lists.
+void Make(LocalMove& move, Kind kind, CardPtr card = nullptr) {
     move.kind = kind;
     move.card = std::move(card);
-    return move;
+    move.firstGroup.clear();
+    move.secondGroup.clear();
+    move.targetPlayer = -1;
+    move.group = 0;
+    move.atFront = false;
 }
 
 // The local player may drop only a value card on the discard pile; a card it refuses gives way
 // to the first value card of the hand.
-LocalMove DiscardOrFirstValueCard(const PlayerState& player, CardPtr card) {
+void DiscardOrFirstValueCard(const PlayerState& player, CardPtr card, LocalMove& move) {
     if (card && card->IsValueCard()) {
-        return Make(Kind::Discard, std::move(card));
+        Make(move, Kind::Discard, std::move(card));
+        return;
     }
     const CardList& hand = player.HandCards;
     const auto value =
         std::find_if(hand.begin(), hand.end(), [](const CardPtr& c) { return c->IsValueCard(); });
-    return value == hand.end() ? Make(Kind::Stalled) : Make(Kind::Discard, *value);
+    if (value == hand.end()) {
+        Make(move, Kind::Stalled);
+    } else {
+        Make(move, Kind::Discard, *value);
+    }
 }
 
-LocalMove EndOfTurn(const GameState& state, const PlayerState& player, const HandScores* hand) {
+void EndOfTurn(const GameState& state, const PlayerState& player, const HandScores* hand,
+               LocalMove& move) {
     CardPtr card = Game::CardToDiscard(state, hand);
     if (card && card->IsSkipCard()) {
         const int32_t receiver = Game::SkipReceiver(state);
         if (receiver >= 0) {
-            LocalMove move = Make(Kind::GiveSkip, std::move(card));
+            Make(move, Kind::GiveSkip, std::move(card));
             move.targetPlayer = receiver;
-            return move;
+            return;
         }
     }
-    return DiscardOrFirstValueCard(player, std::move(card));
+    DiscardOrFirstValueCard(player, std::move(card), move);
 }
 
 }  // namespace
 
 LocalMove NextLocalMove(const GameState& state) {
+    LocalMove move;
+    NextLocalMove(state, move);
+    return move;
+}
+
+void NextLocalMove(const GameState& state, LocalMove& move) {
+    Make(move, Kind::None);
     if (state.currentPlayerIndex != 0 || state.cardDisposed || state.PhaseWinner()) {
-        return Make(Kind::None);
+        return;
     }
     const PlayerStatePtr player = state.CurrentPlayerState();
     if (!player || player->ActionCard) {
-        return Make(Kind::None);
+        return;
     }
     if (!state.cardDrawn) {
-        return Make(Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
+        Make(move, Game::KeepsTopDiscard(state) ? Kind::TakeFromDiscard : Kind::TakeFromStock);
+        return;
     }
     // The lay-down and, when the hand does not complete the phase, the discard score the same
     // hand.
     std::optional<HandScores> hand;
     if (player->PhaseCompleted) {
         if (std::optional<Game::HitMove> hit = Game::FindHit(state)) {
-            LocalMove move = Make(Kind::Hit, std::move(hit->card));
+            Make(move, Kind::Hit, std::move(hit->card));
             move.targetPlayer = hit->place.seat;
             move.group = hit->place.group;
             move.atFront = hit->place.end == Game::GroupEnd::Front;
-            return move;
+            return;
         }
     } else if (player->CurrentPhase) {
         hand.emplace(*player->CurrentPhase, player->HandCards);
-        if (std::optional<Game::PhaseGroups> groups = Game::GroupsToLayDown(*hand)) {
-            LocalMove move = Make(Kind::LayDown);
-            move.firstGroup = std::move(groups->first);
-            move.secondGroup = std::move(groups->second);
-            return move;
+        if (Game::GroupsToLayDown(*hand, move.firstGroup, move.secondGroup)) {
+            move.kind = Kind::LayDown;
+            return;
         }
     }
     if (player->HandCards.empty()) {
-        return Make(Kind::None);
+        return;
     }
-    return EndOfTurn(state, *player, hand ? &*hand : nullptr);
+    EndOfTurn(state, *player, hand ? &*hand : nullptr, move);
 }
 
 namespace {

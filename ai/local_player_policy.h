@@ -57,6 +57,9 @@ struct LocalMove {
 // move and apply what it answers. Like the computer, the policy collects nothing in its goal
 // rows before it lays the phase down: it expects them empty until then.
 LocalMove NextLocalMove(const GameState& state);
+// The same into a move made before, whose lists keep their capacity: a game loop that asks at
+// every step allocates nothing for them.
+void NextLocalMove(const GameState& state, LocalMove& move);
 
 // The moves of the turn's rules that carry the policy's move out, in order: a draw; for LayDown
 // each card put at the end of its goal row, then the confirmation; a hit; a discard; a skip

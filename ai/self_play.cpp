@@ -5,6 +5,7 @@
 #include "ai/computer_turn.h"
 #include "model/game.h"
 #include "model/game_random.h"
+#include "model/hand_positions.h"
 
 namespace Marlix::SelfPlay {
 
@@ -117,6 +118,15 @@ AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& rep
     return AfterStep::NextRound;
 }
 
+// A report whose lists have room for any lay-down of a hand, so that the steps fill them without
+// asking the free store.
+Game::StepReport ReportWithRoom() {
+    Game::StepReport report;
+    report.firstGroupIds.reserve(HandPositions::MAX_CARDS);
+    report.secondGroupIds.reserve(HandPositions::MAX_CARDS);
+    return report;
+}
+
 }  // namespace
 
 GameSeeds SeedsOf(int32_t runSeed, int32_t gameIndex) {
@@ -131,7 +141,7 @@ GameStatePtr StartGame(const GameSettingsPtr& settings, const GameSeeds& seeds) 
 
 Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
     // The report tells the freezing which steps changed laid-down groups.
-    Game::StepReport report;
+    Game::StepReport report = ReportWithRoom();
     Result result;
     while (true) {
         result.steps++;
@@ -152,13 +162,16 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
 }
 
 Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observer* observer) {
-    Game::StepReport report;
+    Game::StepReport report = ReportWithRoom();
     Result result;
     bool localTurnEnded = false;
+    // One move for the whole game: its lists keep their capacity from step to step.
+    LocalMove move;
+    move.firstGroup.reserve(HandPositions::MAX_CARDS);
+    move.secondGroup.reserve(HandPositions::MAX_CARDS);
     while (true) {
         result.steps++;
         bool moved = true;
-        LocalMove move;
         if (localTurnEnded) {
             // The table's computer routine opens by passing the turn on.
             localTurnEnded = false;
@@ -167,7 +180,7 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
             report.seat = 0;
             report.action = Game::StepAction::PassTurn;
             report.targetSeat = state.currentPlayerIndex;
-        } else if (move = NextLocalMove(state); move.kind != LocalMove::Kind::None) {
+        } else if (NextLocalMove(state, move); move.kind != LocalMove::Kind::None) {
             if (observer != nullptr) {
                 observer->LocalMoveChosen(state, result.steps, move);
             }

@@ -24,6 +24,9 @@ GameStatePtr StartNewGame(const GameSettingsPtr& settings, std::optional<int32_t
         state->AddPlayer(std::to_string(seat),
                          std::string(DEFAULT_PLAYER_NAMES[static_cast<size_t>(seat)]));
     }
+    // Room for what the pile usually grows to: quick play carries it over from round to round.
+    constexpr size_t DISCARDS = 1024;
+    state->discardPile.pile.reserve(DISCARDS);
     state->discardPile.Push(state->GetNextCardFromStock(true, false));
     state->SortCards();
     return state;

@@ -69,6 +69,14 @@ PlayerStatePtr GameState::AddPlayer(const std::string& uuid, const std::string& 
     PlayerStates.push_back(player);
     player->CurrentPhase = Phases.empty() ? nullptr : Phases.front();
     player->currentPhaseNumber = 0;
+    // Room for what a player's lists usually grow to, taken once, so that a game played to its
+    // end seldom asks the free store for more: the computer plays thousands of steps a game.
+    constexpr size_t CARDS = 32;
+    constexpr size_t ROUNDS = 32;
+    player->HandCards.reserve(CARDS);
+    player->FirstGroup.reserve(CARDS);
+    player->SecondGroup.reserve(CARDS);
+    player->roundPoints.reserve(ROUNDS);
     InitiateHandcards(*player, forAIPlayer);
     return player;
 }

@@ -1,5 +1,9 @@
 #include "model/hand_positions.h"
 
+#include <bit>
+
+#include "model/game_error.h"
+
 namespace Marlix {
 
 namespace {
@@ -38,6 +42,7 @@ std::optional<HandPositions> HandPositions::Of(const CardList& cards) {
         const Card& card = *cards[i];
         const PositionSet position = PositionSet{1} << i;
         if (card.IsWildCard()) {
+            hand.wild |= position;
             hand.jokers++;
         } else if (card.IsValueCard()) {
             if (!HandProfile::IsUsualNumber(card)) {
@@ -49,6 +54,34 @@ std::optional<HandPositions> HandPositions::Of(const CardList& cards) {
         }
     }
     return hand;
+}
+
+HandPositions HandPositions::Without(const GroupPositions& group) const {
+    HandPositions rest = *this;
+    const PositionSet kept = ~group.numbers;
+    for (PositionSet& cards : rest.byValue) {
+        cards &= kept;
+    }
+    for (PositionSet& cards : rest.byColor) {
+        cards &= kept;
+    }
+    rest.numbers &= kept;
+    for (int32_t i = 0; i < group.jokers && rest.wild != 0; i++) {
+        rest.wild &= rest.wild - 1;
+    }
+    rest.jokers -= group.jokers;
+    return rest;
+}
+
+int32_t NthJoker(const HandPositions& hand, int32_t index) {
+    PositionSet wild = hand.wild;
+    for (int32_t i = 0; i < index && wild != 0; i++) {
+        wild &= wild - 1;
+    }
+    if (wild == 0) {
+        throw GameError("No more jockers");
+    }
+    return std::countr_zero(wild);
 }
 
 }  // namespace Marlix

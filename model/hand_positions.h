@@ -12,6 +12,8 @@ namespace Marlix {
 // A set of positions of a hand: bit i stands for the card at position i.
 using PositionSet = uint64_t;
 
+struct GroupPositions;
+
 // Where the number cards of a hand lie, by value and by colour, and how many jokers it holds. With
 // it a candidate group of the hand is a set of positions, which the choice of the groups to lay
 // down compares and takes away without building lists. Only hands of at most 64 cards in the
@@ -23,7 +25,13 @@ struct HandPositions {
     std::array<PositionSet, HandProfile::MAX_VALUE + 1> byValue{};
     std::array<PositionSet, HandProfile::COLOR_LIMIT> byColor{};
     PositionSet numbers = 0;
+    // The jokers' positions, and how many they are.
+    PositionSet wild = 0;
     int32_t jokers = 0;
+
+    // The hand without a candidate group's number cards and without as many of its jokers as
+    // the group takes (the first ones: which jokers a group holds never changes a choice).
+    HandPositions Without(const GroupPositions& group) const;
 
     // Nothing for a hand that has no positions (see above).
     static std::optional<HandPositions> Of(const CardList& cards);
@@ -45,5 +53,22 @@ struct GroupPositionList {
 
     void Add(const GroupPositions& group) { groups[size++] = group; }
 };
+
+// A candidate group's cards in the order the goal's search lists them, as positions of the hand.
+struct GroupSlots {
+    std::array<uint8_t, HandPositions::MAX_CARDS> at{};
+    size_t size = 0;
+
+    void Add(int32_t position) { at[size++] = static_cast<uint8_t>(position); }
+};
+
+// The groups of a lay-down as positions of the hand, each in the order of its list.
+struct LayDownPositions {
+    GroupSlots first;
+    GroupSlots second;
+};
+
+// The position of the joker that comes `index`-th (from 0) in hand order.
+int32_t NthJoker(const HandPositions& hand, int32_t index);
 
 }  // namespace Marlix

@@ -145,6 +145,18 @@ void KeyedGoal::FindFullGroupPositions(const CardList& cards, const HandPosition
     }
 }
 
+void KeyedGoal::ListGroup(const CardList& /*cards*/, const HandPositions& hand,
+                          const GroupPositions& group, GroupSlots& slots) const {
+    // The key's number cards in hand order, topped up with the hand's first jokers.
+    slots.size = 0;
+    for (PositionSet numbers = group.numbers; numbers != 0; numbers &= numbers - 1) {
+        slots.Add(std::countr_zero(numbers));
+    }
+    for (int32_t i = 0; i < group.jokers; i++) {
+        slots.Add(NthJoker(hand, i));
+    }
+}
+
 CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
     const int32_t* counts =
         key_ == Key::Value ? profile.valueCounts.data() : profile.colorCounts.data();

@@ -15,6 +15,8 @@ class KeyedGoal : public PhaseGoal {
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                 GroupPositionList& groups) const override;
+    void ListGroup(const CardList& cards, const HandPositions& hand, const GroupPositions& group,
+                   GroupSlots& slots) const override;
     bool IsValid(const GroupView& group) const override;
     GroupFit FitOf(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;

@@ -166,28 +166,97 @@ void TakePair(const Phase& phase, const CardList& cards, const GroupLists& lists
 
 bool HasPositions(const Phase& phase, const HandProfile& profile) {
     return profile.IsUsual() && phase.FirstGoal->neededLenght >= 2 &&
-           phase.SecondGoal->neededLenght >= 2;
+           (!phase.SecondGoal || phase.SecondGoal->neededLenght >= 2);
+}
+
+// FindFullGroup in positions: the first longest of the goal's full groups in the hand.
+std::optional<GroupPositions> LongestFullGroup(const PhaseGoal& goal, const CardList& cards,
+                                               const HandPositions& hand) {
+    GroupPositionList groups;
+    goal.FindFullGroupPositions(cards, hand, groups);
+    std::optional<GroupPositions> longest;
+    int32_t longestSize = 0;
+    for (size_t i = 0; i < groups.size; i++) {
+        const GroupPositions& group = groups.groups[i];
+        const int32_t size = std::popcount(group.numbers) + group.jokers;
+        if (!longest || size > longestSize) {
+            longest = group;
+            longestSize = size;
+        }
+    }
+    return longest;
+}
+
+// DistributeJockers in positions: the jokers of both groups become the hand's jokers in hand
+// order, the first group's before the second's.
+void DistributeJokers(const CardList& cards, const HandPositions& hand, GroupSlots& first,
+                      GroupSlots& second) {
+    int32_t next = 0;
+    for (GroupSlots* group : {&first, &second}) {
+        for (size_t i = 0; i < group->size; i++) {
+            if (cards[group->at[i]]->IsWildCard()) {
+                group->at[i] = static_cast<uint8_t>(NthJoker(hand, next++));
+            }
+        }
+    }
 }
 
 }  // namespace
 
+std::optional<bool> ChooseLayDown(const Phase& phase, const CardList& cards,
+                                  const HandProfile& profile, LayDownPositions& groups) {
+    groups.first.size = 0;
+    groups.second.size = 0;
+    if (!HasPositions(phase, profile)) {
+        return std::nullopt;
+    }
+    const std::optional<HandPositions> hand = HandPositions::Of(cards);
+    if (!hand) {
+        return std::nullopt;
+    }
+    const PhaseGoal& firstGoal = *phase.FirstGoal;
+    if (!phase.SecondGoal) {
+        // The first of the goal's full groups, with the jokers its search takes.
+        GroupPositionList full;
+        firstGoal.FindFullGroupPositions(cards, *hand, full);
+        if (full.size == 0) {
+            return false;
+        }
+        firstGoal.ListGroup(cards, *hand, full.groups[0], groups.first);
+        return true;
+    }
+    const PhaseGoal& secondGoal = *phase.SecondGoal;
+    const GroupPositionLists lists(phase, cards, profile, *hand);
+    const std::optional<Pair> pair = FirstPair(phase, profile.jokers, lists);
+    if (!pair) {
+        return false;
+    }
+    std::optional<GroupPositions> first = lists.First(pair->first);
+    std::optional<GroupPositions> second = lists.Second(pair->second);
+    if (pair->kind == PairKind::FirstSearchedAgain) {
+        first = LongestFullGroup(firstGoal, cards, hand->Without(*second));
+    } else if (pair->kind == PairKind::SecondSearchedAgain) {
+        second = LongestFullGroup(secondGoal, cards, hand->Without(*first));
+    }
+    if (!first || !second) {
+        return false;
+    }
+    firstGoal.ListGroup(cards, *hand, *first, groups.first);
+    secondGoal.ListGroup(cards, *hand, *second, groups.second);
+    DistributeJokers(cards, *hand, groups.first, groups.second);
+    return true;
+}
+
+void AppendCards(const CardList& cards, const GroupSlots& slots, CardList& list) {
+    for (size_t i = 0; i < slots.size; i++) {
+        list.push_back(cards[slots.at[i]]);
+    }
+}
+
 void ChooseGroupPair(const Phase& phase, const CardList& cards, const HandProfile& profile,
                      std::optional<CardList>& group1, std::optional<CardList>& group2) {
-    const int32_t jokers = profile.jokers;
-    if (HasPositions(phase, profile)) {
-        if (const std::optional<HandPositions> hand = HandPositions::Of(cards)) {
-            // Most hands that get here have no qualifying pair; the lists are built only for one
-            // that has.
-            const std::optional<Pair> pair =
-                FirstPair(phase, jokers, GroupPositionLists(phase, cards, profile, *hand));
-            if (pair) {
-                TakePair(phase, cards, GroupLists(phase, cards), *pair, group1, group2);
-            }
-            return;
-        }
-    }
     const GroupLists lists(phase, cards);
-    if (const std::optional<Pair> pair = FirstPair(phase, jokers, lists)) {
+    if (const std::optional<Pair> pair = FirstPair(phase, profile.jokers, lists)) {
         TakePair(phase, cards, lists, *pair, group1, group2);
     }
 }

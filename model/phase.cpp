@@ -85,12 +85,16 @@ int32_t Phase::EvaluateCards(const HandScores& hand, std::optional<CardList>& gr
     if (cards.empty() || !FirstGoal) {
         return 0;
     }
-    // Groups are only chosen when each goal has a candidate of its full length; the summaries
-    // tell that (and the score) without building any group.
     const int32_t score = hand.Score();
-    if (!hand.FirstSummary().hasFullGroup || (SecondGoal && !hand.SecondSummary().hasFullGroup)) {
+    LayDownPositions positions;
+    if (const std::optional<bool> chosen = ChooseLayDown(hand, positions)) {
+        if (*chosen) {
+            AppendCards(cards, positions.first, group1.emplace());
+            AppendCards(cards, positions.second, group2.emplace());
+        }
         return score;
     }
+    // Each goal has a full group (ChooseLayDown tells so first); only the lists tell which.
     if (SecondGoal) {
         ChooseGroupPair(*this, cards, hand.Profile(), group1, group2);
         return score;
@@ -101,6 +105,18 @@ int32_t Phase::EvaluateCards(const HandScores& hand, std::optional<CardList>& gr
         group2 = CardList{};
     }
     return score;
+}
+
+std::optional<bool> Phase::ChooseLayDown(const HandScores& hand, LayDownPositions& groups) const {
+    groups.first.size = 0;
+    groups.second.size = 0;
+    // Groups are only chosen when each goal has a candidate of its full length; the summaries
+    // tell that (and the score) without building any group.
+    if (hand.Cards().empty() || !FirstGoal || !hand.FirstSummary().hasFullGroup ||
+        (SecondGoal && !hand.SecondSummary().hasFullGroup)) {
+        return false;
+    }
+    return Marlix::ChooseLayDown(*this, hand.Cards(), hand.Profile(), groups);
 }
 
 void Phase::DistributeJockers(const CardList& cards, CardList& group1, CardList& group2) {

@@ -36,6 +36,10 @@ class Phase {
     // The same for the hand that the scores of this phase were worked out for.
     int32_t EvaluateCards(const HandScores& hand, std::optional<CardList>& group1,
                           std::optional<CardList>& group2) const;
+    // The choice of groups of EvaluateCards(hand, ...) as positions of the hand, without lists:
+    // true with the groups when the hand completes the phase, false when it does not; nothing
+    // for a hand whose groups only the lists tell (hand-made data).
+    std::optional<bool> ChooseLayDown(const HandScores& hand, LayDownPositions& groups) const;
     // The score of EvaluateCards alone, without choosing groups.
     int32_t ScoreCards(const CardList& cards) const;
     // scores[i] = ScoreCards(cards without the card at position i), for every position.

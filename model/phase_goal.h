@@ -93,6 +93,10 @@ class PhaseGoal {
     // goal of at least 2 cards.
     virtual void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                         GroupPositionList& groups) const = 0;
+    // The cards of one of those groups in the order FindCandidateGroups lists them, jokers
+    // included: the ones its search takes.
+    virtual void ListGroup(const CardList& cards, const HandPositions& hand,
+                           const GroupPositions& group, GroupSlots& slots) const = 0;
     virtual void FreezeGroup(CardList& group) const = 0;
     bool IsGroupValide(const CardList& group) const { return IsValid(GroupView(group)); }
     // Whether the cards form a group that satisfies the goal.

@@ -211,6 +211,53 @@ void RunGoal::FindFullGroupPositions(const CardList& /*cards*/, const HandPositi
     }
 }
 
+void RunGoal::ListGroup(const CardList& cards, const HandPositions& hand,
+                        const GroupPositions& group, GroupSlots& slots) const {
+    // The search takes the hand's jokers from the last one backwards: first for the gaps, in
+    // ascending order, then for topping the run up (FillGroupToMinLength), each at the end
+    // with more room. The run grows at both ends, so it is laid out in the middle of a buffer
+    // twice the size of a hand.
+    std::array<int32_t, HandProfile::MAX_VALUE + 1> positionOf{};
+    positionOf.fill(-1);
+    for (PositionSet numbers = group.numbers; numbers != 0; numbers &= numbers - 1) {
+        const int32_t position = std::countr_zero(numbers);
+        positionOf[static_cast<size_t>(cards[static_cast<size_t>(position)]->Value)] = position;
+    }
+    int32_t taken = 0;
+    const auto nextJoker = [&] { return NthJoker(hand, hand.jokers - 1 - taken++); };
+    std::array<int32_t, 2 * HandPositions::MAX_CARDS> run{};
+    size_t begin = HandPositions::MAX_CARDS;
+    size_t end = begin;
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t value = 1; value <= HandProfile::MAX_VALUE; value++) {
+        const int32_t position = positionOf[static_cast<size_t>(value)];
+        if (position < 0) {
+            continue;
+        }
+        for (int32_t gap = last < 0 ? value : last + 1; gap < value; gap++) {
+            run[end++] = nextJoker();
+        }
+        run[end++] = position;
+        first = first < 0 ? value : first;
+        last = value;
+    }
+    while (taken < group.jokers) {
+        const int32_t joker = nextJoker();
+        if (12 - last > first - 1) {
+            run[end++] = joker;
+            last++;
+        } else {
+            run[--begin] = joker;
+            first--;
+        }
+    }
+    slots.size = 0;
+    for (size_t i = begin; i < end; i++) {
+        slots.Add(run[i]);
+    }
+}
+
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     return SummarizeValues(profile.presentValues, profile.numbers - profile.distinctValues,
                            profile.jokers);

@@ -18,6 +18,8 @@ class RunGoal : public PhaseGoal {
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                 GroupPositionList& groups) const override;
+    void ListGroup(const CardList& cards, const HandPositions& hand, const GroupPositions& group,
+                   GroupSlots& slots) const override;
     // Every card takes its positional value; jokers get a random colour 1 to 4.
     void FreezeGroup(CardList& group) const override;
     // The cards in run order with the jokers placed in the gaps; a new list.

@@ -74,6 +74,20 @@ Reference Evaluate(const Phase& phase, const CardList& cards) {
     return result;
 }
 
+// The same for a phase of one goal: its first full group, with the jokers its search takes.
+Reference EvaluateOneGoal(const Marlix::PhaseGoal& goal, const CardList& cards) {
+    Reference result;
+    if (cards.empty()) {
+        return result;
+    }
+    const Marlix::CardGroups groups = FullGroups(goal, cards, result.score);
+    if (!groups.empty()) {
+        result.group1 = groups.front();
+        result.group2 = CardList{};
+    }
+    return result;
+}
+
 // Hands as the stock deals them (now and then a card repeated under the same id, or one out of
 // the generated ranges), with many jokers and repeats so that groups overlap.
 CardList RandomHand(System::Random& random) {
@@ -128,6 +142,30 @@ TEST(LayDownChoice, ChoosesAsTheRulesDescribe) {
         }
     }
     // Enough hands complete their phase for the choice to be tried in earnest.
+    EXPECT_GT(chosen, 2000);
+}
+
+// A phase of one goal lays down the first full group as the goal's search lists it; the choice
+// on positions must give that list, its jokers and their order included.
+TEST(LayDownChoice, OneGoalLaysDownTheSearchsFirstFullGroup) {
+    System::Random random(4711);
+    int chosen = 0;
+    for (int round = 0; round < 20000; round++) {
+        const Phase phase(RandomGoal(random), nullptr);
+        const CardList cards = RandomHand(random);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Reference expected = EvaluateOneGoal(*phase.FirstGoal, cards);
+        std::optional<CardList> group1;
+        std::optional<CardList> group2;
+        ASSERT_EQ(phase.EvaluateCards(cards, group1, group2), expected.score);
+        ASSERT_EQ(group1.has_value(), expected.group1.has_value());
+        if (group1) {
+            chosen++;
+            ASSERT_EQ(Ids(*group1), Ids(*expected.group1));
+            ASSERT_TRUE(group2.has_value());
+            ASSERT_TRUE(group2->empty());
+        }
+    }
     EXPECT_GT(chosen, 2000);
 }
 
