@@ -1,8 +1,11 @@
 #include "ai/computer_turn.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "model/game_random.h"
+#include "model/hand_profile.h"
 #include "model/hand_scores.h"
 #include "model/turn_rules.h"
 
@@ -10,12 +13,82 @@ namespace Marlix::Game {
 
 namespace {
 
+// GameState::CanHitCardAnywhere for the cards of one decision: each laid-down group is counted
+// (HandProfile) once, when it is first tried, instead of once for every card. A table of more seats
+// than it holds is asked directly.
+class HitChecks {
+  public:
+    explicit HitChecks(const GameState& state) : state_(state) { Count(); }
+
+    bool CanHitCardAnywhere(const CardPtr& card) {
+        if (!complete_) {
+            return state_.CanHitCardAnywhere(card);
+        }
+        for (size_t i = 0; i < count_; i++) {
+            Group& group = groups_[i];
+            if (!group.counted) {
+                group.profile = HandProfile::Of(*group.cards);
+                group.counted = true;
+            }
+            if (group.goal->CanAddCardToGroup(*group.cards, group.profile, card)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr size_t MAX_SEATS = 4;
+
+    struct Group {
+        const PhaseGoal* goal = nullptr;
+        CardList* cards = nullptr;
+        // Counted when the group is first tried.
+        bool counted = false;
+        HandProfile profile;
+    };
+
+    // The groups PlayerState::CanHitCardHere tries, in its order.
+    void Count() {
+        complete_ = state_.PlayerStates.size() <= MAX_SEATS;
+        if (!complete_) {
+            return;
+        }
+        for (const PlayerStatePtr& player : state_.PlayerStates) {
+            if (!player->PhaseCompleted || !player->CurrentPhase) {
+                continue;
+            }
+            Add(player->CurrentPhase->FirstGoal.get(), player->FirstGroup);
+            Add(player->CurrentPhase->SecondGoal.get(), player->SecondGroup);
+        }
+    }
+
+    void Add(const PhaseGoal* goal, CardList& cards) {
+        if (goal != nullptr) {
+            groups_[count_++] = Group{goal, &cards, false, {}};
+        }
+    }
+
+    const GameState& state_;
+    bool complete_ = false;
+    std::array<Group, 2 * MAX_SEATS> groups_{};
+    size_t count_ = 0;
+};
+
 // The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
 // so is a card the next player could hit once that player has laid down. Equal scores keep the
 // earlier card; a score of 0 is never chosen.
 int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
     const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
     const bool nextHasLaidDown = next && next->PhaseCompleted;
+    // Made when first asked: most decisions never ask.
+    std::optional<HitChecks> hits;
+    const auto nextCouldHit = [&](const CardPtr& card) {
+        if (!hits) {
+            hits.emplace(state);
+        }
+        return hits->CanHitCardAnywhere(card);
+    };
     const CardList& hand = scores.Cards();
     // The score of the hand without each card, as if each were taken out, scored and put back.
     int32_t best = 0;
@@ -27,7 +100,7 @@ int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
         // Whether the next player could hit the card only matters for a card that would
         // become the choice; asking only then spares most of these searches.
         const int32_t score = scores.ScoreWithout(i);
-        if (score > best && !(nextHasLaidDown && state.CanHitCardAnywhere(hand[i]))) {
+        if (score > best && !(nextHasLaidDown && nextCouldHit(hand[i]))) {
             best = score;
             choice = static_cast<int32_t>(i);
         }

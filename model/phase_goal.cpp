@@ -31,7 +31,12 @@ std::optional<CardList> PhaseGoal::FindFullGroup(const CardList& cards) const {
 }
 
 bool PhaseGoal::CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const {
-    HandProfile profile = HandProfile::Of(group);
+    return CanAddCardToGroup(group, HandProfile::Of(group), additionalCard);
+}
+
+bool PhaseGoal::CanAddCardToGroup(CardList& group, const HandProfile& groupProfile,
+                                  const CardPtr& additionalCard) const {
+    HandProfile profile = groupProfile;
     profile.Add(*additionalCard, 1);
     if (profile.IsUsual()) {
         return SummarizeProfile(profile).groups == 1;

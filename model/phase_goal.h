@@ -104,6 +104,10 @@ class PhaseGoal {
     // Whether the card may be hit onto this laid-down group: exactly one candidate group is
     // found once it is added. The group is restored before returning.
     virtual bool CanAddCardToGroup(CardList& group, const CardPtr& additionalCard) const;
+    // The same for a group whose profile (HandProfile::Of(group)) is known: many cards are
+    // checked against one group without counting it again.
+    bool CanAddCardToGroup(CardList& group, const HandProfile& groupProfile,
+                           const CardPtr& additionalCard) const;
 
     float ComputeDifficulty() const;
     // The first longest candidate group of at least neededLenght cards, or nothing.

@@ -258,6 +258,23 @@ void RunGoal::ListGroup(const CardList& cards, const HandPositions& hand,
     }
 }
 
+namespace {
+
+// How many consecutive values a value has present right below and right above it.
+struct BlockAround {
+    int32_t below = 0;
+    int32_t above = 0;
+
+    // `present` has bit v for value v (1 to 12); the value's own bit is not read.
+    static BlockAround Of(uint32_t present, int32_t value) {
+        const auto shift = static_cast<uint32_t>(value);
+        return BlockAround{std::countl_one(present << (32U - shift)),
+                           std::countr_one(present >> (shift + 1U))};
+    }
+};
+
+}  // namespace
+
 CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
     return SummarizeValues(profile.presentValues, profile.numbers - profile.distinctValues,
                            profile.jokers);
@@ -312,6 +329,13 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (profile.valueCounts[value] > 1) {
         return score - GroupScore(1);
     }
+    if (profile.jokers == 0) {
+        // Without jokers every block of consecutive values is a run of its own: the value's
+        // block splits in two.
+        const BlockAround block = BlockAround::Of(profile.presentValues, removed.Value);
+        return score - GroupScore(block.below + 1 + block.above) + GroupScore(block.below) +
+               GroupScore(block.above);
+    }
     // The value's only card leaves the walk; the repeats of other values stay.
     return SummarizeValues(profile.presentValues & ~(1U << value),
                            profile.numbers - profile.distinctValues, profile.jokers)
@@ -325,6 +349,13 @@ int32_t RunGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card
     const auto value = static_cast<size_t>(added.Value);
     if (profile.valueCounts[value] > 0) {
         return score + GroupScore(1);
+    }
+    if (profile.jokers == 0) {
+        // Without jokers every block of consecutive values is a run of its own: the value joins
+        // the blocks next to it into one.
+        const BlockAround block = BlockAround::Of(profile.presentValues, added.Value);
+        return score - GroupScore(block.below) - GroupScore(block.above) +
+               GroupScore(block.below + 1 + block.above);
     }
     // A new value joins the walk; the repeats stay.
     return SummarizeValues(profile.presentValues | (1U << value),

@@ -161,6 +161,10 @@ TEST(CandidateSummary, ScoresWithoutEachCardMatchRemovingIt) {
                       Marlix::SameColorGoal::CreateSameColorGoal(1))};
     for (int hand = 0; hand < 300; hand++) {
         CardList cards = RandomHand(random);
+        if (hand % 2 == 1) {
+            // Runs without jokers take a shorter way.
+            std::erase_if(cards, [](const auto& card) { return card->IsWildCard(); });
+        }
         if (hand % 50 == 0) {
             cards.push_back(std::make_shared<Card>(500, 30, 1));  // hand-made, unusual
         }
@@ -186,7 +190,10 @@ TEST(CandidateSummary, ScoresWithACardMoreMatchAddingIt) {
         Marlix::Phase(Marlix::RunGoal::CreateRunGoal(8), nullptr),
         Marlix::Phase(Marlix::SetGoal::CreateSetGoal(2), Marlix::SetGoal::CreateSetGoal(5))};
     for (int hand = 0; hand < 300; hand++) {
-        const CardList cards = RandomHand(random);
+        CardList cards = RandomHand(random);
+        if (hand % 2 == 1) {
+            std::erase_if(cards, [](const auto& card) { return card->IsWildCard(); });
+        }
         for (int value = -1; value <= 13; value++) {
             const auto card = std::make_shared<Card>(700, value, random.Next(0, 6));
             CardList longer = cards;
