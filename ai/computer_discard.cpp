@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "model/game_random.h"
 #include "model/hand_profile.h"
@@ -76,19 +75,10 @@ class HitChecks {
 };
 
 // The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
-// so is a card the next player could hit once that player has laid down. Equal scores keep the
-// earlier card; a score of 0 is never chosen.
-int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
-    const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
-    const bool nextHasLaidDown = next && next->PhaseCompleted;
-    // Made when first asked: most decisions never ask.
-    std::optional<HitChecks> hits;
-    const auto nextCouldHit = [&](const CardPtr& card) {
-        if (!hits) {
-            hits.emplace(state);
-        }
-        return hits->CanHitCardAnywhere(card);
-    };
+// so is a card `kept` asks to keep. Equal scores keep the earlier card; a score of 0 is never
+// chosen.
+template <typename Kept>
+int32_t LeastNeededCard(const HandScores& scores, Kept kept) {
     const CardList& hand = scores.Cards();
     // The score of the hand without each card, as if each were taken out, scored and put back.
     int32_t best = 0;
@@ -97,15 +87,26 @@ int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
         if (hand[i]->IsWildCard()) {
             continue;
         }
-        // Whether the next player could hit the card only matters for a card that would
-        // become the choice; asking only then spares most of these searches.
+        // Whether to keep the card only matters for a card that would become the choice;
+        // asking only then spares most of these searches.
         const int32_t score = scores.ScoreWithout(i);
-        if (score > best && !(nextHasLaidDown && nextCouldHit(hand[i]))) {
+        if (score > best && !kept(hand[i])) {
             best = score;
             choice = static_cast<int32_t>(i);
         }
     }
     return choice;
+}
+
+// The same keeping a card the next player could hit once that player has laid down.
+int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
+    const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
+    if (!next || !next->PhaseCompleted) {
+        return LeastNeededCard(scores, [](const CardPtr& /*card*/) { return false; });
+    }
+    HitChecks hits(state);
+    return LeastNeededCard(scores,
+                           [&hits](const CardPtr& card) { return hits.CanHitCardAnywhere(card); });
 }
 
 int32_t FirstValueCardOrFirst(const CardList& hand) {

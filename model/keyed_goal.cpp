@@ -25,33 +25,41 @@ void KeyedGoal::FreezeGroup(CardList& group) const {
     }
 }
 
-bool KeyedGoal::IsValid(const GroupView& group) const {
+// The key of the group when its cards form a group of the goal, in one pass: at least
+// neededLenght cards, no skip card, at least one number card and all of them of one key.
+template <typename Group>
+std::optional<int32_t> KeyedGoal::GroupKey(const Group& group) const {
     if (static_cast<int32_t>(group.size()) < neededLenght) {
-        return false;
+        return std::nullopt;
     }
-    const Card* first = nullptr;
+    std::optional<int32_t> key;
     for (size_t i = 0; i < group.size(); i++) {
-        const Card& card = group[i];
+        const Card& card = CardAt(group, i);
         if (card.IsSkipCard()) {
-            return false;
+            return std::nullopt;
         }
         if (card.IsWildCard()) {
             continue;
         }
-        if (first == nullptr) {
-            first = &card;
-        } else if (KeyOf(card) != KeyOf(*first)) {
-            return false;
+        if (!key) {
+            key = KeyOf(card);
+        } else if (KeyOf(card) != *key) {
+            return std::nullopt;
         }
     }
-    return first != nullptr;
+    return key;
+}
+
+bool KeyedGoal::IsValid(const GroupView& group) const {
+    return GroupKey(group).has_value();
 }
 
 GroupFit KeyedGoal::FitOf(const CardList& group) const {
-    GroupFit fit = PhaseGoal::FitOf(group);
-    if (fit.valid) {
-        fit.key = KeyOf(*FirstNumberCard(group));
-    }
+    const std::optional<int32_t> key = GroupKey(group);
+    GroupFit fit;
+    fit.valid = key.has_value();
+    fit.count = static_cast<int32_t>(group.size());
+    fit.key = key.value_or(0);
     return fit;
 }
 

@@ -35,6 +35,8 @@ class KeyedGoal : public PhaseGoal {
     KeyedGoal(Key key, int32_t cardAmount) : PhaseGoal(cardAmount), key_(key) {}
 
     int32_t KeyOf(const Card& card) const { return key_ == Key::Value ? card.Value : card.color; }
+    template <typename Group>
+    std::optional<int32_t> GroupKey(const Group& group) const;
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;

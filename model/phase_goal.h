@@ -44,6 +44,14 @@ class GroupView {
     const Card* back_;
 };
 
+// The card at a position of a group, read alike from a list and from a view.
+inline const Card& CardAt(const CardList& group, size_t index) {
+    return *group[index];
+}
+inline const Card& CardAt(const GroupView& group, size_t index) {
+    return group[index];
+}
+
 // What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
 // own, a card fits exactly when it agrees with a few figures of the group: the key of its number
 // cards, or the first value and the length of a run. Otherwise each card is checked with the

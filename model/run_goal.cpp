@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "model/card_list.h"
 #include "model/game_random.h"
@@ -14,55 +15,51 @@ std::shared_ptr<RunGoal> RunGoal::CreateRunGoal(int32_t cardAmount) {
     return std::shared_ptr<RunGoal>(new RunGoal(cardAmount));
 }
 
-bool RunGoal::IsValid(const GroupView& group) const {
-    const int32_t count = static_cast<int32_t>(group.size());
-    if (count < neededLenght) {
-        return false;
+namespace {
+
+// The first value of the group when it is a run of at least `needed` cards, in one pass: number
+// cards at consecutive values within 1 to 12, jokers standing for the values of their places, no
+// skip card, at least one number card. Nothing otherwise.
+template <typename Group>
+std::optional<int64_t> RunStart(const Group& group, int32_t needed) {
+    const auto count = static_cast<int64_t>(group.size());
+    if (count < needed) {
+        return std::nullopt;
     }
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t i = 0; i < count; i++) {
-        const Card& card = group[static_cast<size_t>(i)];
+    std::optional<int64_t> start;
+    for (int64_t i = 0; i < count; i++) {
+        const Card& card = CardAt(group, static_cast<size_t>(i));
         if (card.IsSkipCard()) {
-            return false;
+            return std::nullopt;
         }
-        if (card.IsValueCard()) {
-            if (first < 0) {
-                first = i;
-            }
-            last = i;
+        if (!card.IsValueCard()) {
+            continue;
         }
-    }
-    if (first < 0) {
-        return false;
-    }
-    const int64_t start = static_cast<int64_t>(group[static_cast<size_t>(first)].Value) - first;
-    if (start < 1) {
-        return false;
-    }
-    if (static_cast<int64_t>(group[static_cast<size_t>(last)].Value) + (count - 1 - last) > 12) {
-        return false;
-    }
-    for (int32_t i = 0; i < count; i++) {
-        const Card& card = group[static_cast<size_t>(i)];
-        if (card.IsValueCard() && card.Value != start + i) {
-            return false;
+        if (!start) {
+            start = static_cast<int64_t>(card.Value) - i;
+        } else if (card.Value != *start + i) {
+            return std::nullopt;
         }
     }
-    return true;
+    if (!start || *start < 1 || *start + count - 1 > 12) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+}  // namespace
+
+bool RunGoal::IsValid(const GroupView& group) const {
+    return RunStart(group, neededLenght).has_value();
 }
 
 GroupFit RunGoal::FitOf(const CardList& group) const {
-    GroupFit fit = PhaseGoal::FitOf(group);
-    if (fit.valid) {
-        // The first value of a valid run lies between 1 and 12.
-        for (size_t i = 0; i < group.size(); i++) {
-            if (group[i]->IsValueCard()) {
-                fit.key = group[i]->Value - static_cast<int32_t>(i);
-                break;
-            }
-        }
-    }
+    const std::optional<int64_t> start = RunStart(group, neededLenght);
+    GroupFit fit;
+    fit.valid = start.has_value();
+    fit.count = static_cast<int32_t>(group.size());
+    // The first value of a valid run lies between 1 and 12.
+    fit.key = start ? static_cast<int32_t>(*start) : 0;
     return fit;
 }
 
