@@ -1,6 +1,6 @@
 #include "ai/computer_turn.h"
 
-#include "model/hand_scores.h"
+#include "model/hand_profile.h"
 #include "model/turn_rules.h"
 
 namespace Marlix::Game {
@@ -40,8 +40,11 @@ bool GainsFromTopDiscard(const GameState& state) {
     if (!player || state.discardPile.Count() == 0 || !player->CurrentPhase) {
         return false;
     }
-    const HandScores hand(*player->CurrentPhase, player->HandCards);
-    return hand.ScoreWith(state.discardPile.pile.back()) - hand.Score() > MIN_DISCARD_GAIN;
+    // The gain alone, from the count table of the hand: the goals tell it without scoring the
+    // whole hand where the card changes the score locally.
+    const CardList& hand = player->HandCards;
+    return player->CurrentPhase->ScoreGainWith(hand, HandProfile::Of(hand),
+                                               state.discardPile.pile.back()) > MIN_DISCARD_GAIN;
 }
 
 bool TopDiscardFits(const GameState& state) {

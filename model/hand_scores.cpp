@@ -30,24 +30,7 @@ HandScores::HandScores(const Phase& phase, const CardList& hand)
       second_(ScoredGoal(phase, phase.SecondGoal, hand), hand, profile_) {}
 
 int32_t HandScores::ScoreWith(const CardPtr& card) const {
-    if (!phase_.FirstGoal) {
-        return 0;
-    }
-    HandProfile more = profile_;
-    more.Add(*card, 1);
-    if (!more.IsUsual()) {
-        CardList cards = hand_;
-        cards.push_back(card);
-        return phase_.ScoreCards(cards);
-    }
-    if (hand_.empty()) {
-        return phase_.ScoreProfile(more);
-    }
-    int32_t score = first_.goal->ScoreWith(profile_, first_.summary.score, *card);
-    if (second_.goal != nullptr) {
-        score += second_.goal->ScoreWith(profile_, second_.summary.score, *card);
-    }
-    return score;
+    return Score() + phase_.ScoreGainWith(hand_, profile_, card);
 }
 
 int32_t HandScores::ScoreWithoutSlowly(size_t position) const {

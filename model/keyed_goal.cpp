@@ -198,12 +198,12 @@ int32_t KeyedGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     return score - KeyScore(*count, profile.jokers) + KeyScore(*count - 1, profile.jokers);
 }
 
-int32_t KeyedGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+int32_t KeyedGoal::GainWith(const HandProfile& profile, const Card& added) const {
     const int32_t* count = ProfileCount(profile, added);
     if (count == nullptr) {
-        return PhaseGoal::ScoreWith(profile, score, added);
+        return PhaseGoal::GainWith(profile, added);
     }
-    return score - KeyScore(*count, profile.jokers) + KeyScore(*count + 1, profile.jokers);
+    return KeyScore(*count + 1, profile.jokers) - KeyScore(*count, profile.jokers);
 }
 
 }  // namespace Marlix

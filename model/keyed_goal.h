@@ -24,7 +24,7 @@ class KeyedGoal : public PhaseGoal {
     // one term.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
-    int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const override;
+    int32_t GainWith(const HandProfile& profile, const Card& added) const override;
     bool GroupsByColor() const override { return key_ == Key::Color; }
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.

@@ -43,6 +43,28 @@ int32_t Phase::ScoreCards(const CardList& cards, const HandProfile& profile) con
     return score;
 }
 
+int32_t Phase::ScoreGainWith(const CardList& cards, const HandProfile& profile,
+                             const CardPtr& card) const {
+    if (!FirstGoal) {
+        return 0;
+    }
+    HandProfile more = profile;
+    more.Add(*card, 1);
+    if (!more.IsUsual()) {
+        CardList longer = cards;
+        longer.push_back(card);
+        return ScoreCards(longer) - ScoreCards(cards);
+    }
+    if (cards.empty()) {
+        return ScoreProfile(more);
+    }
+    int32_t gain = FirstGoal->GainWith(profile, *card);
+    if (SecondGoal) {
+        gain += SecondGoal->GainWith(profile, *card);
+    }
+    return gain;
+}
+
 int32_t Phase::ScoreProfile(const HandProfile& profile) const {
     int32_t score = FirstGoal->SummarizeProfile(profile).score;
     if (SecondGoal) {

@@ -48,6 +48,10 @@ class Phase {
     bool Equals(const Phase* other) const;
 
     int32_t ScoreCards(const CardList& cards, const HandProfile& profile) const;
+    // ScoreCards(cards with the card appended) - ScoreCards(cards), given the profile of the
+    // cards: where the goals' scores change locally, without summarising the cards.
+    int32_t ScoreGainWith(const CardList& cards, const HandProfile& profile,
+                          const CardPtr& card) const;
     // The score of the cards counted in a usual profile; the phase must have a first goal.
     int32_t ScoreProfile(const HandProfile& profile) const;
 

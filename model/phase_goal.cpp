@@ -90,11 +90,10 @@ int32_t PhaseGoal::ScoreWithout(const HandProfile& profile, int32_t /*score*/,
     return SummarizeProfile(rest).score;
 }
 
-int32_t PhaseGoal::ScoreWith(const HandProfile& profile, int32_t /*score*/,
-                             const Card& added) const {
+int32_t PhaseGoal::GainWith(const HandProfile& profile, const Card& added) const {
     HandProfile more = profile;
     more.Add(added, 1);
-    return SummarizeProfile(more).score;
+    return SummarizeProfile(more).score - SummarizeProfile(profile).score;
 }
 
 }  // namespace Marlix

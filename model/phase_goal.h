@@ -145,8 +145,10 @@ class PhaseGoal {
     // and its score. Goals whose score changes locally override this to skip the full summary.
     virtual int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                                  const Card& removed) const;
-    // The same with one card more (the hand stays usual with it).
-    virtual int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const;
+    // How much one card more raises the candidate score of a usual hand (that stays usual with
+    // it), given the hand's profile. Goals whose score changes locally override this to tell it
+    // without summarising the hand.
+    virtual int32_t GainWith(const HandProfile& profile, const Card& added) const;
     // Whether the candidate groups tell number cards apart by colour rather than by value:
     // taking out or adding a number card changes the score alike for every card of its value,
     // or of its colour when this is true.

@@ -339,25 +339,25 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
         .score;
 }
 
-int32_t RunGoal::ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const {
+int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
     if (!added.IsValueCard() || !HandProfile::IsUsualNumber(added)) {
-        return PhaseGoal::ScoreWith(profile, score, added);
+        return PhaseGoal::GainWith(profile, added);
     }
     const auto value = static_cast<size_t>(added.Value);
     if (profile.valueCounts[value] > 0) {
-        return score + GroupScore(1);
+        return GroupScore(1);
     }
     if (profile.jokers == 0) {
         // Without jokers every block of consecutive values is a run of its own: the value joins
         // the blocks next to it into one.
         const BlockAround block = BlockAround::Of(profile.presentValues, added.Value);
-        return score - GroupScore(block.below) - GroupScore(block.above) +
-               GroupScore(block.below + 1 + block.above);
+        return GroupScore(block.below + 1 + block.above) - GroupScore(block.below) -
+               GroupScore(block.above);
     }
     // A new value joins the walk; the repeats stay.
-    return SummarizeValues(profile.presentValues | (1U << value),
-                           profile.numbers - profile.distinctValues, profile.jokers)
-        .score;
+    const int32_t repeats = profile.numbers - profile.distinctValues;
+    return SummarizeValues(profile.presentValues | (1U << value), repeats, profile.jokers).score -
+           SummarizeValues(profile.presentValues, repeats, profile.jokers).score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

@@ -29,7 +29,7 @@ class RunGoal : public PhaseGoal {
     // and another card of a value in hand adds one.
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
-    int32_t ScoreWith(const HandProfile& profile, int32_t score, const Card& added) const override;
+    int32_t GainWith(const HandProfile& profile, const Card& added) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,
