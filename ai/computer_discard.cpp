@@ -150,9 +150,9 @@ std::optional<DiscardMove> DisposeOneCard(GameState& state, const HandScores* ha
         return std::nullopt;
     }
     const int32_t receiver = card->IsSkipCard() ? SkipReceiver(state) : -1;
-    Apply(state, state.currentPlayerIndex,
-          receiver >= 0 ? Move::GiveSkip(card, receiver, Mover::Computer)
-                        : Move::Discard(card, Mover::Computer));
+    ApplyWhileRoundGoesOn(state, state.currentPlayerIndex,
+                          receiver >= 0 ? Move::GiveSkip(card, receiver, Mover::Computer)
+                                        : Move::Discard(card, Mover::Computer));
     return DiscardMove{std::move(card), receiver};
 }
 

@@ -17,7 +17,7 @@ void Draw(GameState& state, bool (*keeps)(const GameState&)) {
     }
     const Move draw = keeps(state) ? Move::DrawFromDiscard(Mover::Computer)
                                    : Move::DrawFromStock(Mover::Computer);
-    Apply(state, state.currentPlayerIndex, draw);
+    ApplyWhileRoundGoesOn(state, state.currentPlayerIndex, draw);
 }
 
 }  // namespace

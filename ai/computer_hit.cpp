@@ -21,8 +21,8 @@ std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, const CardList& group,
 }
 
 void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
-    Apply(state, state.currentPlayerIndex,
-          Move::Hit(card, place.seat, place.group, place.end, Mover::Computer));
+    ApplyWhileRoundGoesOn(state, state.currentPlayerIndex,
+                          Move::Hit(card, place.seat, place.group, place.end, Mover::Computer));
 }
 
 // The laid-down groups in the order the hits try them (seat order, the first group before the
@@ -157,12 +157,14 @@ bool CompletePhase(GameState& state, const HandScores& hand) {
     const int32_t seat = state.currentPlayerIndex;
     const auto layDown = [&](const auto& first, const auto& second) {
         for (const CardPtr& card : first) {
-            Apply(state, seat, Move::PutIntoGoal(card, 1, Move::AT_END, Mover::Computer));
+            ApplyWhileRoundGoesOn(state, seat,
+                                  Move::PutIntoGoal(card, 1, Move::AT_END, Mover::Computer));
         }
         for (const CardPtr& card : second) {
-            Apply(state, seat, Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
+            ApplyWhileRoundGoesOn(state, seat,
+                                  Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
         }
-        Apply(state, seat, Move::ConfirmPhase(Mover::Computer));
+        ApplyWhileRoundGoesOn(state, seat, Move::ConfirmPhase(Mover::Computer));
     };
     LayDownPositions positions;
     const std::optional<bool> chosen = hand.PhaseScored().ChooseLayDown(hand, positions);

@@ -88,7 +88,7 @@ bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) 
             report->action = StepAction::ServeSkip;
             report->cardId = player->ActionCard->Id;
         }
-        Apply(state, state.currentPlayerIndex, Move::ServeSkip(Mover::Computer));
+        ApplyWhileRoundGoesOn(state, state.currentPlayerIndex, Move::ServeSkip(Mover::Computer));
         return true;
     }
     if (state.cardDrawn && state.cardDisposed) {

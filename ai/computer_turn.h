@@ -26,8 +26,9 @@ enum class LocalSeat {
 };
 
 // One step of the player on turn: serve a pending skip, pass the turn, draw, lay down the
-// phase, hit one card, or discard. True: call again after the pause; false: nothing more to do
-// (someone has gone out, or the local player is on turn).
+// phase, hit one card, or discard. The moves below go through the turn's rules, all but the
+// check whether the round is over: that is this step's first question. True: call again after the
+// pause; false: nothing more to do (someone has gone out, or the local player is on turn).
 bool ComputeNextStep(GameState& state);
 // The same step; with LocalSeat::Computer seat 0 is played like every other seat. The report,
 // when given, receives what the step did.

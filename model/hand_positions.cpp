@@ -9,24 +9,22 @@ namespace Marlix {
 namespace {
 
 // Whether two cards share an id. A bit for each id's low bits first: cards dealt in a row have
-// ids in a row, so the bits seldom collide, and only a collision asks for the full comparison.
+// ids in a row, so the bits seldom collide, and only a card whose bit is taken is compared with
+// the cards before it.
 bool HasRepeatedId(const CardList& cards) {
-    uint64_t seen = 0;
-    bool collided = false;
-    for (const CardPtr& card : cards) {
-        const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(card->Id) & 63U);
-        collided = collided || (seen & bit) != 0;
-        seen |= bit;
-    }
-    if (!collided) {
-        return false;
-    }
+    std::array<uint64_t, 4> seen{};
     for (size_t i = 0; i < cards.size(); i++) {
-        for (size_t j = 0; j < i; j++) {
-            if (cards[j]->Id == cards[i]->Id) {
-                return true;
+        const auto id = static_cast<uint32_t>(cards[i]->Id);
+        uint64_t& word = seen[(id >> 6U) & 3U];
+        const uint64_t bit = uint64_t{1} << (id & 63U);
+        if ((word & bit) != 0) {
+            for (size_t j = 0; j < i; j++) {
+                if (cards[j]->Id == cards[i]->Id) {
+                    return true;
+                }
             }
         }
+        word |= bit;
     }
     return false;
 }

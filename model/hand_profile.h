@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "model/card.h"
@@ -28,10 +29,40 @@ struct HandProfile {
     int32_t unusualCards = 0;
 
     static HandProfile Of(const CardList& cards) {
+        // The figures that every card changes are kept in locals, so that they stay in
+        // registers; the number of values is read from their bits at the end.
         HandProfile profile;
+        uint32_t values = 0;
+        uint32_t colors = 0;
+        int32_t jokers = 0;
+        int32_t numbers = 0;
+        int32_t unusual = 0;
         for (const CardPtr& card : cards) {
-            profile.AddOne(*card);
+            const int32_t value = card->Value;
+            if (value == Card::JOCKER_VALUE) {
+                jokers++;
+                continue;
+            }
+            if (value == Card::SKIP_VALUE) {
+                continue;
+            }
+            if (!IsUsualNumber(*card)) {
+                unusual++;
+                continue;
+            }
+            const auto color = static_cast<uint32_t>(card->color);
+            profile.valueCounts[static_cast<uint32_t>(value)]++;
+            profile.colorCounts[color]++;
+            values |= 1U << static_cast<uint32_t>(value);
+            colors |= 1U << color;
+            numbers++;
         }
+        profile.presentValues = values;
+        profile.presentColors = colors;
+        profile.distinctValues = std::popcount(values);
+        profile.jokers = jokers;
+        profile.numbers = numbers;
+        profile.unusualCards = unusual;
         return profile;
     }
 
@@ -58,25 +89,6 @@ struct HandProfile {
             distinctValues += delta > 0 ? (valueCount == 1 ? 1 : 0) : (valueCount == 0 ? -1 : 0);
             Count(colorCounts, presentColors, card.color, delta);
             numbers += delta;
-        }
-    }
-
-    // Add(card, 1), for counts that only grow: a value or colour is present from its first card.
-    void AddOne(const Card& card) {
-        if (card.Value == Card::JOCKER_VALUE) {
-            jokers++;
-        } else if (card.Value != Card::SKIP_VALUE) {
-            if (!IsUsualNumber(card)) {
-                unusualCards++;
-                return;
-            }
-            const auto value = static_cast<uint32_t>(card.Value);
-            const auto color = static_cast<uint32_t>(card.color);
-            distinctValues += valueCounts[value]++ == 0 ? 1 : 0;
-            colorCounts[color]++;
-            presentValues |= 1U << value;
-            presentColors |= 1U << color;
-            numbers++;
         }
     }
 

@@ -135,10 +135,10 @@ bool RoundIsOver(const GameState& state) {
     return finalists == 1 && finalist->PhaseCompleted;
 }
 
-MoveRefusal TurnRefusal(const GameState& state, int32_t seat) {
-    if (RoundIsOver(state)) {
-        return MoveRefusal::RoundOver;
-    }
+namespace {
+
+// TurnRefusal once the round is known to go on.
+MoveRefusal SeatRefusal(const GameState& state, int32_t seat) {
     const PlayerState* const player = SeatOf(state, seat);
     if (!player || seat != state.currentPlayerIndex) {
         return MoveRefusal::NotYourTurn;
@@ -149,15 +149,16 @@ MoveRefusal TurnRefusal(const GameState& state, int32_t seat) {
     return state.cardDisposed ? MoveRefusal::TurnOver : MoveRefusal::None;
 }
 
-MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move) {
+// Refusal, given what TurnRefusal (or SeatRefusal) answers for the seat.
+MoveRefusal MoveRefusalOnTurn(const GameState& state, int32_t seat, const Move& move,
+                              MoveRefusal turn) {
     if (move.kind == MoveKind::ServeSkip) {
-        const MoveRefusal turn = TurnRefusal(state, seat);
         if (turn != MoveRefusal::LosesTurnToSkip) {
             return turn == MoveRefusal::None ? MoveRefusal::NoSkipToServe : turn;
         }
         return MoveRefusal::None;
     }
-    if (const MoveRefusal turn = TurnRefusal(state, seat); turn != MoveRefusal::None) {
+    if (turn != MoveRefusal::None) {
         return turn;
     }
     const PlayerState& mover = *SeatOf(state, seat);
@@ -212,14 +213,19 @@ MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move) {
     return MoveRefusal::None;
 }
 
-void Apply(GameState& state, int32_t seat, const Move& move) {
-    if (const MoveRefusal refusal = Refusal(state, seat, move); refusal != MoveRefusal::None) {
+// Throws GameError with the refusal unless it is None.
+void RefuseUnlessNone(const Move& move, MoveRefusal refusal) {
+    if (refusal != MoveRefusal::None) {
         std::string message = "Refused move ";
         message += MoveName(move.kind);
         message += ": ";
         message += RefusalName(refusal);
         throw GameError(message);
     }
+}
+
+// Makes a move that has been checked.
+void Make(GameState& state, int32_t seat, const Move& move) {
     PlayerState& mover = *SeatOf(state, seat);
     switch (move.kind) {
         case MoveKind::DrawFromStock:
@@ -282,6 +288,26 @@ void Apply(GameState& state, int32_t seat, const Move& move) {
             }
             return;
     }
+}
+
+}  // namespace
+
+MoveRefusal TurnRefusal(const GameState& state, int32_t seat) {
+    return RoundIsOver(state) ? MoveRefusal::RoundOver : SeatRefusal(state, seat);
+}
+
+MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move) {
+    return MoveRefusalOnTurn(state, seat, move, TurnRefusal(state, seat));
+}
+
+void Apply(GameState& state, int32_t seat, const Move& move) {
+    RefuseUnlessNone(move, Refusal(state, seat, move));
+    Make(state, seat, move);
+}
+
+void ApplyWhileRoundGoesOn(GameState& state, int32_t seat, const Move& move) {
+    RefuseUnlessNone(move, MoveRefusalOnTurn(state, seat, move, SeatRefusal(state, seat)));
+    Make(state, seat, move);
 }
 
 bool EndsTurn(const Move& move) {

@@ -33,6 +33,12 @@ MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move);
 // that ends the turn is made (EndsTurn).
 void Apply(GameState& state, int32_t seat, const Move& move);
 
+// Apply with every check but whether the round is over, for a caller that has found it going on
+// (RoundIsOver false) and has made no move since that could end it: the computer's step asks
+// once, then makes its one action (a lay-down's confirmation, which may end the round, comes
+// last).
+void ApplyWhileRoundGoesOn(GameState& state, int32_t seat, const Move& move);
+
 // Whether the move ends the mover's turn.
 bool EndsTurn(const Move& move);
 

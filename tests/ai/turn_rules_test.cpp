@@ -184,6 +184,19 @@ TEST(TurnRules, EveryRefusalSaysWhy) {
         const Move move = row.move(*state);
         const MoveRefusal refusal = Marlix::Refusal(*state, row.seat, move);
         EXPECT_EQ(refusal, row.expected) << Marlix::RefusalName(refusal);
+        {
+            // The computer's step checks the round itself: without that check every other
+            // refusal stands.
+            auto unchecked = LocalTurn();
+            row.setUp(*unchecked);
+            const Move same = row.move(*unchecked);
+            if (refusal == MoveRefusal::None || refusal == MoveRefusal::RoundOver) {
+                EXPECT_NO_THROW(Marlix::ApplyWhileRoundGoesOn(*unchecked, row.seat, same));
+            } else {
+                EXPECT_THROW(Marlix::ApplyWhileRoundGoesOn(*unchecked, row.seat, same),
+                             Marlix::GameError);
+            }
+        }
         if (refusal == MoveRefusal::None) {
             EXPECT_NO_THROW(Marlix::Apply(*state, row.seat, move));
             continue;
