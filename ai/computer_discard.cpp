@@ -100,7 +100,7 @@ int32_t LeastNeededCard(const HandScores& scores, Kept kept) {
 
 // The same keeping a card the next player could hit once that player has laid down.
 int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
-    const PlayerStatePtr next = state.GetPlayerState(state.NextPlayerIndex());
+    const PlayerState* const next = state.PlayerAt(state.NextPlayerIndex());
     if (!next || !next->PhaseCompleted) {
         return LeastNeededCard(scores, [](const CardPtr& /*card*/) { return false; });
     }
@@ -122,7 +122,7 @@ CardPtr CardToDiscard(const GameState& state) {
 }
 
 CardPtr CardToDiscard(const GameState& state, const HandScores* scores) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player || player->HandCards.empty()) {
         return nullptr;
     }
@@ -162,10 +162,10 @@ void DisposeCard(GameState& state) {
 
 int32_t SkipReceiver(const GameState& state) {
     const int32_t current = state.currentPlayerIndex;
-    const PlayerStatePtr giver = state.CurrentPlayerState();
+    const PlayerState* const giver = state.CurrentPlayer();
     const auto seats = static_cast<int32_t>(state.PlayerStates.size());
     auto isCandidate = [&](int32_t seat) {
-        return seat != current && !state.GetPlayerState(seat)->ActionCard;
+        return seat != current && !state.PlayerAt(seat)->ActionCard;
     };
 
     int32_t candidates = 0;
@@ -175,12 +175,12 @@ int32_t SkipReceiver(const GameState& state) {
             continue;
         }
         candidates++;
-        if (fewestCards < 0 || state.GetPlayerState(seat)->HandCards.size() <
-                                   state.GetPlayerState(fewestCards)->HandCards.size()) {
+        if (fewestCards < 0 || state.PlayerAt(seat)->HandCards.size() <
+                                   state.PlayerAt(fewestCards)->HandCards.size()) {
             fewestCards = seat;
         }
     }
-    if (fewestCards >= 0 && state.GetPlayerState(fewestCards)->PhaseCompleted) {
+    if (fewestCards >= 0 && state.PlayerAt(fewestCards)->PhaseCompleted) {
         return fewestCards;
     }
 
@@ -191,10 +191,9 @@ int32_t SkipReceiver(const GameState& state) {
         if (!isCandidate(seat)) {
             continue;
         }
-        const int32_t phase = state.GetPlayerState(seat)->currentPhaseNumber;
+        const int32_t phase = state.PlayerAt(seat)->currentPhaseNumber;
         if (phase > giverPhase &&
-            (furthestAhead < 0 ||
-             phase >= state.GetPlayerState(furthestAhead)->currentPhaseNumber)) {
+            (furthestAhead < 0 || phase >= state.PlayerAt(furthestAhead)->currentPhaseNumber)) {
             furthestAhead = seat;
         }
     }
@@ -216,7 +215,7 @@ int32_t SkipReceiver(const GameState& state) {
 int32_t GiveSkipCard(GameState& state, const CardPtr& cardToDispose) {
     const int32_t receiver = SkipReceiver(state);
     if (receiver >= 0) {
-        state.GetPlayerState(receiver)->ActionCard = cardToDispose;
+        state.PlayerAt(receiver)->ActionCard = cardToDispose;
     } else {
         state.discardPile.Push(cardToDispose);
     }

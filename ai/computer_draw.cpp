@@ -12,7 +12,7 @@ constexpr int32_t MIN_DISCARD_GAIN = 4;
 
 // The draw of the player on turn: the top discard when `keeps` says so, else the stock.
 void Draw(GameState& state, bool (*keeps)(const GameState&)) {
-    if (!state.CurrentPlayerState()) {
+    if (!state.CurrentPlayer()) {
         return;
     }
     const Move draw = keeps(state) ? Move::DrawFromDiscard(Mover::Computer)
@@ -27,7 +27,7 @@ void TakeBestCard(GameState& state) {
 }
 
 void SelectBestCardToDrawn(GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (player && player->PhaseCompleted) {
         SelectBestCardToDrawnToHit(state);
     } else {
@@ -36,7 +36,7 @@ void SelectBestCardToDrawn(GameState& state) {
 }
 
 bool GainsFromTopDiscard(const GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player || state.discardPile.Count() == 0 || !player->CurrentPhase) {
         return false;
     }
@@ -53,7 +53,7 @@ bool TopDiscardFits(const GameState& state) {
 }
 
 bool KeepsTopDiscard(const GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     return player && player->PhaseCompleted ? TopDiscardFits(state) : GainsFromTopDiscard(state);
 }
 

@@ -146,7 +146,7 @@ bool GroupsToLayDown(const HandScores& hand, CardList& first, CardList& second) 
 }
 
 bool CompletePhase(GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player || !player->CurrentPhase) {
         return false;
     }
@@ -225,7 +225,7 @@ bool TryHit(const CardPtr& card, GameState& state, bool dryRun) {
 }
 
 std::optional<HitMove> FindHit(const GameState& state) {
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player) {
         return std::nullopt;
     }

@@ -79,7 +79,7 @@ bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) 
     if (RoundIsOver(state)) {
         return false;
     }
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player) {
         return false;
     }

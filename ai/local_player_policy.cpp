@@ -66,7 +66,7 @@ void NextLocalMove(const GameState& state, LocalMove& move) {
     if (state.currentPlayerIndex != 0 || state.cardDisposed || state.PhaseWinner()) {
         return;
     }
-    const PlayerStatePtr player = state.CurrentPlayerState();
+    PlayerState* const player = state.CurrentPlayer();
     if (!player || player->ActionCard) {
         return;
     }

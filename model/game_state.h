@@ -52,6 +52,14 @@ class GameState {
     // Players and turn.
     PlayerStatePtr GetPlayerState(int32_t playerIndex) const;
     PlayerStatePtr CurrentPlayerState() const { return GetPlayerState(currentPlayerIndex); }
+    // The same two without sharing the player: no reference count is touched, for the
+    // computer's decisions, which ask at every step.
+    PlayerState* PlayerAt(int32_t playerIndex) const {
+        return playerIndex >= 0 && static_cast<size_t>(playerIndex) < PlayerStates.size()
+                   ? PlayerStates[static_cast<size_t>(playerIndex)].get()
+                   : nullptr;
+    }
+    PlayerState* CurrentPlayer() const { return PlayerAt(currentPlayerIndex); }
     int32_t NextPlayerIndex() const;
     void SelectNextPlayer();
     int32_t GetPlayerIndex(const std::string& playerId) const;

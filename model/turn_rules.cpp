@@ -11,12 +11,9 @@ namespace Marlix {
 
 namespace {
 
-// The player at the seat, or null; no reference count is touched on this hot path.
+// The player at the seat, or null.
 PlayerState* SeatOf(const GameState& state, int32_t seat) {
-    if (seat < 0 || static_cast<size_t>(seat) >= state.PlayerStates.size()) {
-        return nullptr;
-    }
-    return state.PlayerStates[static_cast<size_t>(seat)].get();
+    return state.PlayerAt(seat);
 }
 
 // The goal of the player's current phase for group 1 or 2; null when the phase has none.
