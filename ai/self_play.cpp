@@ -90,6 +90,22 @@ bool MayChangeLaidDownGroups(const Game::StepReport& report, int64_t step) {
            report.action == Game::StepAction::Hit;
 }
 
+// Whether the step may have ended the round or the game: a draw, a pass of the turn or a served
+// skip takes no card from a hand and lays no phase down, so after one of them the round goes on
+// as it did before the step. The first step of a game asks in any case, for a state that comes
+// with the round over.
+bool MayEndRound(const Game::StepReport& report, int64_t step) {
+    switch (report.action) {
+        case Game::StepAction::DrawFromStock:
+        case Game::StepAction::DrawFromDiscard:
+        case Game::StepAction::PassTurn:
+        case Game::StepAction::ServeSkip:
+            return step == 1;
+        default:
+            return true;
+    }
+}
+
 // After every step, as the table does at every synchronisation: the laid-down groups are frozen,
 // and a round someone has gone out of (or the game someone has won) is scored; a won game ends
 // with the winner of the scored state, since among several finalists the lowest total wins.
@@ -100,6 +116,9 @@ AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& rep
     }
     if (observer != nullptr) {
         observer->StepDone(state, step, report);
+    }
+    if (!MayEndRound(report, step)) {
+        return AfterStep::GoOn;
     }
     const bool gameOver = HasFinalist(state) && state.GameWinner();
     if (!gameOver && !state.PhaseWinner()) {
