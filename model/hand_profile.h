@@ -1,12 +1,20 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "model/card.h"
 
 namespace Marlix {
+
+// The number of set bits, counted inline: without a target that has the instruction, the
+// library's std::popcount is a call, and the computer counts bits at every decision.
+inline int32_t CountBits(uint64_t bits) {
+    bits -= (bits >> 1U) & 0x5555555555555555U;
+    bits = (bits & 0x3333333333333333U) + ((bits >> 2U) & 0x3333333333333333U);
+    bits = (bits + (bits >> 4U)) & 0x0f0f0f0f0f0f0f0fU;
+    return static_cast<int32_t>((bits * 0x0101010101010101U) >> 56U);
+}
 
 // A hand reduced to what the goals' candidate summaries depend on: how many number cards of
 // each value and of each colour, and how many jokers. The order of the cards does not change
@@ -59,7 +67,7 @@ struct HandProfile {
         }
         profile.presentValues = values;
         profile.presentColors = colors;
-        profile.distinctValues = std::popcount(values);
+        profile.distinctValues = CountBits(values);
         profile.jokers = jokers;
         profile.numbers = numbers;
         profile.unusualCards = unusual;

@@ -145,7 +145,7 @@ void KeyedGoal::FindFullGroupPositions(const CardList& cards, const HandPosition
                                       ? hand.byValue[static_cast<size_t>(first.Value)]
                                       : hand.byColor[static_cast<size_t>(first.color)];
         rest &= ~keyed;
-        const int32_t count = std::popcount(keyed);
+        const int32_t count = CountBits(keyed);
         const int32_t length = ToppedUpLength(count, jokers);
         if (length >= neededLenght) {
             groups.Add({keyed, length - count});

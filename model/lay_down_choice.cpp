@@ -178,7 +178,7 @@ std::optional<GroupPositions> LongestFullGroup(const PhaseGoal& goal, const Card
     int32_t longestSize = 0;
     for (size_t i = 0; i < groups.size; i++) {
         const GroupPositions& group = groups.groups[i];
-        const int32_t size = std::popcount(group.numbers) + group.jokers;
+        const int32_t size = CountBits(group.numbers) + group.jokers;
         if (!longest || size > longestSize) {
             longest = group;
             longestSize = size;

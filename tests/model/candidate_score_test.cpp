@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "model/hand_profile.h"
@@ -206,6 +207,19 @@ TEST(CandidateSummary, ScoresWithACardMoreMatchAddingIt) {
             }
         }
     }
+}
+
+// The inline bit count stands in for std::popcount on every width the positions use.
+TEST(HandProfile, CountsBitsAsPopcountDoes) {
+    System::Random random(99);
+    for (int round = 0; round < 2000; round++) {
+        const auto high = static_cast<uint64_t>(random.Next());
+        const auto low = static_cast<uint64_t>(random.Next());
+        const uint64_t bits = (high << 33U) ^ (low << (round % 32)) ^ static_cast<uint64_t>(round);
+        ASSERT_EQ(Marlix::CountBits(bits), std::popcount(bits)) << bits;
+    }
+    EXPECT_EQ(Marlix::CountBits(~uint64_t{0}), 64);
+    EXPECT_EQ(Marlix::CountBits(0), 0);
 }
 
 }  // namespace
