@@ -8,23 +8,22 @@ namespace Marlix {
 
 namespace {
 
-// Whether two cards share an id. A bit for each id's low bits first: cards dealt in a row have
-// ids in a row, so the bits seldom collide, and only a card whose bit is taken is compared with
-// the cards before it.
-bool HasRepeatedId(const CardList& cards) {
-    std::array<uint64_t, 4> seen{};
-    for (size_t i = 0; i < cards.size(); i++) {
-        const auto id = static_cast<uint32_t>(cards[i]->Id);
-        uint64_t& word = seen[(id >> 6U) & 3U];
-        const uint64_t bit = uint64_t{1} << (id & 63U);
-        if ((word & bit) != 0) {
-            for (size_t j = 0; j < i; j++) {
-                if (cards[j]->Id == cards[i]->Id) {
-                    return true;
-                }
+// Whether the card at `index` has the id of a card before it. `seen` holds a bit for each id's
+// low bits: cards dealt in a row have ids in a row, so the bits seldom collide, and only a card
+// whose bit is taken is compared with the cards before it.
+bool RepeatsAnId(const CardList& cards, size_t index, std::array<uint64_t, 4>& seen) {
+    const int32_t id = cards[index]->Id;
+    const auto low = static_cast<uint32_t>(id);
+    uint64_t& word = seen[(low >> 6U) & 3U];
+    const uint64_t bit = uint64_t{1} << (low & 63U);
+    const bool taken = (word & bit) != 0;
+    word |= bit;
+    if (taken) {
+        for (size_t j = 0; j < index; j++) {
+            if (cards[j]->Id == id) {
+                return true;
             }
         }
-        word |= bit;
     }
     return false;
 }
@@ -32,26 +31,38 @@ bool HasRepeatedId(const CardList& cards) {
 }  // namespace
 
 std::optional<HandPositions> HandPositions::Of(const CardList& cards) {
-    if (cards.size() > MAX_CARDS || HasRepeatedId(cards)) {
-        return std::nullopt;
+    std::optional<HandPositions> positions;
+    if (cards.size() > MAX_CARDS) {
+        return positions;
     }
-    HandPositions hand;
+    // Built in place, in one pass with the check of the ids.
+    HandPositions& hand = positions.emplace();
+    std::array<uint64_t, 4> seen{};
+    PositionSet numbers = 0;
+    PositionSet wild = 0;
     for (size_t i = 0; i < cards.size(); i++) {
+        if (RepeatsAnId(cards, i, seen)) {
+            positions.reset();
+            return positions;
+        }
         const Card& card = *cards[i];
         const PositionSet position = PositionSet{1} << i;
         if (card.IsWildCard()) {
-            hand.wild |= position;
-            hand.jokers++;
+            wild |= position;
         } else if (card.IsValueCard()) {
             if (!HandProfile::IsUsualNumber(card)) {
-                return std::nullopt;
+                positions.reset();
+                return positions;
             }
             hand.byValue[static_cast<size_t>(card.Value)] |= position;
             hand.byColor[static_cast<size_t>(card.color)] |= position;
-            hand.numbers |= position;
+            numbers |= position;
         }
     }
-    return hand;
+    hand.numbers = numbers;
+    hand.wild = wild;
+    hand.jokers = CountBits(wild);
+    return positions;
 }
 
 HandPositions HandPositions::Without(const GroupPositions& group) const {
