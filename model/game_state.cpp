@@ -72,7 +72,7 @@ PlayerStatePtr GameState::AddPlayer(const std::string& uuid, const std::string& 
     // Room for what a player's lists usually grow to, taken once, so that a game played to its
     // end seldom asks the free store for more: the computer plays thousands of steps a game.
     constexpr size_t CARDS = 32;
-    constexpr size_t ROUNDS = 32;
+    constexpr size_t ROUNDS = 64;
     player->HandCards.reserve(CARDS);
     player->FirstGroup.reserve(CARDS);
     player->SecondGroup.reserve(CARDS);
