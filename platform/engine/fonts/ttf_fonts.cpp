@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
 
@@ -15,11 +14,7 @@ TtfFonts::TtfFonts(FontFiles files) {
 }
 
 TtfFonts::~TtfFonts() {
-    for (Face& face : faces_) {
-        for (auto& [size, font] : face.sizes) {
-            TTF_CloseFont(font);
-        }
-    }
+    CloseSizes();
     if (started_) {
         TTF_Quit();
     }
@@ -36,10 +31,15 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
                 started_ = true;
             }
         }
-        std::ifstream file(face.path, std::ios::binary);
-        if (file) {
-            face.bytes.assign(std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>());
+        // Read in one piece into a buffer of the file's size, which it keeps for the run.
+        std::ifstream file(face.path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+        if (size > 0) {
+            face.bytes.resize(static_cast<size_t>(size));
+            file.seekg(0);
+            if (!file.read(reinterpret_cast<char*>(face.bytes.data()), size)) {
+                face.bytes.clear();
+            }
         }
         if (face.bytes.empty()) {
             vorra::Log::Warning("cannot read the font " + face.path +
@@ -51,6 +51,19 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
         return &face;
     }
     return which == FontFace::Bold ? Resolve(FontFace::Regular) : nullptr;
+}
+
+void TtfFonts::CloseSizes() {
+    for (Face& face : faces_) {
+        for (auto& [size, font] : face.sizes) {
+            TTF_CloseFont(font);
+        }
+        face.sizes.clear();
+    }
+}
+
+size_t TtfFonts::openSizes() const {
+    return faces_[0].sizes.size() + faces_[1].sizes.size();
 }
 
 bool TtfFonts::HasFile(FontFace face) {

@@ -37,6 +37,11 @@ class TtfFonts final : public FontMetrics {
     TTF_Font* Font(FontFace face, int pointSize);
     // Whether the face's glyphs come from a font file (not from the approximation).
     bool HasFile(FontFace face);
+    // Closes every opened size; the next use of a size opens it again from the file's bytes,
+    // which stay. Each size holds its own glyph caches and shaping tables, and a text that
+    // grows through the ladder opens many.
+    void CloseSizes();
+    size_t openSizes() const;
 
   private:
     struct Face {
