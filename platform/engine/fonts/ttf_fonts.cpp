@@ -2,8 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <fstream>
-
 #include "platform/core/log.h"
 
 namespace vorra::engine::fonts {
@@ -31,16 +29,7 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
                 started_ = true;
             }
         }
-        // Read in one piece into a buffer of the file's size, which it keeps for the run.
-        std::ifstream file(face.path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
-        if (size > 0) {
-            face.bytes.resize(static_cast<size_t>(size));
-            file.seekg(0);
-            if (!file.read(reinterpret_cast<char*>(face.bytes.data()), size)) {
-                face.bytes.clear();
-            }
-        }
+        face.bytes = MappedFile(face.path);
         if (face.bytes.empty()) {
             vorra::Log::Warning("cannot read the font " + face.path +
                                 (which == FontFace::Bold ? "; bold text uses the regular face"
