@@ -4,7 +4,9 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
+#include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/sdl/sdl_renderer.h"
 #include "platform/engine/text_layout.h"
 #include "tests/sdl/offscreen.h"
@@ -64,6 +66,8 @@ class Frame {
         }
         return right;
     }
+
+    const std::vector<uint8_t>& pixels() const { return image_.rgba; }
 
   private:
     Image image_;
@@ -216,6 +220,45 @@ TEST_P(SdlRendererTest, TextTexturesStayWithinTheirBytesAndGrowingTextReusesThem
     }
     // From 40 to 80 pixels: one octave of the ladder, not one texture per frame.
     EXPECT_LE(renderer.textCacheStats().rendered - before, 10u);
+}
+
+TEST_P(SdlRendererTest, ReleasingFrameMemoryChangesNothingTheNextFramesDraw) {
+    auto fonts = vorra::engine::fonts::DefaultFonts();
+    const auto draw = [](SdlRenderer& r) {
+        r.DrawQuad(Turned({100, 100}, {120, 60}, 12, SpriteShape::RoundedRectangle, 10));
+        ScreenText text;
+        text.pixelHeight = 22;
+        text.color = Color::white();
+        for (int i = 0; i < 4; ++i) {
+            const std::string value = "Phase " + std::to_string(i + 1);
+            text.text = value;
+            text.bold = i % 2 == 1;
+            text.anchor = {160, 40 + 40 * static_cast<float>(i)};
+            text.rotationDegrees = static_cast<float>(i) * 5;
+            r.DrawText(text);
+            r.DrawQuad(Turned({240, text.anchor.y}, {30, 20}, 0, SpriteShape::Ellipse));
+        }
+    };
+    const Frame before(renderer, draw);
+    ASSERT_GT(fonts->openSizes(), 0u);
+
+    renderer.ReleaseFrameMemory();
+    EXPECT_EQ(fonts->openSizes(), 0u);
+    const Frame again(renderer, draw);
+    EXPECT_TRUE(again.pixels() == before.pixels());
+
+    // Texts rendered anew open their sizes again and look the same.
+    renderer.ReleaseFrameMemory();
+    renderer.ForgetTextures();
+    const Frame rerendered(renderer, draw);
+    EXPECT_GT(fonts->openSizes(), 0u);
+    EXPECT_TRUE(rerendered.pixels() == before.pixels());
+
+    // Without a frame presented since, there is nothing to give back.
+    renderer.ReleaseFrameMemory();
+    ASSERT_NE(fonts->Font(FontFace::Regular, 30), nullptr);
+    renderer.ReleaseFrameMemory();
+    EXPECT_EQ(fonts->openSizes(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRendererTest, ::testing::Values("offscreen", "dummy"));

@@ -2,9 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/core/log.h"
 
 namespace vorra::engine::fonts {
@@ -15,11 +12,7 @@ TtfFonts::TtfFonts(FontFiles files) {
 }
 
 TtfFonts::~TtfFonts() {
-    for (Face& face : faces_) {
-        for (auto& [size, font] : face.sizes) {
-            TTF_CloseFont(font);
-        }
-    }
+    CloseSizes();
     if (started_) {
         TTF_Quit();
     }
@@ -36,11 +29,7 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
                 started_ = true;
             }
         }
-        std::ifstream file(face.path, std::ios::binary);
-        if (file) {
-            face.bytes.assign(std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>());
-        }
+        face.bytes = MappedFile(face.path);
         if (face.bytes.empty()) {
             vorra::Log::Warning("cannot read the font " + face.path +
                                 (which == FontFace::Bold ? "; bold text uses the regular face"
@@ -51,6 +40,19 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
         return &face;
     }
     return which == FontFace::Bold ? Resolve(FontFace::Regular) : nullptr;
+}
+
+void TtfFonts::CloseSizes() {
+    for (Face& face : faces_) {
+        for (auto& [size, font] : face.sizes) {
+            TTF_CloseFont(font);
+        }
+        face.sizes.clear();
+    }
+}
+
+size_t TtfFonts::openSizes() const {
+    return faces_[0].sizes.size() + faces_[1].sizes.size();
 }
 
 bool TtfFonts::HasFile(FontFace face) {

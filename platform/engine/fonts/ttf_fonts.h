@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/font_metrics.h"
+#include "platform/engine/fonts/mapped_file.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -19,8 +20,8 @@ struct FontFiles {
 };
 
 // The game's two faces through SDL2_ttf: metrics for text layout and the opened fonts that the
-// SDL renderer draws with. Each file is read once, on first use, and every point size opens
-// from that copy in memory. A face whose file cannot be read logs one line and measures with
+// SDL renderer draws with. Each file is mapped once, on first use, and every point size opens
+// from that mapping. A face whose file cannot be read logs one line and measures with
 // the approximate metrics (a missing bold face falls back to the regular one); its Font() is
 // null. Works without a window, so the headless recorder can measure as the window does.
 class TtfFonts final : public FontMetrics {
@@ -37,12 +38,17 @@ class TtfFonts final : public FontMetrics {
     TTF_Font* Font(FontFace face, int pointSize);
     // Whether the face's glyphs come from a font file (not from the approximation).
     bool HasFile(FontFace face);
+    // Closes every opened size; the next use of a size opens it again from the file's bytes,
+    // which stay. Each size holds its own glyph caches and shaping tables, and a text that
+    // grows through the ladder opens many.
+    void CloseSizes();
+    size_t openSizes() const;
 
   private:
     struct Face {
         std::string path;
         bool loaded = false;
-        std::vector<unsigned char> bytes;  // the file, shared by every size
+        MappedFile bytes;  // the file, shared by every size
         std::map<int, TTF_Font*> sizes;
     };
     Face* Resolve(FontFace face);

@@ -166,6 +166,14 @@ void SdlBackend::WaitForInputUntil(double seconds) {
     if (wait <= 0 || !injected_.empty()) {
         return;
     }
+    // A picture that stays while the loop rests needs nothing that drawing it held; waiting
+    // a little first keeps a screen that changes now and then from paying for it each time.
+    if (renderer_->framesPresented() != framesSeen_) {
+        framesSeen_ = renderer_->framesPresented();
+        pictureSince_ = clock_.Now();
+    } else if (clock_.Now() - pictureSince_ >= RELEASE_AFTER_SECONDS) {
+        renderer_->ReleaseFrameMemory();
+    }
     // The event stays in the queue for the next PollEvents.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
 }

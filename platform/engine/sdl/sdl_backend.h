@@ -59,6 +59,9 @@ class SdlBackend final : public Backend {
     void OnWindowEvent(uint8_t type, std::vector<InputEvent>& events);
     void SetPaused(bool paused, std::vector<InputEvent>& events);
 
+    // Once the picture has stayed this long, what drawing it held is given back.
+    static constexpr double RELEASE_AFTER_SECONDS = 2.0;
+
     RealClock clock_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -68,6 +71,8 @@ class SdlBackend final : public Backend {
     bool pointerDown_ = false;
     bool paused_ = false;
     std::vector<InputEvent> injected_;
+    uint64_t framesSeen_ = 0;
+    double pictureSince_ = 0;  // when the picture on screen was presented
 };
 
 }  // namespace vorra::engine

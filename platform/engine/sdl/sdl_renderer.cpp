@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
 
@@ -66,6 +67,31 @@ void SdlRenderer::SetCapture(bool capture) {
 
 void SdlRenderer::ForgetTextures() {
     lines_.Clear();
+    releaseTarget_.reset();
+}
+
+void SdlRenderer::ReleaseFrameMemory() {
+    if (presented_ == presentedAtRelease_) {
+        return;
+    }
+    presentedAtRelease_ = presented_;
+    // A driver that draws in software (Mesa's llvmpipe) keeps the command lists of its last
+    // frame, some 64 KiB for every change of texture, until it begins another. Clearing a
+    // pixel off screen begins one and gives them back; reading the pixel waits until it is
+    // done, so that the next frame finds the driver's frame free again instead of starting a
+    // second one beside it. The window keeps its picture.
+    if (!releaseTarget_) {
+        releaseTarget_.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1));
+    }
+    if (releaseTarget_ && SDL_SetRenderTarget(renderer_, releaseTarget_.get()) == 0) {
+        SDL_RenderClear(renderer_);
+        uint32_t pixel = 0;
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    fonts_->CloseSizes();
+    ReturnFreeHeapPages();
 }
 
 SdlRenderer::TextCacheStats SdlRenderer::textCacheStats() const {
@@ -219,6 +245,7 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
+    ++presented_;
 }
 
 bool SdlRenderer::ReadPixels(Image& image) {

@@ -46,6 +46,13 @@ class SdlRenderer final : public Renderer {
     void OutputSize(int& width, int& height) const;
     // After a device reset the text textures are gone; they are made again when next drawn.
     void ForgetTextures();
+    // Gives back what drawing left held: the command memory the graphics driver keeps for
+    // the last frame until it begins the next, the opened font sizes and the freed heap
+    // pages. The picture on screen stays, and the next frame draws as it would have. Does
+    // nothing when no frame was presented since the last call.
+    void ReleaseFrameMemory();
+    // Frames presented since the start.
+    uint64_t framesPresented() const { return presented_; }
 
     struct TextCacheStats {
         size_t bytes = 0;
@@ -92,6 +99,10 @@ class SdlRenderer final : public Renderer {
     ScreenClip clip_;
     int height_ = 0;
     bool capture_ = false;
+    uint64_t presented_ = 0;
+    uint64_t presentedAtRelease_ = 0;
+    // A one-pixel target that the driver starts a new frame on (see ReleaseFrameMemory).
+    std::unique_ptr<SDL_Texture, TextureDeleter> releaseTarget_;
     Image captured_;
 };
 

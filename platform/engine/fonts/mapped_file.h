@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vorra::engine::fonts {
+
+// A file's bytes mapped read-only: its pages are read as they are first touched and count as
+// the process's own only then, and they stay as they were opened even if the file is replaced
+// later. Empty when the file cannot be opened, is empty or cannot be mapped.
+class MappedFile {
+  public:
+    MappedFile() = default;
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* data() const { return static_cast<const unsigned char*>(data_); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    void Unmap();
+
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace vorra::engine::fonts
