@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/sdl/first_frame_stamp.h"
 
 namespace vorra::engine {
 namespace {
@@ -219,6 +220,7 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
+    StampFirstFrame();
 }
 
 bool SdlRenderer::ReadPixels(Image& image) {
