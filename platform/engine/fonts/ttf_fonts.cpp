@@ -3,11 +3,31 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "platform/core/log.h"
 
 namespace vorra::engine::fonts {
+namespace {
+
+// The file's bytes in one read (a font is several hundred kilobytes); empty when it cannot be
+// read.
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    std::vector<unsigned char> bytes;
+    if (size <= 0) {
+        return bytes;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+}  // namespace
 
 TtfFonts::TtfFonts(FontFiles files) {
     faces_[0].path = std::move(files.regular);
@@ -36,11 +56,7 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
                 started_ = true;
             }
         }
-        std::ifstream file(face.path, std::ios::binary);
-        if (file) {
-            face.bytes.assign(std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>());
-        }
+        face.bytes = ReadWholeFile(face.path);
         if (face.bytes.empty()) {
             vorra::Log::Warning("cannot read the font " + face.path +
                                 (which == FontFace::Bold ? "; bold text uses the regular face"
