@@ -25,6 +25,7 @@
 #include "lib/engine/dispatcher.h"
 #include "model/game_random.h"
 #include "platform/core/device.h"
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fonts/ttf_fonts.h"
@@ -181,6 +182,12 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     namespace fs = std::filesystem;
     // Before the first log line, so that whoever sees the game start can also stop it.
     CatchStopSignals();
+    // Background start-up work waits for the first frame (the engine opens the gate then); a
+    // run that ends before it opens the gate on its way out, so that no worker waits for it.
+    vorra::FirstFrameGate::Hold();
+    struct OpenGateOnExit {
+        ~OpenGateOnExit() { vorra::FirstFrameGate::Open(); }
+    } openGateOnExit;
     std::optional<fs::path> chosenFolder;
     if (options.dataDir) {
         chosenFolder = *options.dataDir;

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/audio.h"
 
@@ -117,6 +118,7 @@ bool SdlAudio::isOpen() const {
 }
 
 void SdlAudio::Open() {
+    FirstFrameGate::Wait();
     const Mixer* mixer = LoadMixer();
     bool open = false;
     if (mixer == nullptr) {
