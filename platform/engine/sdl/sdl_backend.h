@@ -60,6 +60,8 @@ class SdlBackend final : public Backend {
     void SetPaused(bool paused, std::vector<InputEvent>& events);
 
     RealClock clock_;
+    // The icon is drawn once the first frame is out: the first frame does not need it.
+    std::shared_ptr<fonts::TtfFonts> iconFonts_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;

@@ -220,6 +220,7 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
+    ++presented_;
     StampFirstFrame();
 }
 

@@ -55,6 +55,8 @@ class SdlRenderer final : public Renderer {
     };
     TextCacheStats textCacheStats() const;
     void SetTextCacheCapacity(size_t bytes) { lines_.SetCapacity(bytes); }
+    // How many frames were presented since the start.
+    uint64_t framesPresented() const { return presented_; }
     // The name of SDL's drawing back end ("opengl", "software", ...).
     std::string driverName() const;
 
@@ -87,6 +89,7 @@ class SdlRenderer final : public Renderer {
     LruCache<LineKey, LineTexture, LineKeyHash> lines_;
     LineKey lookup_;
     uint64_t rendered_ = 0;
+    uint64_t presented_ = 0;
     ShapeMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     ScreenClip clip_;
