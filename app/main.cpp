@@ -182,12 +182,6 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     namespace fs = std::filesystem;
     // Before the first log line, so that whoever sees the game start can also stop it.
     CatchStopSignals();
-    // Background start-up work waits for the first frame (the engine opens the gate then); a
-    // run that ends before it opens the gate on its way out, so that no worker waits for it.
-    vorra::FirstFrameGate::Hold();
-    struct OpenGateOnExit {
-        ~OpenGateOnExit() { vorra::FirstFrameGate::Open(); }
-    } openGateOnExit;
     std::optional<fs::path> chosenFolder;
     if (options.dataDir) {
         chosenFolder = *options.dataDir;
@@ -229,6 +223,13 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // The run's own parts, handed to the screens that need them; it outlives the engine.
     vorra::app::Session session(
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
+    // Background start-up work waits for the first frame (the engine opens the gate then); a
+    // run that ends before it opens the gate on its way out, before the session's workers are
+    // stopped, so that none of them waits for it.
+    vorra::FirstFrameGate::Hold();
+    struct OpenGateOnExit {
+        ~OpenGateOnExit() { vorra::FirstFrameGate::Open(); }
+    } openGateOnExit;
     vorra::app::InstallAdServices(session.services.ServicesUrl());
     vorra::app::InstallStoreService(session.services.ServicesUrl());
     session.noticeDebugMode = options.noticeDebug;
