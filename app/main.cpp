@@ -25,6 +25,7 @@
 #include "lib/engine/dispatcher.h"
 #include "model/game_random.h"
 #include "platform/core/device.h"
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fonts/ttf_fonts.h"
@@ -222,6 +223,13 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // The run's own parts, handed to the screens that need them; it outlives the engine.
     vorra::app::Session session(
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
+    // Background start-up work waits for the first frame (the engine opens the gate then); a
+    // run that ends before it opens the gate on its way out, before the session's workers are
+    // stopped, so that none of them waits for it.
+    vorra::FirstFrameGate::Hold();
+    struct OpenGateOnExit {
+        ~OpenGateOnExit() { vorra::FirstFrameGate::Open(); }
+    } openGateOnExit;
     vorra::app::InstallAdServices(session.services.ServicesUrl());
     vorra::app::InstallStoreService(session.services.ServicesUrl());
     session.noticeDebugMode = options.noticeDebug;

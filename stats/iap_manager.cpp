@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -31,6 +33,17 @@ std::future<std::unique_ptr<JokerInventory>>& Opening() {
     return opening;
 }
 
+// The inventory to open once the first frame is out: deriving its key fills tens of megabytes
+// at once, which holds up the frame drawn meanwhile.
+struct PendingOpen {
+    std::filesystem::path file;
+    std::string clientId;
+};
+std::optional<PendingOpen>& Pending() {
+    static std::optional<PendingOpen> pending;
+    return pending;
+}
+
 // The inventory sealed with the client id; none without a data folder.
 std::unique_ptr<JokerInventory> OpenInventory(std::filesystem::path file, std::string clientId) {
     try {
@@ -38,6 +51,14 @@ std::unique_ptr<JokerInventory> OpenInventory(std::filesystem::path file, std::s
     } catch (const std::exception& error) {
         Log::Error(std::string("the joker inventory cannot be opened: ") + error.what());
         return nullptr;
+    }
+}
+
+// Starts opening the pending inventory on a thread of its own, if one waits.
+void StartOpening() {
+    if (std::optional<PendingOpen> pending = std::exchange(Pending(), std::nullopt)) {
+        Opening() = std::async(std::launch::async, OpenInventory, std::move(pending->file),
+                               std::move(pending->clientId));
     }
 }
 
@@ -107,13 +128,15 @@ void IAPManager::Start() {
     }
     if (file) {
         // The client id is read here, on the main thread, with the preferences.
-        Opening() = std::async(std::launch::async, OpenInventory, *file,
-                               PlayerStatisticsController::ClientId());
+        Pending() = PendingOpen{*file, PlayerStatisticsController::ClientId()};
     }
     StartCoroutine(OpenThenStartService());
 }
 
 ::vorra::engine::Routine IAPManager::OpenThenStartService() {
+    // Routines resume after the frame is drawn: the first screen is out by then.
+    co_await ::vorra::engine::NextFrame();
+    StartOpening();
     while (Opening().valid() &&
            Opening().wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         co_await ::vorra::engine::NextFrame();
@@ -206,6 +229,7 @@ void IAPManager::UseInventoryFile(std::optional<std::filesystem::path> file) {
 }
 
 void IAPManager::WaitForInventory() {
+    StartOpening();
     if (Opening().valid()) {
         Opening().wait();
     }
@@ -213,6 +237,7 @@ void IAPManager::WaitForInventory() {
 
 void IAPManager::Reset() {
     Instance = nullptr;
+    Pending().reset();
     if (Opening().valid()) {
         Opening().wait();
         Opening() = {};

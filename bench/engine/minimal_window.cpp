@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/engine/sdl/first_frame_stamp.h"
+
 namespace {
 
 void Present(SDL_Renderer* renderer) {
     SDL_SetRenderDrawColor(renderer, 20, 90, 50, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    vorra::engine::StampFirstFrame();
 }
 
 }  // namespace

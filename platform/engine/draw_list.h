@@ -18,8 +18,11 @@ class DrawList {
     void Clear(Color background);
     void AddQuad(const ScreenQuad& quad);
     void AddText(const ScreenText& text);
-    // BeginFrame, every quad and text in order, EndFrame.
-    void DrawTo(Renderer& renderer) const;
+    // BeginFrame, every quad and text in order, EndFrame. Given the screen's size in pixels,
+    // what lies under the last quad that covers the whole screen opaquely, away from the
+    // screen's edges, is left out: it could not be seen (the first frame of a screen, under its
+    // closed curtain, then makes no text textures).
+    void DrawTo(Renderer& renderer, Vector2 screenSize = {}) const;
 
     int quadCount() const { return static_cast<int>(quads_.size()); }
     int textCount() const { return static_cast<int>(textCount_); }
@@ -31,6 +34,8 @@ class DrawList {
         ScreenText placement;  // everything but the text, whose view stays empty
     };
     enum class Kind : uint8_t { Quad, Text };
+    // The index in order_ of the last quad that covers the screen opaquely; 0 when none does.
+    size_t LastCover(Vector2 screenSize) const;
 
     Color background_ = Color::black();
     std::vector<Kind> order_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/audio_system.h"
 #include "platform/engine/backend.h"
@@ -237,6 +238,9 @@ void Engine::Step(double realDelta) {
     tree_->RunLateUpdates();
     tree_->FixedPoint();
     Render();
+    if (time_.frameCount == 1) {
+        FirstFrameGate::Open();
+    }
 }
 
 bool Engine::MayRest() const {

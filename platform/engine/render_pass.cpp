@@ -106,7 +106,9 @@ void RenderPass::Draw(Engine& engine, Renderer& renderer) {
         return;
     }
     unchangedFrames_ = 0;
-    frame_.DrawTo(renderer);
+    Backend& backend = engine.backend();
+    frame_.DrawTo(renderer, Vector2(static_cast<float>(backend.screenWidth()),
+                                    static_cast<float>(backend.screenHeight())));
     ++redrawCount_;
     std::swap(frame_, shown_);
 }

@@ -120,7 +120,28 @@ TEST_F(SdlEventsTest, TheSoundDeviceOpensWithTheFirstSound) {
     EXPECT_FALSE(audio.isOpen());
     const auto click = AudioClip::Click("click", 0.05f);
     EXPECT_NE(audio.Play(*click, 1, false), 0);
+    EXPECT_TRUE(audio.Prepare());
     EXPECT_TRUE(audio.isOpen());
+}
+
+// The device opens on a thread of its own; what is played or stopped meanwhile keeps its
+// effect once it is open.
+TEST_F(SdlEventsTest, SoundsPlayedWhileTheDeviceOpensStartOnceItIsOpen) {
+    auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
+    const auto tone = AudioClip::Tone("long tone", 440, 440, 5.0f);
+    const int kept = audio.Play(*tone, 1, false);
+    const int stopped = audio.Play(*tone, 1, false);
+    ASSERT_NE(kept, 0);
+    ASSERT_NE(stopped, 0);
+    EXPECT_NE(kept, stopped);
+    EXPECT_TRUE(audio.IsPlaying(kept));
+    audio.Stop(stopped);
+    EXPECT_FALSE(audio.IsPlaying(stopped));
+    ASSERT_TRUE(audio.Prepare());
+    EXPECT_TRUE(audio.IsPlaying(kept));
+    EXPECT_FALSE(audio.IsPlaying(stopped));
+    audio.Stop(kept);
+    EXPECT_FALSE(audio.IsPlaying(kept));
 }
 
 // A window that plays no sound never opens the device, however many frames it shows.

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/audio.h"
 
@@ -67,40 +68,27 @@ const Mixer* LoadMixer() {
     return loaded;
 }
 
+// Converts a clip to the device's form: 16-bit stereo.
+std::vector<int16_t> DeviceSamples(const AudioClip& clip) {
+    std::vector<int16_t> pcm;
+    pcm.reserve(clip.samples().size() * 2);
+    for (const float sample : clip.samples()) {
+        const auto value = static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
+        pcm.push_back(value);
+        pcm.push_back(value);
+    }
+    return pcm;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() = default;
 
-bool SdlAudio::Prepare() {
-    if (tried_) {
-        return open_;
-    }
-    tried_ = true;
-    mixer_ = LoadMixer();
-    if (mixer_ == nullptr) {
-        const char* why = dlerror();
-        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") +
-                            (why != nullptr ? why : "a function is missing"));
-        return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
-        return false;
-    }
-    if (mixer_->Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
-        vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    open_ = true;
-    mixer_->Mix_AllocateChannels(CHANNELS);
-    channelVoice_.assign(CHANNELS, 0);
-    mixer_->Mix_MasterVolume(ToMixVolume(masterVolume_));
-    return true;
-}
-
 SdlAudio::~SdlAudio() {
-    if (open_) {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+    if (device_ == Device::Open) {
         mixer_->Mix_HaltChannel(-1);
         for (auto& [id, chunk] : chunks_) {
             mixer_->Mix_FreeChunk(chunk.first);
@@ -110,16 +98,59 @@ SdlAudio::~SdlAudio() {
     }
 }
 
-Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
-    if (const auto it = chunks_.find(clip.id()); it != chunks_.end()) {
-        return it->second.first;
+void SdlAudio::StartOpening() {
+    if (device_ == Device::Untried) {
+        device_ = Device::Opening;
+        opener_ = std::thread([this] { Open(); });
     }
-    std::vector<int16_t> pcm;
-    pcm.reserve(clip.samples().size() * 2);
-    for (const float sample : clip.samples()) {
-        const auto value = static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        pcm.push_back(value);
-        pcm.push_back(value);
+}
+
+bool SdlAudio::Prepare() {
+    std::unique_lock lock(mutex_);
+    StartOpening();
+    settled_.wait(lock, [this] { return device_ != Device::Opening; });
+    return device_ == Device::Open;
+}
+
+bool SdlAudio::isOpen() const {
+    const std::lock_guard lock(mutex_);
+    return device_ == Device::Open;
+}
+
+void SdlAudio::Open() {
+    FirstFrameGate::Wait();
+    const Mixer* mixer = LoadMixer();
+    bool open = false;
+    if (mixer == nullptr) {
+        const char* why = dlerror();
+        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") +
+                            (why != nullptr ? why : "a function is missing"));
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
+    } else if (mixer->Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+        vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        open = true;
+    }
+    const std::lock_guard lock(mutex_);
+    if (open) {
+        mixer_ = mixer;
+        mixer_->Mix_AllocateChannels(CHANNELS);
+        channelVoice_.assign(CHANNELS, 0);
+        mixer_->Mix_MasterVolume(ToMixVolume(masterVolume_));
+        for (Waiting& sound : waiting_) {
+            Start(sound.voice, Chunk(sound.clipId, std::move(sound.pcm)), sound.volume, sound.loop);
+        }
+    }
+    waiting_.clear();
+    device_ = open ? Device::Open : Device::Failed;
+    settled_.notify_all();
+}
+
+Mix_Chunk* SdlAudio::Chunk(int clipId, Samples pcm) {
+    if (const auto it = chunks_.find(clipId); it != chunks_.end()) {
+        return it->second.first;
     }
     if (pcm.empty()) {
         return nullptr;
@@ -130,15 +161,11 @@ Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
         return nullptr;
     }
     // The chunk points into the buffer, which moves into the map without reallocating.
-    chunks_.emplace(clip.id(), std::make_pair(chunk, std::move(pcm)));
+    chunks_.emplace(clipId, std::make_pair(chunk, std::move(pcm)));
     return chunk;
 }
 
-int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
-    if (!Prepare()) {
-        return 0;
-    }
-    Mix_Chunk* chunk = Chunk(clip);
+int SdlAudio::Start(int voice, Mix_Chunk* chunk, float volume, bool loop) {
     if (chunk == nullptr) {
         return 0;
     }
@@ -147,12 +174,36 @@ int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
         return 0;  // every channel busy: the sound is dropped
     }
     mixer_->Mix_Volume(channel, ToMixVolume(volume));
-    const int voice = nextVoice_++;
     channelVoice_[static_cast<size_t>(channel)] = voice;
     return voice;
 }
 
+int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
+    const std::lock_guard lock(mutex_);
+    StartOpening();
+    switch (device_) {
+        case Device::Open: {
+            const bool converted = chunks_.contains(clip.id());
+            return Start(nextVoice_++,
+                         Chunk(clip.id(), converted ? Samples() : DeviceSamples(clip)), volume,
+                         loop);
+        }
+        case Device::Opening:
+            if (clip.samples().empty()) {
+                return 0;
+            }
+            waiting_.push_back({nextVoice_++, clip.id(), DeviceSamples(clip), volume, loop});
+            return waiting_.back().voice;
+        case Device::Untried:
+        case Device::Failed:
+            break;
+    }
+    return 0;
+}
+
 void SdlAudio::Stop(int voice) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(waiting_, [voice](const Waiting& sound) { return sound.voice == voice; });
     for (size_t channel = 0; channel < channelVoice_.size(); ++channel) {
         if (channelVoice_[channel] == voice) {
             mixer_->Mix_HaltChannel(static_cast<int>(channel));
@@ -162,6 +213,12 @@ void SdlAudio::Stop(int voice) {
 }
 
 bool SdlAudio::IsPlaying(int voice) const {
+    const std::lock_guard lock(mutex_);
+    for (const Waiting& sound : waiting_) {
+        if (sound.voice == voice) {
+            return true;
+        }
+    }
     for (size_t channel = 0; channel < channelVoice_.size(); ++channel) {
         if (channelVoice_[channel] == voice) {
             return mixer_->Mix_Playing(static_cast<int>(channel)) != 0;
@@ -171,8 +228,9 @@ bool SdlAudio::IsPlaying(int voice) const {
 }
 
 void SdlAudio::SetMasterVolume(float volume) {
+    const std::lock_guard lock(mutex_);
     masterVolume_ = volume;
-    if (open_) {
+    if (device_ == Device::Open) {
         mixer_->Mix_MasterVolume(ToMixVolume(volume));
     }
 }

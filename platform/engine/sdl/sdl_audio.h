@@ -1,6 +1,10 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/backend.h"
@@ -13,7 +17,9 @@ struct Mixer;
 
 // Plays clips through SDL2_mixer. The sound device opens with the first sound (or Prepare):
 // opening it costs tens of milliseconds and a mixing thread that a start, and a game that
-// plays silently, need not pay for.
+// plays silently, need not pay for. It opens on a thread of its own, so that the frame that
+// plays the first sound does not wait for it: sounds played meanwhile wait in a queue and
+// start as soon as the device is open.
 // Each clip is converted once to the device's 16-bit stereo form and kept while the backend
 // lives. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
@@ -26,18 +32,35 @@ class SdlAudio final : public AudioOutput {
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float volume) override;
 
-    // Opens the device now if it was not yet tried; false without a sound device.
+    // Opens the device if it was not yet tried and waits until it is open or has failed; false
+    // without a sound device.
     bool Prepare();
-    bool isOpen() const { return open_; }
+    bool isOpen() const;
 
   private:
-    Mix_Chunk* Chunk(const AudioClip& clip);
+    using Samples = std::vector<int16_t>;
+    struct Waiting {
+        int voice = 0;
+        int clipId = 0;
+        Samples pcm;
+        float volume = 1;
+        bool loop = false;
+    };
+    enum class Device { Untried, Opening, Open, Failed };
 
+    void StartOpening();  // with mutex_ held
+    void Open();          // on the opening thread
+    Mix_Chunk* Chunk(int clipId, Samples pcm);
+    int Start(int voice, Mix_Chunk* chunk, float volume, bool loop);
+
+    mutable std::mutex mutex_;
+    std::condition_variable settled_;
+    std::thread opener_;
+    Device device_ = Device::Untried;
     const Mixer* mixer_ = nullptr;  // the library, once loaded
-    bool open_ = false;
-    bool tried_ = false;
     float masterVolume_ = 1;
-    std::map<int, std::pair<Mix_Chunk*, std::vector<int16_t>>> chunks_;
+    std::map<int, std::pair<Mix_Chunk*, Samples>> chunks_;
+    std::vector<Waiting> waiting_;
     std::vector<int> channelVoice_;
     int nextVoice_ = 1;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
@@ -68,7 +69,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : width_(options.width), heigh
     }
     const std::shared_ptr<fonts::TtfFonts> fonts =
         options.fonts ? options.fonts : fonts::DefaultFonts();
-    SetGameIcon(*window_, *fonts);
+    iconFonts_ = fonts;
     try {
         renderer_ = std::make_unique<SdlRenderer>(*window_, fonts);
     } catch (...) {
@@ -179,6 +180,9 @@ void SdlBackend::WaitForInputUntil(double seconds) {
 }
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& events) {
+    if (iconFonts_ && renderer_->framesPresented() > 0) {
+        SetGameIcon(*window_, *std::exchange(iconFonts_, nullptr));
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         InputEvent out;

@@ -63,6 +63,8 @@ class SdlBackend final : public Backend {
     static constexpr double RELEASE_AFTER_SECONDS = 2.0;
 
     RealClock clock_;
+    // The icon is drawn once the first frame is out: the first frame does not need it.
+    std::shared_ptr<fonts::TtfFonts> iconFonts_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;

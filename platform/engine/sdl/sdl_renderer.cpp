@@ -10,6 +10,7 @@
 #include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/sdl/first_frame_stamp.h"
 
 namespace vorra::engine {
 namespace {
@@ -246,6 +247,7 @@ void SdlRenderer::EndFrame() {
     }
     SDL_RenderPresent(renderer_);
     ++presented_;
+    StampFirstFrame();
 }
 
 bool SdlRenderer::ReadPixels(Image& image) {

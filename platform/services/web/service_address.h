@@ -21,6 +21,12 @@ struct ServiceAddressCheck {
 // come back in lower case; a trailing "/" is dropped, so that service paths join it with one.
 ServiceAddressCheck CheckServiceAddress(std::string_view url);
 
+// The same check, always through the network library's parser. CheckServiceAddress takes an
+// address that is plainly in its normal form already (http or https, a lower-case host name or
+// a dotted quad, a port, nothing else, as the built-in address and every stored one are) as it
+// is, without loading the library: the game checks its address before its first frame.
+ServiceAddressCheck ParseServiceAddress(std::string_view url);
+
 // The address as the base of a service, or nothing when it is not one (see CheckServiceAddress).
 std::optional<std::string> NormalizeServiceAddress(std::string_view url);
 

@@ -1,7 +1,5 @@
 #include "platform/services/web/web_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,7 +8,9 @@
 #include <thread>
 
 #include "platform/core/device.h"
+#include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
+#include "platform/services/web/curl_library.h"
 
 namespace vorra::services {
 
@@ -33,9 +33,24 @@ std::string TooLargeText(size_t limit) {
     return "reply larger than " + std::to_string(limit) + " bytes";
 }
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Form encoding of one field: every byte but the letters, digits and "-._~" as %XX.
+std::string Escape(const std::string& text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+            byte == '~') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += HEX[byte >> 4];
+            escaped += HEX[byte & 0xf];
+        }
+    }
+    return escaped;
 }
 
 }  // namespace
@@ -58,23 +73,17 @@ struct Transfer {
 // multiplexes every transfer of the game (there are only ever a few, and they spend their time
 // waiting on the network), so there is no pool to size and no thread per request;
 // curl_multi_wakeup interrupts the poll, so a new request, a cancellation or the shutdown is
-// acted on at once rather than at the next timeout.
+// acted on at once rather than at the next timeout. The worker loads the library and makes the
+// multi handle itself, once the first frame is out, so that a client costs the thread that
+// makes it nothing and the start-up does not wait for it.
 class WebCore {
   public:
     explicit WebCore(WebClient::Post post) : post_(std::move(post)) {
-        InitCurlOnce();
-        multi_ = curl_multi_init();
-        if (multi_ != nullptr) {
-            // A burst of requests queues behind a few connections per host, as a browser's
-            // would, instead of flooding a small service; the queued wait counts towards each
-            // request's total timeout.
-            curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
-        }
         userAgent_ = "Vorra/" + std::string(Device::AppVersion());
     }
     ~WebCore() {
         if (multi_ != nullptr) {
-            curl_multi_cleanup(multi_);
+            curl_->curl_multi_cleanup(multi_);
         }
     }
     WebCore(const WebCore&) = delete;
@@ -99,29 +108,67 @@ class WebCore {
     }
 
     void Submit(std::unique_ptr<Transfer> transfer) {
-        if (multi_ == nullptr) {
-            transfer->response.error = "the network library could not start";
-            Finish(*transfer);
-            return;
-        }
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
                 transfer->request->cancelled_.store(true, std::memory_order_release);
                 return;
             }
-            incoming_.push_back(std::move(transfer));
+            if (!failed_) {
+                incoming_.push_back(std::move(transfer));
+                WakeLocked();
+                return;
+            }
         }
-        Wake();
+        Fail(*transfer);
     }
 
     void Wake() {
-        if (multi_ != nullptr) {
-            curl_multi_wakeup(multi_);
-        }
+        std::lock_guard lock(mutex_);
+        WakeLocked();
     }
 
   private:
+    // Before the multi handle exists the worker has not yet looked for work: it finds it then.
+    void WakeLocked() {
+        if (multi_ != nullptr) {
+            curl_->curl_multi_wakeup(multi_);
+        }
+    }
+
+    void Fail(Transfer& transfer) {
+        transfer.response.error = "the network library could not start";
+        Finish(transfer);
+    }
+
+    // On the worker: the library and the multi handle, or every request waiting and to come
+    // failed.
+    bool StartLibrary() {
+        FirstFrameGate::Wait();
+        const CurlLibrary* curl = Curl();
+        CURLM* multi = curl != nullptr ? curl->curl_multi_init() : nullptr;
+        if (multi != nullptr) {
+            // A burst of requests queues behind a few connections per host, as a browser's
+            // would, instead of flooding a small service; the queued wait counts towards each
+            // request's total timeout.
+            curl->curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
+        }
+        std::vector<std::unique_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            curl_ = curl;
+            multi_ = multi;
+            failed_ = multi == nullptr;
+            if (failed_) {
+                waiting.swap(incoming_);
+            }
+        }
+        for (auto& transfer : waiting) {
+            Fail(*transfer);
+        }
+        return multi != nullptr;
+    }
+
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
@@ -140,7 +187,7 @@ class WebCore {
     }
 
     void Run() {
-        if (multi_ == nullptr) {
+        if (!StartLibrary()) {
             return;  // Submit answers every request at once
         }
         while (true) {
@@ -158,16 +205,16 @@ class WebCore {
             DropCancelled();
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_->curl_multi_perform(multi_, &running);
             CollectFinished();
 
             int ready = 0;
-            curl_multi_poll(multi_, nullptr, 0, POLL_MILLISECONDS, &ready);
+            curl_->curl_multi_poll(multi_, nullptr, 0, POLL_MILLISECONDS, &ready);
         }
         for (auto& transfer : active_) {
             transfer->request->cancelled_.store(true, std::memory_order_release);
-            curl_multi_remove_handle(multi_, transfer->easy);
-            curl_easy_cleanup(transfer->easy);
+            curl_->curl_multi_remove_handle(multi_, transfer->easy);
+            curl_->curl_easy_cleanup(transfer->easy);
         }
         active_.clear();
     }
@@ -176,7 +223,7 @@ class WebCore {
         if (transfer->request->isCancelled()) {
             return;
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl_->curl_easy_init();
         if (easy == nullptr) {
             transfer->response.error = "the network library could not start a transfer";
             Finish(*transfer);
@@ -184,34 +231,36 @@ class WebCore {
         }
         transfer->easy = easy;
         const WebOptions& o = transfer->options;
-        curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(o.connectTimeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(o.totalTimeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent_.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebCore::OnData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_->curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+        curl_->curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl_->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        curl_->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
+        curl_->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, ALLOWED_PROTOCOLS);
+        curl_->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                                Milliseconds(o.connectTimeoutSeconds));
+        curl_->curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(o.totalTimeoutSeconds));
+        curl_->curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent_.c_str());
+        curl_->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebCore::OnData);
+        curl_->curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         // An announced length over the limit is refused before any of it is read.
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(std::min<size_t>(o.maxReplyBytes, INT64_MAX)));
+        curl_->curl_easy_setopt(
+            easy, CURLOPT_MAXFILESIZE_LARGE,
+            static_cast<curl_off_t>(std::min<size_t>(o.maxReplyBytes, INT64_MAX)));
         if (o.maxRedirects > 0) {
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
+            curl_->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
         } else {
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+            curl_->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         }
         if (transfer->form) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(transfer->form->size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, transfer->form->c_str());
+            curl_->curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_->curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                    static_cast<curl_off_t>(transfer->form->size()));
+            curl_->curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, transfer->form->c_str());
         }
-        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-            curl_easy_cleanup(easy);
+        if (curl_->curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            curl_->curl_easy_cleanup(easy);
             transfer->easy = nullptr;
             transfer->response.error = "the network library refused the transfer";
             Finish(*transfer);
@@ -225,15 +274,15 @@ class WebCore {
             if (!transfer->request->isCancelled()) {
                 return false;
             }
-            curl_multi_remove_handle(multi_, transfer->easy);
-            curl_easy_cleanup(transfer->easy);
+            curl_->curl_multi_remove_handle(multi_, transfer->easy);
+            curl_->curl_easy_cleanup(transfer->easy);
             return true;
         });
     }
 
     void CollectFinished() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = curl_->curl_multi_info_read(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) {
                 continue;
             }
@@ -247,17 +296,17 @@ class WebCore {
             std::unique_ptr<Transfer> transfer = std::move(*found);
             active_.erase(found);
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_->curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             transfer->response.status = status;
             if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
                 transfer->response.error = TooLargeText(transfer->options.maxReplyBytes);
             } else if (result != CURLE_OK) {
                 transfer->response.error = transfer->errorBuffer[0] != '\0'
                                                ? std::string(transfer->errorBuffer)
-                                               : std::string(curl_easy_strerror(result));
+                                               : std::string(curl_->curl_easy_strerror(result));
             }
-            curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
+            curl_->curl_multi_remove_handle(multi_, easy);
+            curl_->curl_easy_cleanup(easy);
             transfer->easy = nullptr;
             if (!transfer->request->isCancelled()) {
                 Finish(*transfer);
@@ -281,11 +330,14 @@ class WebCore {
     }
 
     WebClient::Post post_;
+    // Set once by the worker, under mutex_, before it handles any transfer.
+    const CurlLibrary* curl_ = nullptr;
     CURLM* multi_ = nullptr;
     std::string userAgent_;
     std::thread worker_;
     std::mutex mutex_;
     bool stopping_ = false;
+    bool failed_ = false;  // the library could not start: every request fails at once
     std::vector<std::unique_ptr<Transfer>> incoming_;  // guarded by mutex_
     std::vector<std::unique_ptr<Transfer>> active_;    // worker only
 };
@@ -346,20 +398,6 @@ std::shared_ptr<WebRequest> WebClient::PostForm(
 }
 
 std::string WebClient::EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
-    InitCurlOnce();
-    auto escape = [](const std::string& text) {
-        // curl_easy_escape needs no handle; it only reads the text.
-        if (text.size() > static_cast<size_t>(INT_MAX)) {
-            return std::string();
-        }
-        char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-        if (escaped == nullptr) {
-            return std::string();
-        }
-        std::string result(escaped);
-        curl_free(escaped);
-        return result;
-    };
     std::string body;
     bool first = true;
     for (const auto& [name, value] : fields) {
@@ -367,9 +405,9 @@ std::string WebClient::EncodeForm(const std::vector<std::pair<std::string, std::
             body += '&';
         }
         first = false;
-        body += escape(name);
+        body += Escape(name);
         body += '=';
-        body += escape(value);
+        body += Escape(value);
     }
     return body;
 }

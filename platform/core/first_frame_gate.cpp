@@ -1,0 +1,46 @@
+#include "platform/core/first_frame_gate.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace vorra {
+namespace {
+
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool held = false;
+};
+
+Gate& TheGate() {
+    static Gate gate;
+    return gate;
+}
+
+}  // namespace
+
+void FirstFrameGate::Hold() {
+    Gate& gate = TheGate();
+    const std::lock_guard lock(gate.mutex);
+    gate.held = true;
+}
+
+void FirstFrameGate::Open() {
+    Gate& gate = TheGate();
+    {
+        const std::lock_guard lock(gate.mutex);
+        if (!gate.held) {
+            return;
+        }
+        gate.held = false;
+    }
+    gate.opened.notify_all();
+}
+
+void FirstFrameGate::Wait() {
+    Gate& gate = TheGate();
+    std::unique_lock lock(gate.mutex);
+    gate.opened.wait_for(lock, MAX_WAIT, [&gate] { return !gate.held; });
+}
+
+}  // namespace vorra

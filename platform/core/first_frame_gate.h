@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+
+namespace vorra {
+
+// Lets background start-up work (loading a library, opening a device) wait until the window's
+// first frame is out. While the main thread builds that frame it loads and binds libraries of
+// its own (the graphics driver's), and a worker loading others at the same time holds the
+// dynamic loader's locks it needs: the first frame would wait for work it does not use.
+//
+// The gate is open unless a program holds it (the game does, from its start); the engine
+// opens it once its first frame is done. A worker that waits longer than MAX_WAIT goes ahead
+// anyway. Safe from any thread.
+class FirstFrameGate {
+  public:
+    static constexpr std::chrono::seconds MAX_WAIT{2};
+
+    static void Hold();
+    static void Open();
+    // Returns once the gate is open (at once when it is), or after MAX_WAIT.
+    static void Wait();
+};
+
+}  // namespace vorra
