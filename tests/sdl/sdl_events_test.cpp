@@ -144,6 +144,31 @@ TEST_F(SdlEventsTest, SoundsPlayedWhileTheDeviceOpensStartOnceItIsOpen) {
     EXPECT_FALSE(audio.IsPlaying(kept));
 }
 
+// A silent device closes, one that plays stays open, and the next sound opens it again.
+TEST_F(SdlEventsTest, ASilentSoundDeviceClosesAndTheNextSoundOpensItAgain) {
+    auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
+    EXPECT_FALSE(audio.CloseWhenSilent());  // never opened
+    const auto tone = AudioClip::Tone("long tone", 440, 440, 5.0f);
+    const int first = audio.Play(*tone, 1, false);
+    ASSERT_TRUE(audio.Prepare());
+    EXPECT_FALSE(audio.CloseWhenSilent());
+    EXPECT_TRUE(audio.IsPlaying(first));
+    audio.Stop(first);
+    EXPECT_TRUE(audio.CloseWhenSilent());
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_FALSE(audio.CloseWhenSilent());
+
+    const int second = audio.Play(*tone, 1, false);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(audio.IsPlaying(second));
+    ASSERT_TRUE(audio.Prepare());
+    EXPECT_TRUE(audio.IsPlaying(second));
+    EXPECT_FALSE(audio.IsPlaying(first));
+    audio.Stop(second);
+    EXPECT_FALSE(audio.IsPlaying(second));
+}
+
 // A window that plays no sound never opens the device, however many frames it shows.
 TEST_F(SdlEventsTest, FramesWithoutSoundLeaveTheSoundDeviceClosed) {
     auto& audio = dynamic_cast<SdlAudio&>(backend->audio());

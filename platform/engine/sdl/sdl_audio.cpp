@@ -89,17 +89,40 @@ SdlAudio::~SdlAudio() {
         opener_.join();
     }
     if (device_ == Device::Open) {
-        mixer_->Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : chunks_) {
-            mixer_->Mix_FreeChunk(chunk.first);
-        }
-        mixer_->Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        CloseDevice();
     }
+}
+
+void SdlAudio::CloseDevice() {
+    mixer_->Mix_HaltChannel(-1);
+    for (auto& [id, chunk] : chunks_) {
+        mixer_->Mix_FreeChunk(chunk.first);
+    }
+    chunks_.clear();
+    channelVoice_.clear();
+    mixer_->Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::CloseWhenSilent() {
+    const std::lock_guard lock(mutex_);
+    if (device_ != Device::Open || mixer_->Mix_Playing(-1) != 0) {
+        return false;
+    }
+    // The opening thread has ended: it set the device open as its last step.
+    if (opener_.joinable()) {
+        opener_.join();
+    }
+    CloseDevice();
+    device_ = Device::Untried;
+    return true;
 }
 
 void SdlAudio::StartOpening() {
     if (device_ == Device::Untried) {
+        if (opener_.joinable()) {
+            opener_.join();
+        }
         device_ = Device::Opening;
         opener_ = std::thread([this] { Open(); });
     }

@@ -36,6 +36,9 @@ class SdlAudio final : public AudioOutput {
     // without a sound device.
     bool Prepare();
     bool isOpen() const;
+    // Closes the device when it is open and nothing plays, so that a game at rest keeps no
+    // mixing thread awake; the next sound opens it again. True when it was closed.
+    bool CloseWhenSilent();
 
   private:
     using Samples = std::vector<int16_t>;
@@ -50,6 +53,7 @@ class SdlAudio final : public AudioOutput {
 
     void StartOpening();  // with mutex_ held
     void Open();          // on the opening thread
+    void CloseDevice();   // with mutex_ held and the device open
     Mix_Chunk* Chunk(int clipId, Samples pcm);
     int Start(int voice, Mix_Chunk* chunk, float volume, bool loop);
 

@@ -172,8 +172,14 @@ void SdlBackend::WaitForInputUntil(double seconds) {
     if (renderer_->framesPresented() != framesSeen_) {
         framesSeen_ = renderer_->framesPresented();
         pictureSince_ = clock_.Now();
-    } else if (clock_.Now() - pictureSince_ >= RELEASE_AFTER_SECONDS) {
-        renderer_->ReleaseFrameMemory();
+    } else {
+        const double still = clock_.Now() - pictureSince_;
+        if (still >= RELEASE_AFTER_SECONDS) {
+            renderer_->ReleaseFrameMemory();
+        }
+        if (still >= CLOSE_SOUND_AFTER_SECONDS && audio_) {
+            audio_->CloseWhenSilent();
+        }
     }
     // The event stays in the queue for the next PollEvents.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
