@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 #include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 #include "platform/engine/audio.h"
 
 namespace vorra::engine {
@@ -36,22 +35,20 @@ int ToMixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
-// The library's functions, or null (and why in SDL's error) when it cannot be loaded. Loaded
+// The library's functions, or null (and `why`) when it cannot be loaded or lacks one. Loaded
 // once and kept for the rest of the run.
-const Mixer* LoadMixer() {
+const Mixer* LoadMixer(std::string& why) {
+    static std::string error;
     static const Mixer* const loaded = []() -> const Mixer* {
-        // Bound lazily, as the libraries linked to the program are: binding every symbol of the
-        // mixer's decoders at once costs more than the whole first frame's wait for them.
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
-        if (library == nullptr) {
+        const SharedLibrary library("libSDL2_mixer-2.0.so.0");
+        if (!library.isOpen()) {
+            error = library.error();
             return nullptr;
         }
         static Mixer mixer;
         bool complete = true;
         const auto bind = [&](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function != nullptr;
+            complete = library.Bind(function, name) && complete;
         };
         bind(mixer.Mix_OpenAudio, "Mix_OpenAudio");
         bind(mixer.Mix_CloseAudio, "Mix_CloseAudio");
@@ -63,8 +60,13 @@ const Mixer* LoadMixer() {
         bind(mixer.Mix_PlayChannelTimed, "Mix_PlayChannelTimed");
         bind(mixer.Mix_HaltChannel, "Mix_HaltChannel");
         bind(mixer.Mix_Playing, "Mix_Playing");
-        return complete ? &mixer : nullptr;
+        if (!complete) {
+            error = "a function is missing";
+            return nullptr;
+        }
+        return &mixer;
     }();
+    why = error;
     return loaded;
 }
 
@@ -142,12 +144,11 @@ bool SdlAudio::isOpen() const {
 
 void SdlAudio::Open() {
     FirstFrameGate::Wait();
-    const Mixer* mixer = LoadMixer();
+    std::string why;
+    const Mixer* mixer = LoadMixer(why);
     bool open = false;
     if (mixer == nullptr) {
-        const char* why = dlerror();
-        vorra::Log::Warning(std::string("no sound: cannot load SDL2_mixer: ") +
-                            (why != nullptr ? why : "a function is missing"));
+        vorra::Log::Warning("no sound: cannot load SDL2_mixer: " + why);
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
     } else if (mixer->Mix_OpenAudio(AudioClip::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {

@@ -1,30 +1,23 @@
 #include "platform/services/web/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
-#include <type_traits>
 
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 
 namespace vorra::services {
 
 const CurlLibrary* Curl() {
     static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
-        // Bound lazily and kept to itself: its symbols stay out of the program's global scope.
-        void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* why = dlerror();
-            vorra::Log::Error(std::string("cannot load the network library: ") +
-                              (why != nullptr ? why : "unknown reason"));
+        const SharedLibrary library("libcurl.so.4");
+        if (!library.isOpen()) {
+            vorra::Log::Error("cannot load the network library: " + library.error());
             return nullptr;
         }
         static CurlLibrary curl;
         bool complete = true;
         const auto bind = [&](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            complete = complete && function != nullptr;
+            complete = library.Bind(function, name) && complete;
         };
         bind(curl.curl_global_init, "curl_global_init");
         bind(curl.curl_free, "curl_free");

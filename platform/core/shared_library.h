@@ -1,0 +1,42 @@
+#pragma once
+
+#include <dlfcn.h>
+
+#include <string>
+#include <type_traits>
+
+namespace vorra {
+
+// A shared library loaded at run time instead of linked, so that it and what it brings load
+// when first needed rather than before the first frame. Bound lazily, as linked libraries are
+// (binding every symbol of a library and its dependencies at once can cost more than the wait
+// it saves), and kept to itself: its symbols stay out of the program's global scope. It stays
+// loaded for the rest of the run.
+class SharedLibrary {
+  public:
+    explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_LAZY | RTLD_LOCAL)) {
+        if (handle_ == nullptr) {
+            const char* why = dlerror();
+            error_ = why != nullptr ? why : "unknown reason";
+        }
+    }
+
+    bool isOpen() const { return handle_ != nullptr; }
+    // Why the library could not be opened; empty when it is open.
+    const std::string& error() const { return error_; }
+
+    // Points `function` at the library's function `name`; false (and `function` null) when the
+    // library lacks it.
+    template <class Function>
+    bool Bind(Function& function, const char* name) const {
+        static_assert(std::is_pointer_v<Function>, "bind a function pointer");
+        function = handle_ != nullptr ? reinterpret_cast<Function>(dlsym(handle_, name)) : nullptr;
+        return function != nullptr;
+    }
+
+  private:
+    void* handle_;
+    std::string error_;
+};
+
+}  // namespace vorra
