@@ -57,11 +57,6 @@ bool CoversScreenOpaquely(const ScreenQuad& quad, Vector2 screen) {
            c[2].x >= screen.x && c[2].y >= screen.y;
 }
 
-bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.xMin() >= outer.xMin() && inner.yMin() >= outer.yMin() &&
-           inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
-}
-
 // Every pixel a quad may touch, its smoothed edges included.
 Rect QuadExtent(const ScreenQuad& quad) {
     float xMin = quad.corners[0].x;
@@ -74,8 +69,7 @@ Rect QuadExtent(const ScreenQuad& quad) {
         yMin = std::min(yMin, corner.y);
         yMax = std::max(yMax, corner.y);
     }
-    return Rect::MinMaxRect(xMin - EDGE_MARGIN, yMin - EDGE_MARGIN, xMax + EDGE_MARGIN,
-                            yMax + EDGE_MARGIN);
+    return Grown(Rect::MinMaxRect(xMin, yMin, xMax, yMax), EDGE_MARGIN);
 }
 
 // Every pixel a text may touch: its lines' boxes grown by the margin, turned about its
@@ -86,15 +80,11 @@ Rect TextExtent(const ScreenText& text, const TextLayout& layout) {
     }
     Rect box = LineRect(text, layout, 0);
     for (size_t i = 1; i < layout.lines.size(); ++i) {
-        const Rect line = LineRect(text, layout, i);
-        box =
-            Rect::MinMaxRect(std::min(box.xMin(), line.xMin()), std::min(box.yMin(), line.yMin()),
-                             std::max(box.xMax(), line.xMax()), std::max(box.yMax(), line.yMax()));
+        box = Around(box, LineRect(text, layout, i));
     }
     const float margin =
         GLYPH_MARGIN_LINES * std::max(layout.pixelHeight, text.pixelHeight) + GLYPH_MARGIN_PIXELS;
-    box = Rect::MinMaxRect(box.xMin() - margin, box.yMin() - margin, box.xMax() + margin,
-                           box.yMax() + margin);
+    box = Grown(box, margin);
     if (text.rotationDegrees == 0) {
         return box;
     }
@@ -127,21 +117,20 @@ size_t DrawList::LastCover(Vector2 screenSize) const {
 void DrawList::DrawTo(Renderer& renderer, Vector2 screenSize) const {
     renderer.BeginFrame(background_);
     const size_t cover = LastCover(screenSize);
-    const Rect hidden = Rect::MinMaxRect(EDGE_MARGIN, EDGE_MARGIN, screenSize.x - EDGE_MARGIN,
-                                         screenSize.y - EDGE_MARGIN);
+    const Rect hidden = Grown(Rect::MinMaxRect(0, 0, screenSize.x, screenSize.y), -EDGE_MARGIN);
     size_t quad = 0;
     size_t text = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
         if (order_[i] == Kind::Quad) {
             const ScreenQuad& item = quads_[quad++];
-            if (i >= cover || !Inside(QuadExtent(item), hidden)) {
+            if (i >= cover || !Encloses(hidden, QuadExtent(item))) {
                 renderer.DrawQuad(item);
             }
         } else {
             const RetainedText& retained = texts_[text++];
             ScreenText item = retained.placement;
             item.text = retained.text;
-            if (i >= cover || !Inside(TextExtent(item, renderer.MeasureText(item)), hidden)) {
+            if (i >= cover || !Encloses(hidden, TextExtent(item, renderer.MeasureText(item)))) {
                 renderer.DrawText(item);
             }
         }

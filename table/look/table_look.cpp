@@ -144,15 +144,6 @@ SpriteRenderer& Panel(Engine& engine, Transform& parent, const std::string& name
     return AddShape(object, name, rect.size(), SpriteShape::RoundedRectangle, radius, color);
 }
 
-Rect Grown(const Rect& r, float by) {
-    return Rect::MinMaxRect(r.xMin() - by, r.yMin() - by, r.xMax() + by, r.yMax() + by);
-}
-
-Rect Around(const Rect& a, const Rect& b) {
-    return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
-                            std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
-}
-
 // Keeps `r` inside `bounds` by moving it (a rectangle larger than `bounds` stays centred).
 Rect Clamped(Rect r, const Rect& bounds) {
     r.x = std::clamp(r.x, bounds.xMin(), std::max(bounds.xMin(), bounds.xMax() - r.width));

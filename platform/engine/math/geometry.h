@@ -61,6 +61,23 @@ constexpr Rect Intersection(const Rect& a, const Rect& b) {
     return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
 }
 
+// The rectangle moved out by `by` on every side (in, for a negative `by`).
+constexpr Rect Grown(const Rect& r, float by) {
+    return Rect::MinMaxRect(r.xMin() - by, r.yMin() - by, r.xMax() + by, r.yMax() + by);
+}
+
+// The smallest rectangle holding both.
+constexpr Rect Around(const Rect& a, const Rect& b) {
+    return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
+                            std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
+}
+
+// Whether `inner` lies wholly within `outer`, edges included.
+constexpr bool Encloses(const Rect& outer, const Rect& inner) {
+    return inner.xMin() >= outer.xMin() && inner.yMin() >= outer.yMin() &&
+           inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
+}
+
 // The box's extent in x and y.
 constexpr Rect RectXY(const Bounds& bounds) {
     return Rect::MinMaxRect(bounds.min().x, bounds.min().y, bounds.max().x, bounds.max().y);
