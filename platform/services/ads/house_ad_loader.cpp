@@ -15,23 +15,6 @@ bool IsIdCharacter(char c) {
            c == '-';
 }
 
-// Every byte outside the unreserved set percent-encoded; a valid unit id comes out unchanged.
-std::string EscapePathSegment(std::string_view text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const char c : text) {
-        if (IsIdCharacter(c) || c == '.' || c == '~') {
-            escaped += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            escaped += '%';
-            escaped += HEX[byte >> 4];
-            escaped += HEX[byte & 0xf];
-        }
-    }
-    return escaped;
-}
-
 }  // namespace
 
 bool IsAdUnitId(std::string_view id) {
@@ -44,7 +27,7 @@ std::optional<std::string> CreativeUrl(std::string_view base, std::string_view u
     if (!IsAdUnitId(unitId)) {
         return std::nullopt;
     }
-    std::string url = std::string(base) + "/ads/" + EscapePathSegment(unitId) + ".json";
+    std::string url = std::string(base) + "/ads/" + WebClient::PercentEncode(unitId) + ".json";
     std::vector<std::pair<std::string, std::string>> devices;
     size_t refused = 0;
     for (const std::string& device : request.testDevices) {

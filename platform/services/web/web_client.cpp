@@ -33,26 +33,6 @@ std::string TooLargeText(size_t limit) {
     return "reply larger than " + std::to_string(limit) + " bytes";
 }
 
-// Form encoding of one field: every byte but the letters, digits and "-._~" as %XX.
-std::string Escape(const std::string& text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-            byte == '~') {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += HEX[byte >> 4];
-            escaped += HEX[byte & 0xf];
-        }
-    }
-    return escaped;
-}
-
 }  // namespace
 
 namespace detail {
@@ -397,6 +377,25 @@ std::shared_ptr<WebRequest> WebClient::PostForm(
     return request;
 }
 
+std::string WebClient::PercentEncode(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+            byte == '~') {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += HEX[byte >> 4];
+            escaped += HEX[byte & 0xf];
+        }
+    }
+    return escaped;
+}
+
 std::string WebClient::EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string body;
     bool first = true;
@@ -405,9 +404,9 @@ std::string WebClient::EncodeForm(const std::vector<std::pair<std::string, std::
             body += '&';
         }
         first = false;
-        body += Escape(name);
+        body += PercentEncode(name);
         body += '=';
-        body += Escape(value);
+        body += PercentEncode(value);
     }
     return body;
 }

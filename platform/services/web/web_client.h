@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,8 @@ class WebClient {
 
     // "name=value&..." with every byte outside the unreserved set percent-encoded.
     static std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
+    // Every byte but the letters, digits and "-._~" as %XX: a form field or a path segment.
+    static std::string PercentEncode(std::string_view text);
 
   private:
     WebOptions defaults_;
