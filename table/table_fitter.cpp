@@ -101,15 +101,9 @@ void TableFitter::Apply(const TableGeometry& geometry) {
             }
         }
         Place(parts.skip, seat.skipCard, PILE_Z);
-        // The name and the phase share a line: neither box reaches into the other, and a long
-        // name shrinks to fit its box.
-        float labelWidth = seat.seat.width * 0.6f;
-        if (std::fabs(seat.phaseLabel.y - seat.nameLabel.y) < seat.labelSize) {
-            labelWidth = std::min(labelWidth, std::fabs(seat.phaseLabel.x - seat.nameLabel.x) -
-                                                  seat.labelSize * 0.5f);
-        }
-        PlaceLabel(parts.phaseLabel, seat.phaseLabel, labelWidth, seat.labelSize);
-        PlaceLabel(parts.nameLabel, seat.nameLabel, labelWidth, seat.labelSize);
+        // A long name shrinks to fit its box; the boxes of the name and the phase never meet.
+        PlaceLabel(parts.phaseLabel, seat.phaseLabel, seat.phaseWidth, seat.labelSize);
+        PlaceLabel(parts.nameLabel, seat.nameLabel, seat.nameWidth, seat.labelSize);
         PlaceLabel(parts.completed, seat.completedMark, seat.labelSize * 1.5f,
                    seat.labelSize * 1.2f);
     }

@@ -50,15 +50,16 @@ void PlaceHeader(SeatGeometry& seat, const Rect& strip, float labelSize) {
     const float y = strip.center().y;
     // A name and a phase of about ten letters each fit the strip side by side.
     labelSize = std::min(labelSize, strip.width / 11.5f);
-    // On a wide plate the name and the phase stay near the ends rather than drifting apart.
-    const float nameInset = std::min(strip.width * 0.3f, labelSize * 5.5f);
-    // The completed mark takes the strip's right end, the phase stands just before it.
+    // The completed mark takes the strip's right end; the name and the phase share the rest.
     const float markRoom = labelSize * 1.4f;
-    const float phaseInset = std::min(strip.width * 0.22f, labelSize * 4.2f);
-    seat.nameLabel = {strip.xMin() + nameInset, y};
-    seat.phaseLabel = {strip.xMax() - markRoom - phaseInset, y};
-    seat.labelWidth =
-        std::min({2 * nameInset, 2 * phaseInset, seat.phaseLabel.x - seat.nameLabel.x});
+    const float room = strip.width - markRoom;
+    // On a wide plate the name and the phase stay near the ends rather than drifting apart; on
+    // a narrow one the name, which carries the card count too, gets the larger share.
+    const float gap = labelSize * 0.25f;
+    seat.nameWidth = std::min(labelSize * 11, room * 0.56f - gap);
+    seat.phaseWidth = std::min(labelSize * 8.4f, room * 0.44f - gap);
+    seat.nameLabel = {strip.xMin() + seat.nameWidth / 2, y};
+    seat.phaseLabel = {strip.xMax() - markRoom - seat.phaseWidth / 2, y};
     seat.completedMark = {strip.xMax() - labelSize * 0.6f, y};
     seat.labelSize = labelSize;
 }

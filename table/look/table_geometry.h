@@ -43,8 +43,10 @@ struct SeatGeometry {
     vorra::engine::Vector2 completedMark;
     float labelSize = 0;
     bool visible = false;
-    // The widest a name or phase label may be around its anchor (fit longer texts into it).
-    float labelWidth = 0;
+    // The widths of the name's and the phase's boxes around their anchors (longer texts shrink
+    // to fit them).
+    float nameWidth = 0;
+    float phaseWidth = 0;
     // The height of one card in the hand row and in the goal rows (the rows' heights).
     float handCardHeight = 0;
     float goalCardHeight = 0;

@@ -89,13 +89,14 @@ void CheckLayout(int players, Vector2 view) {
             EXPECT_FALSE(seat.hand.Contains(anchor));
         }
         EXPECT_GT(seat.labelSize, 0);
-        // The name and the phase side by side, each at most labelWidth wide, stay apart.
-        EXPECT_LE(seat.nameLabel.x + seat.labelWidth / 2,
-                  seat.phaseLabel.x - seat.labelWidth / 2 + 1e-3f);
-        EXPECT_GE(seat.nameLabel.x - seat.labelWidth / 2, seat.seat.xMin());
-        EXPECT_LE(seat.phaseLabel.x + seat.labelWidth / 2 + seat.labelSize / 2,
+        // The name's and the phase's boxes lie side by side in the seat, apart from each other
+        // and from the completed mark, and hold about five letters at least.
+        EXPECT_LE(seat.nameLabel.x + seat.nameWidth / 2, seat.phaseLabel.x - seat.phaseWidth / 2);
+        EXPECT_GE(seat.nameLabel.x - seat.nameWidth / 2, seat.seat.xMin());
+        EXPECT_LE(seat.phaseLabel.x + seat.phaseWidth / 2 + seat.labelSize / 2,
                   seat.completedMark.x);
-        EXPECT_GE(seat.labelWidth, seat.labelSize * 4);
+        EXPECT_GE(seat.nameWidth, seat.labelSize * 4);
+        EXPECT_GE(seat.phaseWidth, seat.labelSize * 3.5f);
 
         // Rows are as high as their cards, and a goal row shows a run of ten with at least a
         // third of each covered card visible.
