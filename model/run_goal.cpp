@@ -278,13 +278,17 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
 }
 
 CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const {
-    const RunWalk walk = RunWalkMemo::Find(neededLenght, present, jokers,
-                                           [&] { return WalkValues(present, jokers); });
+    const RunWalk walk = KnownWalk(present, jokers);
     // Beyond its first card a value only gives one-card groups, one for each repeat.
     const int32_t groups = repeats + walk.runs;
     const int32_t longest = repeats > 0 && walk.longest < 1 ? 1 : walk.longest;
     return CandidateSummary{repeats * GroupScore(1) + walk.score, groups,
                             longest >= neededLenght && groups > 0};
+}
+
+RunWalk RunGoal::KnownWalk(uint32_t present, int32_t jokers) const {
+    return RunWalkMemo::Find(neededLenght, present, jokers,
+                             [&] { return WalkValues(present, jokers); });
 }
 
 RunWalk RunGoal::WalkValues(uint32_t present, int32_t jokers) const {
@@ -342,9 +346,8 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
                GroupScore(block.above);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
-    return SummarizeValues(profile.presentValues & ~(1U << value),
-                           profile.numbers - profile.distinctValues, profile.jokers)
-        .score;
+    return (profile.numbers - profile.distinctValues) * GroupScore(1) +
+           KnownWalk(profile.presentValues & ~(1U << value), profile.jokers).score;
 }
 
 int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
@@ -363,9 +366,8 @@ int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
                GroupScore(block.above);
     }
     // A new value joins the walk; the repeats stay.
-    const int32_t repeats = profile.numbers - profile.distinctValues;
-    return SummarizeValues(profile.presentValues | (1U << value), repeats, profile.jokers).score -
-           SummarizeValues(profile.presentValues, repeats, profile.jokers).score;
+    return KnownWalk(profile.presentValues | (1U << value), profile.jokers).score -
+           KnownWalk(profile.presentValues, profile.jokers).score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {
