@@ -79,7 +79,7 @@ struct HandProfile {
 
     bool IsUsual() const { return unusualCards == 0; }
 
-    // Whether a number card falls in the counted ranges.
+    // Whether the card is a number card in the counted ranges (a joker or a skip card is not).
     static bool IsUsualNumber(const Card& card) {
         // Unsigned, a value below 1 or a colour below 0 wraps round to a large number.
         return static_cast<uint32_t>(card.Value) - 1U < static_cast<uint32_t>(MAX_VALUE) &&

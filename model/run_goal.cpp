@@ -331,7 +331,7 @@ RunWalk RunGoal::WalkValues(uint32_t present, int32_t jokers) const {
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
                               const Card& removed) const {
-    if (!removed.IsValueCard() || !HandProfile::IsUsualNumber(removed)) {
+    if (!HandProfile::IsUsualNumber(removed)) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
     const auto value = static_cast<size_t>(removed.Value);
@@ -351,7 +351,7 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
 }
 
 int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
-    if (!added.IsValueCard() || !HandProfile::IsUsualNumber(added)) {
+    if (!HandProfile::IsUsualNumber(added)) {
         return PhaseGoal::GainWith(profile, added);
     }
     const auto value = static_cast<size_t>(added.Value);
