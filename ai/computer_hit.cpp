@@ -65,7 +65,7 @@ class HitTargets {
     }
 
   private:
-    static constexpr size_t MAX_SEATS = 8;
+    static constexpr size_t MAX_SEATS = 4;
 
     struct Target {
         const PhaseGoal* goal = nullptr;
@@ -86,22 +86,20 @@ class HitTargets {
     bool complete_ = true;
 };
 
-// The cards at some positions of a hand, held without a list.
-class CardSpan {
-  public:
-    void Take(const CardList& hand, const GroupSlots& slots) {
-        for (size_t i = 0; i < slots.size; i++) {
-            cards_[i] = hand[slots.at[i]];
-        }
-        size_ = slots.size;
+// Puts the cards at the slots' positions of the seat's hand into its goal row, in the order of
+// the slots. Each move takes its card out of the hand, so a position is read past the cards
+// already taken from before it (`taken` holds the positions moved so far).
+void PutIntoGoal(GameState& state, int32_t seat, const GroupSlots& slots, int32_t group,
+                 PositionSet& taken) {
+    const CardList& hand = state.PlayerAt(seat)->HandCards;
+    for (size_t i = 0; i < slots.size; i++) {
+        const PositionSet position = PositionSet{1} << slots.at[i];
+        const auto now = static_cast<size_t>(slots.at[i] - CountBits(taken & (position - 1)));
+        ApplyWhileRoundGoesOn(state, seat,
+                              Move::PutIntoGoal(hand[now], group, Move::AT_END, Mover::Computer));
+        taken |= position;
     }
-    const CardPtr* begin() const { return cards_.data(); }
-    const CardPtr* end() const { return cards_.data() + size_; }
-
-  private:
-    std::array<CardPtr, HandPositions::MAX_CARDS> cards_{};
-    size_t size_ = 0;
-};
+}
 
 }  // namespace
 
@@ -155,6 +153,9 @@ bool CompletePhase(GameState& state) {
 
 bool CompletePhase(GameState& state, const HandScores& hand) {
     const int32_t seat = state.currentPlayerIndex;
+    const auto confirm = [&] {
+        ApplyWhileRoundGoesOn(state, seat, Move::ConfirmPhase(Mover::Computer));
+    };
     const auto layDown = [&](const auto& first, const auto& second) {
         for (const CardPtr& card : first) {
             ApplyWhileRoundGoesOn(state, seat,
@@ -164,7 +165,7 @@ bool CompletePhase(GameState& state, const HandScores& hand) {
             ApplyWhileRoundGoesOn(state, seat,
                                   Move::PutIntoGoal(card, 2, Move::AT_END, Mover::Computer));
         }
-        ApplyWhileRoundGoesOn(state, seat, Move::ConfirmPhase(Mover::Computer));
+        confirm();
     };
     LayDownPositions positions;
     const std::optional<bool> chosen = hand.PhaseScored().ChooseLayDown(hand, positions);
@@ -178,13 +179,20 @@ bool CompletePhase(GameState& state, const HandScores& hand) {
     if (!*chosen) {
         return false;
     }
-    // The cards are taken out of the hand before the moves shift its positions; no list is
-    // built for them.
-    CardSpan first;
-    CardSpan second;
-    first.Take(hand.Cards(), positions.first);
-    second.Take(hand.Cards(), positions.second);
-    layDown(first, second);
+    const PlayerState* const player = state.PlayerAt(seat);
+    if (!player || &hand.Cards() != &player->HandCards) {
+        // Scores of another list than the hand: its cards are moved by list.
+        PhaseGroups groups;
+        AppendCards(hand.Cards(), positions.first, groups.first);
+        AppendCards(hand.Cards(), positions.second, groups.second);
+        layDown(groups.first, groups.second);
+        return true;
+    }
+    // No list is built: the positions are read in the hand as the moves shift it.
+    PositionSet taken = 0;
+    PutIntoGoal(state, seat, positions.first, 1, taken);
+    PutIntoGoal(state, seat, positions.second, 2, taken);
+    confirm();
     return true;
 }
 

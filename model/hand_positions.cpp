@@ -47,16 +47,16 @@ std::optional<HandPositions> HandPositions::Of(const CardList& cards) {
         }
         const Card& card = *cards[i];
         const PositionSet position = PositionSet{1} << i;
-        if (card.IsWildCard()) {
-            wild |= position;
-        } else if (card.IsValueCard()) {
-            if (!HandProfile::IsUsualNumber(card)) {
-                positions.reset();
-                return positions;
-            }
+        if (HandProfile::IsUsualNumber(card)) {
             hand.byValue[static_cast<size_t>(card.Value)] |= position;
             hand.byColor[static_cast<size_t>(card.color)] |= position;
             numbers |= position;
+        } else if (card.IsWildCard()) {
+            wild |= position;
+        } else if (!card.IsSkipCard()) {
+            // A number card outside the generated ranges.
+            positions.reset();
+            return positions;
         }
     }
     hand.numbers = numbers;

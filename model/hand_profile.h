@@ -47,18 +47,21 @@ struct HandProfile {
         int32_t unusual = 0;
         for (const CardPtr& card : cards) {
             const int32_t value = card->Value;
-            if (value == Card::JOCKER_VALUE) {
-                jokers++;
-                continue;
-            }
-            if (value == Card::SKIP_VALUE) {
-                continue;
-            }
-            if (!IsUsualNumber(*card)) {
-                unusual++;
+            // Number cards, the most of a hand, are told by one comparison (unsigned, a value
+            // below 1 wraps round to a large number); jokers and skip cards are asked after.
+            if (static_cast<uint32_t>(value) - 1U >= static_cast<uint32_t>(MAX_VALUE)) {
+                if (value == Card::JOCKER_VALUE) {
+                    jokers++;
+                } else if (value != Card::SKIP_VALUE) {
+                    unusual++;
+                }
                 continue;
             }
             const auto color = static_cast<uint32_t>(card->color);
+            if (color >= static_cast<uint32_t>(COLOR_LIMIT)) {
+                unusual++;
+                continue;
+            }
             profile.valueCounts[static_cast<uint32_t>(value)]++;
             profile.colorCounts[color]++;
             values |= 1U << static_cast<uint32_t>(value);
@@ -76,7 +79,7 @@ struct HandProfile {
 
     bool IsUsual() const { return unusualCards == 0; }
 
-    // Whether a number card falls in the counted ranges.
+    // Whether the card is a number card in the counted ranges (a joker or a skip card is not).
     static bool IsUsualNumber(const Card& card) {
         // Unsigned, a value below 1 or a colour below 0 wraps round to a large number.
         return static_cast<uint32_t>(card.Value) - 1U < static_cast<uint32_t>(MAX_VALUE) &&

@@ -182,7 +182,7 @@ CandidateSummary KeyedGoal::SummarizeProfile(const HandProfile& profile) const {
 }
 
 const int32_t* KeyedGoal::ProfileCount(const HandProfile& profile, const Card& card) const {
-    if (!card.IsValueCard() || !HandProfile::IsUsualNumber(card)) {
+    if (!HandProfile::IsUsualNumber(card)) {
         return nullptr;
     }
     return key_ == Key::Value ? &profile.valueCounts[static_cast<size_t>(card.Value)]

@@ -48,14 +48,16 @@ int32_t Phase::ScoreGainWith(const CardList& cards, const HandProfile& profile,
     if (!FirstGoal) {
         return 0;
     }
-    HandProfile more = profile;
-    more.Add(*card, 1);
-    if (!more.IsUsual()) {
+    // The longer hand is usual when the hand is and the card is no number card outside the
+    // counted ranges.
+    if (!profile.IsUsual() || (card->IsValueCard() && !HandProfile::IsUsualNumber(*card))) {
         CardList longer = cards;
         longer.push_back(card);
         return ScoreCards(longer) - ScoreCards(cards);
     }
     if (cards.empty()) {
+        HandProfile more = profile;
+        more.Add(*card, 1);
         return ScoreProfile(more);
     }
     int32_t gain = FirstGoal->GainWith(profile, *card);

@@ -62,15 +62,6 @@ GroupFit PhaseGoal::FitOf(const CardList& group) const {
     return fit;
 }
 
-bool PhaseGoal::Fits(const GroupFit& fit, const CardList& group, const Card& card,
-                     GroupEnd end) const {
-    if (fit.valid) {
-        return FitsValidGroup(fit, card, end);
-    }
-    return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
-                                 : IsValid(GroupView(group, &card, nullptr));
-}
-
 CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
     return SummarizeCandidates(cards, HandProfile::Of(cards));
 }

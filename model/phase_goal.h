@@ -128,7 +128,14 @@ class PhaseGoal {
     virtual GroupFit FitOf(const CardList& group) const;
     // Whether the group satisfies the goal with the card added at that end; `fit` is
     // FitOf(group).
-    bool Fits(const GroupFit& fit, const CardList& group, const Card& card, GroupEnd end) const;
+    // Inline: the computer asks it for every hand card against every laid-down group.
+    bool Fits(const GroupFit& fit, const CardList& group, const Card& card, GroupEnd end) const {
+        if (fit.valid) {
+            return FitsValidGroup(fit, card, end);
+        }
+        return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
+                                     : IsValid(GroupView(group, &card, nullptr));
+    }
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
     // groups: the computer players score many hands per turn.

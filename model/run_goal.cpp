@@ -278,48 +278,60 @@ CandidateSummary RunGoal::SummarizeProfile(const HandProfile& profile) const {
 }
 
 CandidateSummary RunGoal::SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const {
+    const RunWalk walk = KnownWalk(present, jokers);
     // Beyond its first card a value only gives one-card groups, one for each repeat.
-    int32_t score = repeats * GroupScore(1);
-    int32_t groups = repeats;
-    int32_t longest = repeats > 0 ? 1 : 0;
+    const int32_t groups = repeats + walk.runs;
+    const int32_t longest = repeats > 0 && walk.longest < 1 ? 1 : walk.longest;
+    return CandidateSummary{repeats * GroupScore(1) + walk.score, groups,
+                            longest >= neededLenght && groups > 0};
+}
+
+RunWalk RunGoal::KnownWalk(uint32_t present, int32_t jokers) const {
+    return RunWalkMemo::Find(neededLenght, present, jokers,
+                             [&] { return WalkValues(present, jokers); });
+}
+
+RunWalk RunGoal::WalkValues(uint32_t present, int32_t jokers) const {
+    RunWalk walk;
     const auto closeRun = [&](int32_t length, int32_t available) {
         const int32_t closed = ToppedUpLength(length, available);
-        score += GroupScore(closed);
-        groups++;
-        longest = closed > longest ? closed : longest;
+        walk.score += GroupScore(closed);
+        walk.runs++;
+        walk.longest = closed > walk.longest ? closed : walk.longest;
     };
     // The walk of FindCompliantGroups over the values in ascending order, keeping only the
     // length of the current run. Consecutive values never open a gap, so the walk takes each
     // block of them at once: the lowest block of `present` is the bits from its lowest set bit
     // up to the first clear one, and adding the lowest set bit carries into that clear bit.
-    if (present != 0) {
-        int32_t available = jokers;
-        int32_t length = 0;
-        int32_t expected = std::countr_zero(present);
-        while (present != 0) {
-            const auto start = static_cast<int32_t>(std::countr_zero(present));
-            const uint32_t carried = present + (present & (~present + 1U));
-            const auto end = static_cast<int32_t>(std::countr_zero(carried));
-            present &= carried;
-            const int32_t gap = start - expected;
-            if (gap <= available) {
-                available -= gap;
-                length += gap + end - start;
-            } else {
-                closeRun(length, available);
-                available = jokers;
-                length = end - start;
-            }
-            expected = end;
-        }
-        closeRun(length, available);
+    if (present == 0) {
+        return walk;
     }
-    return CandidateSummary{score, groups, longest >= neededLenght && groups > 0};
+    int32_t available = jokers;
+    int32_t length = 0;
+    int32_t expected = std::countr_zero(present);
+    while (present != 0) {
+        const auto start = static_cast<int32_t>(std::countr_zero(present));
+        const uint32_t carried = present + (present & (~present + 1U));
+        const auto end = static_cast<int32_t>(std::countr_zero(carried));
+        present &= carried;
+        const int32_t gap = start - expected;
+        if (gap <= available) {
+            available -= gap;
+            length += gap + end - start;
+        } else {
+            closeRun(length, available);
+            available = jokers;
+            length = end - start;
+        }
+        expected = end;
+    }
+    closeRun(length, available);
+    return walk;
 }
 
 int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
                               const Card& removed) const {
-    if (!removed.IsValueCard() || !HandProfile::IsUsualNumber(removed)) {
+    if (!HandProfile::IsUsualNumber(removed)) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
     const auto value = static_cast<size_t>(removed.Value);
@@ -334,13 +346,12 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
                GroupScore(block.above);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
-    return SummarizeValues(profile.presentValues & ~(1U << value),
-                           profile.numbers - profile.distinctValues, profile.jokers)
-        .score;
+    return (profile.numbers - profile.distinctValues) * GroupScore(1) +
+           KnownWalk(profile.presentValues & ~(1U << value), profile.jokers).score;
 }
 
 int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
-    if (!added.IsValueCard() || !HandProfile::IsUsualNumber(added)) {
+    if (!HandProfile::IsUsualNumber(added)) {
         return PhaseGoal::GainWith(profile, added);
     }
     const auto value = static_cast<size_t>(added.Value);
@@ -355,9 +366,8 @@ int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {
                GroupScore(block.above);
     }
     // A new value joins the walk; the repeats stay.
-    const int32_t repeats = profile.numbers - profile.distinctValues;
-    return SummarizeValues(profile.presentValues | (1U << value), repeats, profile.jokers).score -
-           SummarizeValues(profile.presentValues, repeats, profile.jokers).score;
+    return KnownWalk(profile.presentValues | (1U << value), profile.jokers).score -
+           KnownWalk(profile.presentValues, profile.jokers).score;
 }
 
 void RunGoal::FreezeGroup(CardList& group) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/phase_goal.h"
+#include "model/run_walk_memo.h"
 
 namespace Marlix {
 
@@ -51,6 +52,9 @@ class RunGoal : public PhaseGoal {
     // The summary of number cards whose values are the set bits of `present` (bit v for value
     // v) and `repeats` more cards of those values, with the given jokers.
     CandidateSummary SummarizeValues(uint32_t present, int32_t repeats, int32_t jokers) const;
+    // The runs of those values alone (no repeats): from RunWalkMemo, or walked anew.
+    RunWalk KnownWalk(uint32_t present, int32_t jokers) const;
+    RunWalk WalkValues(uint32_t present, int32_t jokers) const;
 };
 
 }  // namespace Marlix

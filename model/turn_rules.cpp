@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "model/card_list.h"
 #include "model/game_error.h"
@@ -27,23 +28,44 @@ const PhaseGoal* GoalOf(const PlayerState& player, int32_t group) {
     return group == 2 ? player.CurrentPhase->SecondGoal.get() : nullptr;
 }
 
+// Where one of the mover's cards lies: pile 0 is the hand, 1 and 2 the goal rows
+// (PlayerState::GetPile). The refusal finds it, and the move takes it out from there.
+struct CardSpot {
+    int32_t pile = -1;
+    int32_t index = -1;
+
+    bool Found() const { return index >= 0; }
+};
+
+// The card's spot in the list, when it lies there.
+bool FindIn(const CardList& list, int32_t pile, const CardPtr& card, CardSpot& spot) {
+    const int index = ListIndexOf(list, card);
+    if (index < 0) {
+        return false;
+    }
+    spot = CardSpot{pile, index};
+    return true;
+}
+
 // The cards a player may move: the hand, and the goal rows while they are still collected.
-bool MayMove(const PlayerState& player, const CardPtr& card) {
+// The spot tells where the card was found.
+bool MayMove(const PlayerState& player, const CardPtr& card, CardSpot& spot) {
     if (!card) {
         return false;
     }
-    if (ListContains(player.HandCards, card)) {
+    if (FindIn(player.HandCards, 0, card, spot)) {
         return true;
     }
     return !player.PhaseCompleted &&
-           (ListContains(player.FirstGroup, card) || ListContains(player.SecondGroup, card));
+           (FindIn(player.FirstGroup, 1, card, spot) || FindIn(player.SecondGroup, 2, card, spot));
 }
 
-MoveRefusal HitRefusal(const GameState& state, const PlayerState& mover, const Move& move) {
+MoveRefusal HitRefusal(const GameState& state, const PlayerState& mover, const Move& move,
+                       CardSpot& spot) {
     if (!mover.PhaseCompleted) {
         return MoveRefusal::PhaseNotLaidDown;
     }
-    if (!move.card || !ListContains(mover.HandCards, move.card)) {
+    if (!move.card || !FindIn(mover.HandCards, 0, move.card, spot)) {
         return MoveRefusal::NotYourCard;
     }
     if (move.card->IsSkipCard()) {
@@ -67,11 +89,11 @@ MoveRefusal HitRefusal(const GameState& state, const PlayerState& mover, const M
 }
 
 MoveRefusal GiveSkipRefusal(const GameState& state, int32_t seat, const PlayerState& mover,
-                            const Move& move) {
+                            const Move& move, CardSpot& spot) {
     if (!state.cardDrawn) {
         return MoveRefusal::DrawFirst;
     }
-    if (!MayMove(mover, move.card)) {
+    if (!MayMove(mover, move.card, spot)) {
         return MoveRefusal::NotYourCard;
     }
     if (!move.card->IsSkipCard()) {
@@ -88,30 +110,31 @@ MoveRefusal GiveSkipRefusal(const GameState& state, int32_t seat, const PlayerSt
 }
 
 // Inserts at the index, clamped to the list's ends.
-void InsertAt(CardList& list, const CardPtr& card, int32_t position) {
+void InsertAt(CardList& list, CardPtr card, int32_t position) {
     const auto index = static_cast<size_t>(std::max(position, 0));
     if (index >= list.size()) {
-        list.push_back(card);
+        list.push_back(std::move(card));
     } else {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), card);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(card));
     }
 }
 
-// Takes one of the mover's cards out of the hand or a goal row. A card lies in one list of the
-// game only, and a move's card is the mover's (Refusal checks it), so this is
-// GameState::RemoveCard without searching every other player. The card may be an element of a
-// list that changes here: the answer keeps it alive.
-CardPtr TakeFromMover(PlayerState& mover, const CardPtr& card) {
+// Takes one of the mover's cards out of the spot where the refusal found it: a card lies in one
+// list of the game only, so this is GameState::RemoveCard without searching again or searching
+// the other players. The answer is the move's own card object, which goes on into the list or
+// pile the move puts it in; it may be an element of the list that changes here, and the answer
+// keeps it alive.
+CardPtr TakeFromMover(PlayerState& mover, const CardSpot& spot, const CardPtr& card) {
     CardPtr taken = card;
-    if (!ListRemove(mover.HandCards, taken) && !ListRemove(mover.FirstGroup, taken)) {
-        ListRemove(mover.SecondGroup, taken);
-    }
+    CardList& list = mover.GetPile(spot.pile);
+    list.erase(list.begin() + spot.index);
     return taken;
 }
 
 // Takes one of the mover's cards out, then puts it into the list.
-void MoveInto(PlayerState& mover, CardList& list, const CardPtr& card, int32_t position) {
-    InsertAt(list, TakeFromMover(mover, card), position);
+void MoveInto(PlayerState& mover, CardList& list, const CardSpot& spot, const CardPtr& card,
+              int32_t position) {
+    InsertAt(list, TakeFromMover(mover, spot, card), position);
 }
 
 }  // namespace
@@ -146,9 +169,10 @@ MoveRefusal SeatRefusal(const GameState& state, int32_t seat) {
     return state.cardDisposed ? MoveRefusal::TurnOver : MoveRefusal::None;
 }
 
-// Refusal, given what TurnRefusal (or SeatRefusal) answers for the seat.
+// Refusal, given what TurnRefusal (or SeatRefusal) answers for the seat. The spot receives where
+// the move's card lies when the move takes one of the mover's cards.
 MoveRefusal MoveRefusalOnTurn(const GameState& state, int32_t seat, const Move& move,
-                              MoveRefusal turn) {
+                              MoveRefusal turn, CardSpot& spot) {
     if (move.kind == MoveKind::ServeSkip) {
         if (turn != MoveRefusal::LosesTurnToSkip) {
             return turn == MoveRefusal::None ? MoveRefusal::NoSkipToServe : turn;
@@ -169,7 +193,7 @@ MoveRefusal MoveRefusalOnTurn(const GameState& state, int32_t seat, const Move& 
             return state.discardPile.Count() == 0 ? MoveRefusal::DiscardPileEmpty
                                                   : MoveRefusal::None;
         case MoveKind::PutIntoGoal:
-            if (!MayMove(mover, move.card)) {
+            if (!MayMove(mover, move.card, spot)) {
                 return MoveRefusal::NotYourCard;
             }
             if (move.card->IsSkipCard()) {
@@ -188,21 +212,21 @@ MoveRefusal MoveRefusalOnTurn(const GameState& state, int32_t seat, const Move& 
                        ? MoveRefusal::None
                        : MoveRefusal::GoalNotReached;
         case MoveKind::Hit:
-            return HitRefusal(state, mover, move);
+            return HitRefusal(state, mover, move, spot);
         case MoveKind::Discard:
             if (!state.cardDrawn) {
                 return MoveRefusal::DrawFirst;
             }
-            if (!MayMove(mover, move.card)) {
+            if (!MayMove(mover, move.card, spot)) {
                 return MoveRefusal::NotYourCard;
             }
             return move.by == Mover::Person && !move.card->IsValueCard()
                        ? MoveRefusal::NotANumberCard
                        : MoveRefusal::None;
         case MoveKind::GiveSkip:
-            return GiveSkipRefusal(state, seat, mover, move);
+            return GiveSkipRefusal(state, seat, mover, move, spot);
         case MoveKind::TakeIntoHand:
-            return MayMove(mover, move.card) ? MoveRefusal::None : MoveRefusal::NotYourCard;
+            return MayMove(mover, move.card, spot) ? MoveRefusal::None : MoveRefusal::NotYourCard;
         case MoveKind::SortHand:
         case MoveKind::ServeSkip:
             break;
@@ -221,8 +245,8 @@ void RefuseUnlessNone(const Move& move, MoveRefusal refusal) {
     }
 }
 
-// Makes a move that has been checked.
-void Make(GameState& state, int32_t seat, const Move& move) {
+// Makes a move that has been checked; the spot is where the check found the move's card.
+void Make(GameState& state, int32_t seat, const Move& move, const CardSpot& spot) {
     PlayerState& mover = *SeatOf(state, seat);
     switch (move.kind) {
         case MoveKind::DrawFromStock:
@@ -237,23 +261,23 @@ void Make(GameState& state, int32_t seat, const Move& move) {
             state.TakeCardFromDisposePile();
             return;
         case MoveKind::PutIntoGoal:
-            MoveInto(mover, mover.GetPile(move.group), move.card, move.position);
+            MoveInto(mover, mover.GetPile(move.group), spot, move.card, move.position);
             return;
         case MoveKind::ConfirmPhase:
             mover.PhaseCompleted = true;
             return;
         case MoveKind::Hit: {
             CardList& group = SeatOf(state, move.targetSeat)->GetPile(move.group);
-            MoveInto(mover, group, move.card, move.end == GroupEnd::Back ? Move::AT_END : 0);
+            MoveInto(mover, group, spot, move.card, move.end == GroupEnd::Back ? Move::AT_END : 0);
             return;
         }
         case MoveKind::Discard:
             // GameState::DisposeCard, with the card taken from the mover alone.
-            state.discardPile.Push(TakeFromMover(mover, move.card));
+            state.discardPile.Push(TakeFromMover(mover, spot, move.card));
             state.cardDisposed = true;
             return;
         case MoveKind::GiveSkip: {
-            SeatOf(state, move.targetSeat)->ActionCard = TakeFromMover(mover, move.card);
+            SeatOf(state, move.targetSeat)->ActionCard = TakeFromMover(mover, spot, move.card);
             // The computer's turn loop passes the turn once both flags are set. The person's
             // turn is ended by the table's hand-over, and the games it stores have this flag
             // clear after a skip given away.
@@ -263,7 +287,7 @@ void Make(GameState& state, int32_t seat, const Move& move) {
             return;
         }
         case MoveKind::TakeIntoHand:
-            MoveInto(mover, mover.HandCards, move.card, move.position);
+            MoveInto(mover, mover.HandCards, spot, move.card, move.position);
             return;
         case MoveKind::ServeSkip:
             mover.ActionCard = nullptr;
@@ -294,17 +318,20 @@ MoveRefusal TurnRefusal(const GameState& state, int32_t seat) {
 }
 
 MoveRefusal Refusal(const GameState& state, int32_t seat, const Move& move) {
-    return MoveRefusalOnTurn(state, seat, move, TurnRefusal(state, seat));
+    CardSpot spot;
+    return MoveRefusalOnTurn(state, seat, move, TurnRefusal(state, seat), spot);
 }
 
 void Apply(GameState& state, int32_t seat, const Move& move) {
-    RefuseUnlessNone(move, Refusal(state, seat, move));
-    Make(state, seat, move);
+    CardSpot spot;
+    RefuseUnlessNone(move, MoveRefusalOnTurn(state, seat, move, TurnRefusal(state, seat), spot));
+    Make(state, seat, move, spot);
 }
 
 void ApplyWhileRoundGoesOn(GameState& state, int32_t seat, const Move& move) {
-    RefuseUnlessNone(move, MoveRefusalOnTurn(state, seat, move, SeatRefusal(state, seat)));
-    Make(state, seat, move);
+    CardSpot spot;
+    RefuseUnlessNone(move, MoveRefusalOnTurn(state, seat, move, SeatRefusal(state, seat), spot));
+    Make(state, seat, move, spot);
 }
 
 bool EndsTurn(const Move& move) {

@@ -209,6 +209,38 @@ TEST(CandidateSummary, ScoresWithACardMoreMatchAddingIt) {
     }
 }
 
+// Run summaries are remembered by goal length, values present and jokers: asked for every kind
+// of value set twice, the second answer (remembered) must still agree with the groups. Lengths
+// and joker counts beyond the remembered ones are walked each time.
+TEST(CandidateSummary, RememberedRunSummariesAgreeWithTheGroups) {
+    for (int pass = 0; pass < 2; pass++) {
+        for (int needed = 2; needed <= 13; needed++) {
+            const PhaseGoalPtr goal = Marlix::RunGoal::CreateRunGoal(needed);
+            for (int jokers = 0; jokers <= 4; jokers++) {
+                for (uint32_t values = 1; values < 4096; values += 7) {
+                    CardList cards;
+                    for (int value = 1; value <= 12; value++) {
+                        if ((values & (1U << static_cast<uint32_t>(value - 1))) != 0) {
+                            cards.push_back(std::make_shared<Card>(value, value, 1 + value % 4));
+                        }
+                    }
+                    for (int j = 0; j < jokers; j++) {
+                        cards.push_back(std::make_shared<Card>(20 + j, Card::JOCKER_VALUE, 5));
+                    }
+                    SCOPED_TRACE("pass " + std::to_string(pass) + " need " +
+                                 std::to_string(needed) + " jokers " + std::to_string(jokers) +
+                                 " values " + std::to_string(values));
+                    const auto groups = goal->FindCompliantGroups(cards);
+                    const auto summary = goal->SummarizeCandidates(cards);
+                    ASSERT_EQ(summary.score, Marlix::Phase::ComputeGroupsScore(groups, needed));
+                    ASSERT_EQ(summary.groups, static_cast<int>(groups.size()));
+                    ASSERT_EQ(summary.hasFullGroup, goal->FindFullGroup(cards).has_value());
+                }
+            }
+        }
+    }
+}
+
 // The inline bit count stands in for std::popcount on every width the positions use.
 TEST(HandProfile, CountsBitsAsPopcountDoes) {
     System::Random random(99);

@@ -1,0 +1,7 @@
+#include "model/run_walk_memo.h"
+
+namespace Marlix {
+
+RunWalkMemo::Entries RunWalkMemo::entries_{};
+
+}  // namespace Marlix
