@@ -36,6 +36,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
+#include "platform/engine/sdl/early_video.h"
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
@@ -209,6 +210,11 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     } catch (const vorra::DataFolderError& e) {
         std::cerr << "vorra: " << e.what() << "\n";
         return EXIT_FAILURE_TO_START;
+    }
+    // Before the log's writer thread, the first of the process (see EarlyVideo).
+    std::optional<vorra::engine::EarlyVideo> earlyVideo;
+    if (!options.headless) {
+        earlyVideo.emplace();
     }
     // A log that cannot be written has said so on standard error; the game goes on without it.
     vorra::Log::SetFile(dataFolder / vorra::kLogFileName);
