@@ -28,6 +28,7 @@
 #include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fonts/font_warm_up.h"
 #include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/prefs/data_folder.h"
@@ -264,6 +265,9 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         backend = std::move(headless);
     } else {
         try {
+            // The fonts open while the window and the graphics driver start; the warm-up ends
+            // with this block, before the first frame's layout.
+            vorra::engine::fonts::FontWarmUp fontWarmUp(vorra::engine::fonts::DefaultFonts());
             vorra::engine::SdlOptions windowOptions;
             windowOptions.width = options.width;
             windowOptions.height = options.height;
