@@ -28,6 +28,7 @@
 #include "platform/core/first_frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fonts/font_warm_up.h"
 #include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/headless/headless_backend.h"
 #include "platform/engine/prefs/data_folder.h"
@@ -36,6 +37,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/script/script.h"
 #include "platform/engine/script/script_runner.h"
+#include "platform/engine/sdl/early_video.h"
 #include "platform/engine/sdl/png_image.h"
 #include "platform/engine/sdl/sdl_backend.h"
 #include "platform/engine/time.h"
@@ -210,6 +212,11 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         std::cerr << "vorra: " << e.what() << "\n";
         return EXIT_FAILURE_TO_START;
     }
+    // Before the log's writer thread, the first of the process (see EarlyVideo).
+    std::optional<vorra::engine::EarlyVideo> earlyVideo;
+    if (!options.headless) {
+        earlyVideo.emplace();
+    }
     // A log that cannot be written has said so on standard error; the game goes on without it.
     vorra::Log::SetFile(dataFolder / vorra::kLogFileName);
     if (options.autoplay) {
@@ -258,6 +265,9 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         backend = std::move(headless);
     } else {
         try {
+            // The fonts open while the window and the graphics driver start; the warm-up ends
+            // with this block, before the first frame's layout.
+            vorra::engine::fonts::FontWarmUp fontWarmUp(vorra::engine::fonts::DefaultFonts());
             vorra::engine::SdlOptions windowOptions;
             windowOptions.width = options.width;
             windowOptions.height = options.height;

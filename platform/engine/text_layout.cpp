@@ -95,9 +95,8 @@ TextLayouter::TextLayouter(std::shared_ptr<FontMetrics> metrics, size_t cacheByt
 float TextLayouter::PointsPerPixel(FontFace face) {
     float& ratio = pointsPerPixel_[static_cast<size_t>(face)];
     if (ratio <= 0) {
-        constexpr int REFERENCE = 100;
-        const int height = std::max(1, metrics_->LineHeight(face, REFERENCE));
-        ratio = static_cast<float>(REFERENCE) / static_cast<float>(height);
+        const int height = std::max(1, metrics_->LineHeight(face, REFERENCE_POINT_SIZE));
+        ratio = static_cast<float>(REFERENCE_POINT_SIZE) / static_cast<float>(height);
     }
     return ratio;
 }

@@ -61,6 +61,10 @@ class TextLayouter {
     explicit TextLayouter(std::shared_ptr<FontMetrics> metrics,
                           size_t cacheBytes = size_t{512} * 1024);
 
+    // The size each face is first measured at, for its points per pixel: the first size
+    // every layout opens.
+    static constexpr int REFERENCE_POINT_SIZE = 100;
+
     // The layout of `text`; the reference stays valid until the next call.
     const TextLayout& Layout(const ScreenText& text);
     FontMetrics& metrics() { return *metrics_; }

@@ -1,8 +1,7 @@
 #include "platform/engine/fonts/ttf_fonts.h"
 
-#include <SDL_ttf.h>
-
 #include "platform/core/log.h"
+#include "platform/engine/fonts/ttf_library.h"
 
 namespace vorra::engine::fonts {
 
@@ -14,7 +13,7 @@ TtfFonts::TtfFonts(FontFiles files) {
 TtfFonts::~TtfFonts() {
     CloseSizes();
     if (started_) {
-        TTF_Quit();
+        Ttf()->TTF_Quit();
     }
 }
 
@@ -22,8 +21,9 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
     Face& face = faces_[static_cast<size_t>(which)];
     if (!face.loaded) {
         face.loaded = true;
-        if (!started_) {
-            if (TTF_Init() != 0) {
+        // A library that cannot be loaded has said why.
+        if (!started_ && Ttf() != nullptr) {
+            if (Ttf()->TTF_Init() != 0) {
                 vorra::Log::Error(std::string("cannot start the font system: ") + TTF_GetError());
             } else {
                 started_ = true;
@@ -45,7 +45,7 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
 void TtfFonts::CloseSizes() {
     for (Face& face : faces_) {
         for (auto& [size, font] : face.sizes) {
-            TTF_CloseFont(font);
+            Ttf()->TTF_CloseFont(font);
         }
         face.sizes.clear();
     }
@@ -70,21 +70,21 @@ TTF_Font* TtfFonts::Font(FontFace which, int pointSize) {
     }
     SDL_RWops* memory =
         SDL_RWFromConstMem(face->bytes.data(), static_cast<int>(face->bytes.size()));
-    TTF_Font* font = memory != nullptr ? TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
+    TTF_Font* font = memory != nullptr ? Ttf()->TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
     if (font == nullptr) {
         vorra::Log::Error("cannot open the font " + face->path + " at " +
                           std::to_string(pointSize) + " points: " + TTF_GetError());
         return nullptr;
     }
     // Kerning and hinting as the renderer draws, so measured and drawn widths agree.
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    Ttf()->TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     face->sizes.emplace(pointSize, font);
     return font;
 }
 
 int TtfFonts::LineHeight(FontFace face, int pointSize) {
     TTF_Font* font = Font(face, pointSize);
-    return font != nullptr ? TTF_FontHeight(font) : approximate_.LineHeight(face, pointSize);
+    return font != nullptr ? Ttf()->TTF_FontHeight(font) : approximate_.LineHeight(face, pointSize);
 }
 
 int TtfFonts::Width(FontFace face, int pointSize, std::string_view text) {
@@ -98,7 +98,7 @@ int TtfFonts::Width(FontFace face, int pointSize, std::string_view text) {
     scratch_.assign(text);
     int width = 0;
     int height = 0;
-    if (TTF_SizeUTF8(font, scratch_.c_str(), &width, &height) != 0) {
+    if (Ttf()->TTF_SizeUTF8(font, scratch_.c_str(), &width, &height) != 0) {
         return approximate_.Width(face, pointSize, text);
     }
     return width;

@@ -1,7 +1,6 @@
 #include "platform/engine/sdl/game_icon.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/fonts/ttf_library.h"
 
 namespace vorra::engine {
 namespace {
@@ -117,9 +117,9 @@ Glyph SetDigit(fonts::TtfFonts& fonts, const char* digit, float samplesPerUnit, 
     }
     TTF_Font* font = fonts.Font(
         FontFace::Bold, std::max(1, static_cast<int>(std::lround(DIGIT_SIZE * samplesPerUnit))));
-    SDL_Surface* drawn = font != nullptr
-                             ? TTF_RenderUTF8_Blended(font, digit, SDL_Color{255, 255, 255, 255})
-                             : nullptr;
+    SDL_Surface* drawn = font != nullptr ? fonts::Ttf()->TTF_RenderUTF8_Blended(
+                                               font, digit, SDL_Color{255, 255, 255, 255})
+                                         : nullptr;
     SDL_Surface* surface =
         drawn != nullptr ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(drawn);
@@ -137,8 +137,9 @@ Glyph SetDigit(fonts::TtfFonts& fonts, const char* digit, float samplesPerUnit, 
         }
     }
     // Centred on the card's middle line, as wide as its advance, standing on the baseline.
-    glyph.origin = {-static_cast<float>(glyph.width) / 2 / samplesPerUnit,
-                    baseline - static_cast<float>(TTF_FontAscent(font)) / samplesPerUnit};
+    glyph.origin = {
+        -static_cast<float>(glyph.width) / 2 / samplesPerUnit,
+        baseline - static_cast<float>(fonts::Ttf()->TTF_FontAscent(font)) / samplesPerUnit};
     SDL_FreeSurface(surface);
     return glyph;
 }

@@ -1,7 +1,6 @@
 #include "platform/engine/sdl/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/fonts/ttf_library.h"
 #include "platform/engine/sdl/first_frame_stamp.h"
 
 namespace vorra::engine {
@@ -167,7 +167,8 @@ const SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFac
     if (font == nullptr) {
         return nullptr;
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* surface =
+        fonts::Ttf()->TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
     if (surface == nullptr) {
         return nullptr;
     }
