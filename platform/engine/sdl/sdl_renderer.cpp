@@ -152,7 +152,19 @@ void SdlRenderer::FlushShapes() {
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        mesh_.indices.data(), static_cast<int>(mesh_.indices.size()));
+    Queued(mesh_.indices.size());
     mesh_.Clear();
+}
+
+void SdlRenderer::Queued(size_t corners) {
+    // SDL keeps the vertices of every command queued since its last flush in one buffer that
+    // never shrinks; handing them to the driver now and then keeps it small. The driver draws
+    // the same commands in the same order, so the picture is the same.
+    queuedCorners_ += corners;
+    if (queuedCorners_ >= FLUSH_AFTER_CORNERS) {
+        SDL_RenderFlush(renderer_);
+        queuedCorners_ = 0;
+    }
 }
 
 const SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face,
@@ -224,6 +236,7 @@ void SdlRenderer::DrawText(const ScreenText& text) {
         SDL_SetTextureAlphaMod(texture->texture.get(), color.a);
         SDL_RenderCopyExF(renderer_, texture->texture.get(), nullptr, &target,
                           -text.rotationDegrees, &pivot, SDL_FLIP_NONE);
+        Queued(6);  // two triangles
     }
 }
 
@@ -246,6 +259,7 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
+    queuedCorners_ = 0;
     ++presented_;
     StampFirstFrame();
 }

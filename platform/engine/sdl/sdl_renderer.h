@@ -87,6 +87,8 @@ class SdlRenderer final : public Renderer {
     const LineTexture* Line(std::string_view text, FontFace face, int pointSize);
     void ApplyClip(const ScreenClip& clip);
     void FlushShapes();
+    // Counts triangle corners handed to SDL and flushes its queue once there are many.
+    void Queued(size_t corners);
 
     SDL_Renderer* renderer_ = nullptr;
     std::shared_ptr<fonts::TtfFonts> fonts_;
@@ -94,6 +96,8 @@ class SdlRenderer final : public Renderer {
     LruCache<LineKey, LineTexture, LineKeyHash> lines_;
     LineKey lookup_;
     uint64_t rendered_ = 0;
+    static constexpr size_t FLUSH_AFTER_CORNERS = 4096;
+    size_t queuedCorners_ = 0;  // since SDL's last flush
     ShapeMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     ScreenClip clip_;
