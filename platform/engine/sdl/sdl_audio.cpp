@@ -17,18 +17,6 @@ int ToMixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * VoiceMixer::MAX_VOLUME + 0.5f);
 }
 
-// Converts a clip to the device's form: 16-bit stereo.
-std::vector<int16_t> DeviceSamples(const AudioClip& clip) {
-    std::vector<int16_t> pcm;
-    pcm.reserve(clip.samples().size() * 2);
-    for (const float sample : clip.samples()) {
-        const auto value = static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        pcm.push_back(value);
-        pcm.push_back(value);
-    }
-    return pcm;
-}
-
 // Holds off the device's callback while the channels change.
 class DeviceLock {
   public:
@@ -175,15 +163,14 @@ int SdlAudio::Play(const AudioClip& clip, float volume, bool loop) {
     switch (device_) {
         case Device::Open: {
             const bool converted = chunks_.contains(clip.id());
-            return Start(nextVoice_++,
-                         Chunk(clip.id(), converted ? Samples() : DeviceSamples(clip)), volume,
-                         loop);
+            return Start(nextVoice_++, Chunk(clip.id(), converted ? Samples() : clip.samples()),
+                         volume, loop);
         }
         case Device::Opening:
             if (clip.samples().empty()) {
                 return 0;
             }
-            waiting_.push_back({nextVoice_++, clip.id(), DeviceSamples(clip), volume, loop});
+            waiting_.push_back({nextVoice_++, clip.id(), clip.samples(), volume, loop});
             return waiting_.back().voice;
         case Device::Untried:
         case Device::Failed:

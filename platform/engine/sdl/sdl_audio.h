@@ -19,8 +19,8 @@ class VoiceMixer;
 // game that plays silently, need not pay for. It opens on a thread of its own, so that the frame
 // that plays the first sound does not wait for it: sounds played meanwhile wait in a queue and
 // start as soon as the device is open.
-// Each clip is converted once to the device's 16-bit stereo form and kept while the backend
-// lives. Without a sound device it stays silent.
+// A clip's samples are copied when it first plays and kept while the device is open, so that a
+// clip may go while it still sounds. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
   public:
     SdlAudio();

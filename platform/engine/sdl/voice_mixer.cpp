@@ -10,8 +10,6 @@ int ClampVolume(int volume) {
 }  // namespace
 
 int VoiceMixer::Play(std::span<const int16_t> pcm, int volume, bool loop) {
-    // Whole frames only: a lone left sample would shift every later frame.
-    pcm = pcm.first(pcm.size() - pcm.size() % 2);
     if (pcm.empty()) {
         return -1;
     }
@@ -46,17 +44,18 @@ void VoiceMixer::SetMasterVolume(int volume) {
 }
 
 void VoiceMixer::Mix(int16_t* out, size_t frames) {
-    const size_t samples = frames * 2;
-    std::fill_n(out, samples, int16_t{0});
+    std::fill_n(out, frames * 2, int16_t{0});
     for (Channel& channel : channels_) {
         const int volume = channel.volume * masterVolume_;
         size_t written = 0;
-        while (channel.playing && written < samples) {
-            const size_t count = std::min(samples - written, channel.pcm.size() - channel.position);
+        while (channel.playing && written < frames) {
+            const size_t count = std::min(frames - written, channel.pcm.size() - channel.position);
             for (size_t i = 0; i < count; ++i) {
-                const int sum = out[written + i] + channel.pcm[channel.position + i] * volume /
-                                                       (MAX_VOLUME * MAX_VOLUME);
-                out[written + i] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+                const int sample =
+                    channel.pcm[channel.position + i] * volume / (MAX_VOLUME * MAX_VOLUME);
+                for (int16_t* side : {&out[2 * (written + i)], &out[2 * (written + i) + 1]}) {
+                    *side = static_cast<int16_t>(std::clamp(*side + sample, -32768, 32767));
+                }
             }
             written += count;
             channel.position += count;
