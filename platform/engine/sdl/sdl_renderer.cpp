@@ -91,6 +91,8 @@ void SdlRenderer::ReleaseFrameMemory() {
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
+    const uint64_t lastFrame = presented_ - 1;
+    lines_.EraseIf([lastFrame](const LineTexture& line) { return line.drawnInFrame != lastFrame; });
     fonts_->CloseSizes();
     ReturnFreeHeapPages();
 }
@@ -167,12 +169,11 @@ void SdlRenderer::Queued(size_t corners) {
     }
 }
 
-const SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face,
-                                                  int pointSize) {
+SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face, int pointSize) {
     lookup_.text.assign(text);
     lookup_.face = face;
     lookup_.pointSize = pointSize;
-    if (const LineTexture* cached = lines_.Find(lookup_)) {
+    if (LineTexture* cached = lines_.Find(lookup_)) {
         return cached;
     }
     TTF_Font* font = fonts_->Font(face, pointSize);
@@ -215,10 +216,11 @@ void SdlRenderer::DrawText(const ScreenText& text) {
         if (line.text.empty()) {
             continue;
         }
-        const LineTexture* texture = Line(line.text, face, layout.pointSize);
+        LineTexture* texture = Line(line.text, face, layout.pointSize);
         if (texture == nullptr) {
             continue;
         }
+        texture->drawnInFrame = presented_;
         const Rect box = LineRect(text, layout, i);
         const float w = static_cast<float>(texture->width) * layout.scale;
         const float h = static_cast<float>(texture->height) * layout.scale;
