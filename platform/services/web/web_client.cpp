@@ -60,8 +60,8 @@ struct Transfer {
 // acted on at once rather than at the next timeout. The worker holds the library and the multi
 // handle only while it has work: it takes them with the first request after the first frame is
 // out, so that a client costs the thread that makes it nothing and the start-up does not wait
-// for it, and gives them back (with the connections kept open) once nothing has run for the
-// idle time, sleeping until the next request.
+// for it, and gives them back (closing the connections it kept alive) once nothing has run for
+// the idle time, sleeping until the next request.
 class WebCore {
   public:
     WebCore(WebClient::Post post, double idleSeconds)
