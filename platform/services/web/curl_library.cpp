@@ -93,6 +93,8 @@ CurlHold::~CurlHold() {
     }
     Loaded& state = State();
     const std::lock_guard lock(state.mutex);
+    // Every transfer was cleaned up before its hold went, and a cleaned-up transfer has joined
+    // its name-resolving thread (no quick exit is asked for), so nothing runs in the library.
     if (--state.holds == 0) {
         state.curl.curl_global_cleanup();
         state.curl = {};
