@@ -94,6 +94,9 @@ void SdlRenderer::ReleaseFrameMemory() {
     const uint64_t lastFrame = presented_ - 1;
     lines_.EraseIf([lastFrame](const LineTexture& line) { return line.drawnInFrame != lastFrame; });
     fonts_->CloseSizes();
+    // The shape buffers grow to the largest batch of shapes between two texts.
+    mesh_ = {};
+    vertices_ = {};
     ReturnFreeHeapPages();
 }
 
