@@ -10,8 +10,8 @@ namespace vorra {
 // A shared library loaded at run time instead of linked, so that it and what it brings load
 // when first needed rather than before the first frame. Bound lazily, as linked libraries are
 // (binding every symbol of a library and its dependencies at once can cost more than the wait
-// it saves), and kept to itself: its symbols stay out of the program's global scope. It stays
-// loaded for the rest of the run.
+// it saves), and kept to itself: its symbols stay out of the program's global scope. The
+// library is unloaded with this object, so nothing bound from it may be called after that.
 class SharedLibrary {
   public:
     explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_LAZY | RTLD_LOCAL)) {
@@ -20,6 +20,13 @@ class SharedLibrary {
             error_ = why != nullptr ? why : "unknown reason";
         }
     }
+    ~SharedLibrary() {
+        if (handle_ != nullptr) {
+            dlclose(handle_);
+        }
+    }
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     bool isOpen() const { return handle_ != nullptr; }
     // Why the library could not be opened; empty when it is open.

@@ -1,6 +1,7 @@
-#include "platform/engine/audio_system.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/audio_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -19,8 +20,13 @@ float Envelope(float t, float seconds) {
 }
 }  // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples)
-    : name_(std::move(name)), samples_(std::move(samples)), id_(nextClipId.fetch_add(1)) {}
+AudioClip::AudioClip(std::string name, const std::vector<float>& samples)
+    : name_(std::move(name)), id_(nextClipId.fetch_add(1)) {
+    samples_.reserve(samples.size());
+    for (const float sample : samples) {
+        samples_.push_back(static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * FULL_SCALE));
+    }
+}
 
 float AudioClip::length() const {
     return static_cast<float>(samples_.size()) / static_cast<float>(SAMPLE_RATE);
@@ -34,7 +40,7 @@ std::shared_ptr<const AudioClip> AudioClip::Synthesize(std::string name, float s
         const float t = static_cast<float>(i) / SAMPLE_RATE;
         samples[i] = std::clamp(wave(t), -1.0f, 1.0f);
     }
-    return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
+    return std::make_shared<const AudioClip>(std::move(name), samples);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float startHz, float endHz,

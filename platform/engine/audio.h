@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,13 +12,15 @@ namespace vorra::engine {
 
 class AudioOutput;
 
-// A sound made at start-up from a formula, as mono samples from -1 to 1. The game ships no
-// sound files.
+// A sound made at start-up from a formula, kept as the sound device plays it: 16-bit mono
+// samples (full scale 32767). The game ships no sound files.
 class AudioClip {
   public:
     static constexpr int SAMPLE_RATE = 44100;
+    static constexpr float FULL_SCALE = 32767.0f;
 
-    AudioClip(std::string name, std::vector<float> samples);
+    // `samples` run from -1 to 1; beyond that they are clipped.
+    AudioClip(std::string name, const std::vector<float>& samples);
 
     // `wave` gives the sample at t seconds; the clip lasts `seconds`.
     static std::shared_ptr<const AudioClip> Synthesize(std::string name, float seconds,
@@ -30,14 +33,14 @@ class AudioClip {
                                                   float gain = 0.5f);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<int16_t>& samples() const { return samples_; }
     float length() const;
     // Process-wide id, for caches of converted sound data.
     int id() const { return id_; }
 
   private:
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<int16_t> samples_;
     int id_;
 };
 

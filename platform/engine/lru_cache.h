@@ -48,6 +48,20 @@ class LruCache {
         }
     }
 
+    // Drops every entry whose value `drop` picks.
+    template <class Predicate>
+    void EraseIf(Predicate drop) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (drop(std::as_const(it->value))) {
+                bytes_ -= it->bytes;
+                index_.erase(it->key);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void SetCapacity(size_t capacityBytes) {
         capacity_ = capacityBytes;
         Trim();

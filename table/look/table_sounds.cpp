@@ -90,7 +90,7 @@ std::shared_ptr<const AudioClip> Finish(const std::string& name, std::vector<flo
             g *= static_cast<float>(fromEnd) / static_cast<float>(fade);
         samples[i] *= g;
     }
-    return std::make_shared<const AudioClip>(name, std::move(samples));
+    return std::make_shared<const AudioClip>(name, samples);
 }
 
 // Equal-tempered pitches of the notes used.

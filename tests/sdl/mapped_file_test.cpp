@@ -26,9 +26,16 @@ TEST(MappedFile, HoldsTheFileAsItWasWhenMapped) {
     std::filesystem::rename(folder / "new.ttf", path);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()),
               "glyphs and tables");
+    // Given back and mapped again, it still reads the file it opened.
+    mapped.Unmap();
+    EXPECT_EQ(mapped.data(), nullptr);
+    ASSERT_TRUE(mapped.Map());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.data()), mapped.size()),
+              "glyphs and tables");
 
     MappedFile moved = std::move(mapped);
     EXPECT_TRUE(mapped.empty());
+    EXPECT_FALSE(mapped.Map());
     EXPECT_EQ(moved.size(), 17u);
 
     std::ofstream((folder / "empty.ttf").string(), std::ios::binary);

@@ -254,6 +254,22 @@ TEST_P(SdlRendererTest, ReleasingFrameMemoryChangesNothingTheNextFramesDraw) {
     EXPECT_GT(fonts->openSizes(), 0u);
     EXPECT_TRUE(rerendered.pixels() == before.pixels());
 
+    // Only the lines the last frame drew keep their textures.
+    const uint64_t rendered = renderer.textCacheStats().rendered;
+    const Frame other(renderer, [](SdlRenderer& r) {
+        ScreenText text;
+        text.text = "Phase 1";
+        text.pixelHeight = 22;
+        text.anchor = {160, 40};
+        r.DrawText(text);
+    });
+    ASSERT_EQ(renderer.textCacheStats().textures, 4u);
+    renderer.ReleaseFrameMemory();
+    EXPECT_EQ(renderer.textCacheStats().textures, 1u);
+    const Frame afterOther(renderer, draw);
+    EXPECT_TRUE(afterOther.pixels() == before.pixels());
+    EXPECT_EQ(renderer.textCacheStats().rendered - rendered, 3u);
+
     // Without a frame presented since, there is nothing to give back.
     renderer.ReleaseFrameMemory();
     ASSERT_NE(fonts->Font(FontFace::Regular, 30), nullptr);

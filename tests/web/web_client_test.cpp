@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/device.h"
+#include "platform/services/web/curl_library.h"
 
 namespace vorra::services {
 namespace {
@@ -496,6 +497,32 @@ TEST(WebClientLifetime, DestroyingTheClientCancelsWhatIsRunning) {
         EXPECT_FALSE(requests[i]->isDone());
         EXPECT_TRUE(requests[i]->isCancelled());
     }
+}
+
+TEST(WebClientLibrary, IsHeldOnlyWhileAClientHasWork) {
+    LoopbackServer server;
+    MainThread main;
+    const auto fetch = [&](WebClient& client) {
+        auto request = client.Get(server.Url("/hello"));
+        EXPECT_TRUE(main.PumpUntil([&] { return request->isDone(); }));
+        EXPECT_EQ(request->response().body, "hi") << request->response().error;
+    };
+    WebClient quick(main.Poster(), {}, 0.05);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        fetch(quick);
+        EXPECT_TRUE(main.PumpUntil([] { return !CurlLoaded(); }));
+    }
+    {
+        WebClient slow(main.Poster(), {}, 3600);
+        fetch(slow);
+        fetch(quick);
+        // The quick client's hold goes; the slow one keeps the library until it goes itself.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        main.Pump();
+        EXPECT_TRUE(CurlLoaded());
+    }
+    EXPECT_FALSE(CurlLoaded());
 }
 
 }  // namespace

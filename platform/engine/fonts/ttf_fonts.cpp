@@ -48,6 +48,7 @@ void TtfFonts::CloseSizes() {
             Ttf()->TTF_CloseFont(font);
         }
         face.sizes.clear();
+        face.bytes.Unmap();
     }
 }
 
@@ -68,8 +69,9 @@ TTF_Font* TtfFonts::Font(FontFace which, int pointSize) {
     if (const auto it = face->sizes.find(pointSize); it != face->sizes.end()) {
         return it->second;
     }
-    SDL_RWops* memory =
-        SDL_RWFromConstMem(face->bytes.data(), static_cast<int>(face->bytes.size()));
+    SDL_RWops* memory = face->bytes.Map() ? SDL_RWFromConstMem(face->bytes.data(),
+                                                               static_cast<int>(face->bytes.size()))
+                                          : nullptr;
     TTF_Font* font = memory != nullptr ? Ttf()->TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
     if (font == nullptr) {
         vorra::Log::Error("cannot open the font " + face->path + " at " +

@@ -20,8 +20,8 @@ struct FontFiles {
 };
 
 // The game's two faces through SDL2_ttf: metrics for text layout and the opened fonts that the
-// SDL renderer draws with. Each file is mapped once, on first use, and every point size opens
-// from that mapping. A face whose file cannot be read logs one line and measures with
+// SDL renderer draws with. Each file is opened once, on first use, and every point size opens
+// from its mapping. A face whose file cannot be read logs one line and measures with
 // the approximate metrics (a missing bold face falls back to the regular one); its Font() is
 // null. Works without a window, so the headless recorder can measure as the window does.
 class TtfFonts final : public FontMetrics {
@@ -38,9 +38,10 @@ class TtfFonts final : public FontMetrics {
     TTF_Font* Font(FontFace face, int pointSize);
     // Whether the face's glyphs come from a font file (not from the approximation).
     bool HasFile(FontFace face);
-    // Closes every opened size; the next use of a size opens it again from the file's bytes,
-    // which stay. Each size holds its own glyph caches and shaping tables, and a text that
-    // grows through the ladder opens many.
+    // Closes every opened size and gives back the files' mappings; the next use of a size
+    // maps its file again and opens the size from the same bytes (the files stay open). Each
+    // size holds its own glyph caches and shaping tables, and a text that grows through the
+    // ladder opens many.
     void CloseSizes();
     size_t openSizes() const;
 

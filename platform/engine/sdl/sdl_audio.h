@@ -3,25 +3,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/engine/backend.h"
 
-struct Mix_Chunk;
-
 namespace vorra::engine {
 
-struct Mixer;
+class VoiceMixer;
 
-// Plays clips through SDL2_mixer. The sound device opens with the first sound (or Prepare):
-// opening it costs tens of milliseconds and a mixing thread that a start, and a game that
-// plays silently, need not pay for. It opens on a thread of its own, so that the frame that
-// plays the first sound does not wait for it: sounds played meanwhile wait in a queue and
+// Plays clips through SDL2's sound device, summed by a VoiceMixer. The device opens with the first
+// sound (or Prepare): opening it costs tens of milliseconds and a mixing thread that a start, and a
+// game that plays silently, need not pay for. It opens on a thread of its own, so that the frame
+// that plays the first sound does not wait for it: sounds played meanwhile wait in a queue and
 // start as soon as the device is open.
-// Each clip is converted once to the device's 16-bit stereo form and kept while the backend
-// lives. Without a sound device it stays silent.
+// A clip's samples are copied when it first plays and kept while the device is open, so that a
+// clip may go while it still sounds. Without a sound device it stays silent.
 class SdlAudio final : public AudioOutput {
   public:
     SdlAudio();
@@ -54,16 +53,18 @@ class SdlAudio final : public AudioOutput {
     void StartOpening();  // with mutex_ held
     void Open();          // on the opening thread
     void CloseDevice();   // with mutex_ held and the device open
-    Mix_Chunk* Chunk(int clipId, Samples pcm);
-    int Start(int voice, Mix_Chunk* chunk, float volume, bool loop);
+    // The clip's samples in the device's form, kept from `pcm` the first time.
+    const Samples* Chunk(int clipId, Samples pcm);
+    int Start(int voice, const Samples* pcm, float volume, bool loop);
 
     mutable std::mutex mutex_;
     std::condition_variable settled_;
     std::thread opener_;
     Device device_ = Device::Untried;
-    const Mixer* mixer_ = nullptr;  // the library, once loaded
+    uint32_t deviceId_ = 0;  // SDL's id of the open device
+    std::unique_ptr<VoiceMixer> mixer_;
     float masterVolume_ = 1;
-    std::map<int, std::pair<Mix_Chunk*, Samples>> chunks_;
+    std::map<int, Samples> chunks_;
     std::vector<Waiting> waiting_;
     std::vector<int> channelVoice_;
     int nextVoice_ = 1;

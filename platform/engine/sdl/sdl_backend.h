@@ -28,7 +28,7 @@ struct SdlOptions {
 };
 
 // The desktop backend: a resizable window with the game's icon, drawn with SDL2's renderer,
-// text in DejaVu Sans through SDL2_ttf, sound through SDL2_mixer (silent when the machine has
+// text in DejaVu Sans through SDL2_ttf, sound through SDL2's device (silent when the machine has
 // no sound device), and the real clock, whose sleeps leave the processor idle between
 // frames. Window events become application events: focus, pause and resume (minimised,
 // restored, sent to the background), size changes and the mouse wheel. Nothing the first

@@ -91,7 +91,12 @@ void SdlRenderer::ReleaseFrameMemory() {
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
         SDL_SetRenderTarget(renderer_, nullptr);
     }
+    const uint64_t lastFrame = presented_ - 1;
+    lines_.EraseIf([lastFrame](const LineTexture& line) { return line.drawnInFrame != lastFrame; });
     fonts_->CloseSizes();
+    // The shape buffers grow to the largest batch of shapes between two texts.
+    mesh_ = {};
+    vertices_ = {};
     ReturnFreeHeapPages();
 }
 
@@ -152,15 +157,26 @@ void SdlRenderer::FlushShapes() {
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        mesh_.indices.data(), static_cast<int>(mesh_.indices.size()));
+    Queued(mesh_.indices.size());
     mesh_.Clear();
 }
 
-const SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face,
-                                                  int pointSize) {
+void SdlRenderer::Queued(size_t corners) {
+    // SDL keeps the vertices of every command queued since its last flush in one buffer that
+    // never shrinks; handing them to the driver now and then keeps it small. The driver draws
+    // the same commands in the same order, so the picture is the same.
+    queuedCorners_ += corners;
+    if (queuedCorners_ >= FLUSH_AFTER_CORNERS) {
+        SDL_RenderFlush(renderer_);
+        queuedCorners_ = 0;
+    }
+}
+
+SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face, int pointSize) {
     lookup_.text.assign(text);
     lookup_.face = face;
     lookup_.pointSize = pointSize;
-    if (const LineTexture* cached = lines_.Find(lookup_)) {
+    if (LineTexture* cached = lines_.Find(lookup_)) {
         return cached;
     }
     TTF_Font* font = fonts_->Font(face, pointSize);
@@ -204,10 +220,11 @@ void SdlRenderer::DrawText(const ScreenText& text) {
         if (line.text.empty()) {
             continue;
         }
-        const LineTexture* texture = Line(line.text, face, layout.pointSize);
+        LineTexture* texture = Line(line.text, face, layout.pointSize);
         if (texture == nullptr) {
             continue;
         }
+        texture->drawnInFrame = presented_;
         const Rect box = LineRect(text, layout, i);
         const float w = static_cast<float>(texture->width) * layout.scale;
         const float h = static_cast<float>(texture->height) * layout.scale;
@@ -225,6 +242,7 @@ void SdlRenderer::DrawText(const ScreenText& text) {
         SDL_SetTextureAlphaMod(texture->texture.get(), color.a);
         SDL_RenderCopyExF(renderer_, texture->texture.get(), nullptr, &target,
                           -text.rotationDegrees, &pivot, SDL_FLIP_NONE);
+        Queued(6);  // two triangles
     }
 }
 
@@ -247,6 +265,7 @@ void SdlRenderer::EndFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
+    queuedCorners_ = 0;
     ++presented_;
     StampFirstFrame();
 }

@@ -47,9 +47,10 @@ class SdlRenderer final : public Renderer {
     // After a device reset the text textures are gone; they are made again when next drawn.
     void ForgetTextures();
     // Gives back what drawing left held: the command memory the graphics driver keeps for
-    // the last frame until it begins the next, the opened font sizes and the freed heap
-    // pages. The picture on screen stays, and the next frame draws as it would have. Does
-    // nothing when no frame was presented since the last call.
+    // the last frame until it begins the next, the textures of text lines that frame did not
+    // draw (those of screens left earlier), the opened font sizes and the freed heap pages. The
+    // picture on screen stays, and the next frame draws as it would have. Does nothing when no
+    // frame was presented since the last call.
     void ReleaseFrameMemory();
     // Frames presented since the start.
     uint64_t framesPresented() const { return presented_; }
@@ -82,11 +83,14 @@ class SdlRenderer final : public Renderer {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         int width = 0;
         int height = 0;
+        uint64_t drawnInFrame = 0;  // the count of frames presented when it was last drawn
     };
 
-    const LineTexture* Line(std::string_view text, FontFace face, int pointSize);
+    LineTexture* Line(std::string_view text, FontFace face, int pointSize);
     void ApplyClip(const ScreenClip& clip);
     void FlushShapes();
+    // Counts triangle corners handed to SDL and flushes its queue once there are many.
+    void Queued(size_t corners);
 
     SDL_Renderer* renderer_ = nullptr;
     std::shared_ptr<fonts::TtfFonts> fonts_;
@@ -94,6 +98,8 @@ class SdlRenderer final : public Renderer {
     LruCache<LineKey, LineTexture, LineKeyHash> lines_;
     LineKey lookup_;
     uint64_t rendered_ = 0;
+    static constexpr size_t FLUSH_AFTER_CORNERS = 4096;
+    size_t queuedCorners_ = 0;  // since SDL's last flush
     ShapeMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     ScreenClip clip_;

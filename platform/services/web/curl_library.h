@@ -1,8 +1,10 @@
 #pragma once
 
-// libcurl is loaded with the first web request (or address check) rather than linked: linked,
-// it and the thirty libraries it brings (TLS, Kerberos, LDAP, ...) are loaded and bound before
-// the game's first frame. These are the functions the game uses, under the library's own names.
+// libcurl is loaded while a web request (or an address check) needs it rather than linked:
+// linked, it and the thirty libraries it brings (TLS, Kerberos, LDAP, ...) would be loaded and
+// bound before the game's first frame, and held for the whole run although the game asks the
+// network only now and then. These are the functions the game uses, under the library's own
+// names.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
@@ -10,6 +12,7 @@ namespace vorra::services {
 
 struct CurlLibrary {
     decltype(&::curl_global_init) curl_global_init = nullptr;
+    decltype(&::curl_global_cleanup) curl_global_cleanup = nullptr;
     decltype(&::curl_free) curl_free = nullptr;
     decltype(&::curl_easy_init) curl_easy_init = nullptr;
     decltype(&::curl_easy_setopt) curl_easy_setopt = nullptr;
@@ -31,8 +34,24 @@ struct CurlLibrary {
     decltype(&::curl_url_cleanup) curl_url_cleanup = nullptr;
 };
 
-// The library, loaded and globally initialised once for the whole run (safe from any thread);
-// null when it cannot be loaded or lacks a function, with the reason logged once.
-const CurlLibrary* Curl();
+// A hold on the library, from any thread: the first hold loads it and initialises it globally,
+// and when the last one goes it is cleaned up and unloaded, with the libraries it brought that
+// allow it. get() is null when the library cannot be loaded, lacks a function or does not
+// start; that is logged once, and the library is not tried again in this run.
+class CurlHold {
+  public:
+    CurlHold();
+    ~CurlHold();
+    CurlHold(const CurlHold&) = delete;
+    CurlHold& operator=(const CurlHold&) = delete;
+
+    const CurlLibrary* get() const { return library_; }
+
+  private:
+    const CurlLibrary* library_ = nullptr;
+};
+
+// Whether the library is loaded now.
+bool CurlLoaded();
 
 }  // namespace vorra::services

@@ -130,7 +130,8 @@ ServiceAddressCheck ParseServiceAddress(std::string_view url) {
     if (url.size() > MAX_SERVICE_ADDRESS_LENGTH) {
         return Refused("must be at most " + std::to_string(MAX_SERVICE_ADDRESS_LENGTH) + " bytes");
     }
-    const CurlLibrary* curl = Curl();
+    const CurlHold hold;  // outlives the parsed address below
+    const CurlLibrary* curl = hold.get();
     if (curl == nullptr) {
         return Refused("cannot be read: the network library could not start");
     }

@@ -1,11 +1,15 @@
 #include "platform/services/web/web_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/core/device.h"
 #include "platform/core/first_frame_gate.h"
@@ -53,18 +57,16 @@ struct Transfer {
 // multiplexes every transfer of the game (there are only ever a few, and they spend their time
 // waiting on the network), so there is no pool to size and no thread per request;
 // curl_multi_wakeup interrupts the poll, so a new request, a cancellation or the shutdown is
-// acted on at once rather than at the next timeout. The worker loads the library and makes the
-// multi handle itself, once the first frame is out, so that a client costs the thread that
-// makes it nothing and the start-up does not wait for it.
+// acted on at once rather than at the next timeout. The worker holds the library and the multi
+// handle only while it has work: it takes them with the first request after the first frame is
+// out, so that a client costs the thread that makes it nothing and the start-up does not wait
+// for it, and gives them back (closing the connections it kept alive) once nothing has run for
+// the idle time, sleeping until the next request.
 class WebCore {
   public:
-    explicit WebCore(WebClient::Post post) : post_(std::move(post)) {
+    WebCore(WebClient::Post post, double idleSeconds)
+        : post_(std::move(post)), idleSeconds_(idleSeconds) {
         userAgent_ = "Vorra/" + std::string(Device::AppVersion());
-    }
-    ~WebCore() {
-        if (multi_ != nullptr) {
-            curl_->curl_multi_cleanup(multi_);
-        }
     }
     WebCore(const WebCore&) = delete;
     WebCore& operator=(const WebCore&) = delete;
@@ -109,11 +111,12 @@ class WebCore {
     }
 
   private:
-    // Before the multi handle exists the worker has not yet looked for work: it finds it then.
+    // Without a multi handle the worker sleeps on work_ (or has not yet looked for work).
     void WakeLocked() {
         if (multi_ != nullptr) {
             curl_->curl_multi_wakeup(multi_);
         }
+        work_.notify_all();
     }
 
     void Fail(Transfer& transfer) {
@@ -124,8 +127,8 @@ class WebCore {
     // On the worker: the library and the multi handle, or every request waiting and to come
     // failed.
     bool StartLibrary() {
-        FirstFrameGate::Wait();
-        const CurlLibrary* curl = Curl();
+        hold_.emplace();
+        const CurlLibrary* curl = hold_->get();
         CURLM* multi = curl != nullptr ? curl->curl_multi_init() : nullptr;
         if (multi != nullptr) {
             // A burst of requests queues behind a few connections per host, as a browser's
@@ -149,6 +152,21 @@ class WebCore {
         return multi != nullptr;
     }
 
+    // On the worker, with no transfer left: the multi handle and the hold go back.
+    void StopLibrary() {
+        CURLM* multi = nullptr;
+        const CurlLibrary* curl = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            multi = std::exchange(multi_, nullptr);
+            curl = std::exchange(curl_, nullptr);
+        }
+        if (multi != nullptr) {
+            curl->curl_multi_cleanup(multi);
+        }
+        hold_.reset();
+    }
+
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
@@ -167,17 +185,49 @@ class WebCore {
     }
 
     void Run() {
-        if (!StartLibrary()) {
-            return;  // Submit answers every request at once
+        FirstFrameGate::Wait();
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [this] { return stopping_ || !incoming_.empty(); });
+                if (stopping_) {
+                    break;
+                }
+            }
+            if (!StartLibrary()) {
+                return;  // Submit answers every request at once
+            }
+            const bool stopped = Drive();
+            StopLibrary();
+            if (stopped) {
+                break;
+            }
         }
+    }
+
+    // Runs transfers until the client stops (true) or nothing has run for the idle time.
+    bool Drive() {
+        using Clock = std::chrono::steady_clock;
+        const auto idleTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, idleSeconds_)));
+        auto busyAt = Clock::now();
+        bool stopped = false;
         while (true) {
             std::vector<std::unique_ptr<Transfer>> arrived;
             {
                 std::lock_guard lock(mutex_);
                 if (stopping_) {
+                    stopped = true;
                     break;
                 }
                 arrived.swap(incoming_);
+                const auto now = Clock::now();
+                if (!arrived.empty() || !active_.empty()) {
+                    busyAt = now;
+                } else if (now - busyAt >= idleTime) {
+                    // A request submitted from here on wakes the worker through work_.
+                    break;
+                }
             }
             for (auto& transfer : arrived) {
                 Begin(std::move(transfer));
@@ -188,8 +238,13 @@ class WebCore {
             curl_->curl_multi_perform(multi_, &running);
             CollectFinished();
 
+            const auto idleLeft =
+                std::chrono::ceil<std::chrono::milliseconds>(idleTime - (Clock::now() - busyAt));
+            const int wait = active_.empty() ? static_cast<int>(std::clamp<long long>(
+                                                   idleLeft.count(), 1, POLL_MILLISECONDS))
+                                             : POLL_MILLISECONDS;
             int ready = 0;
-            curl_->curl_multi_poll(multi_, nullptr, 0, POLL_MILLISECONDS, &ready);
+            curl_->curl_multi_poll(multi_, nullptr, 0, wait, &ready);
         }
         for (auto& transfer : active_) {
             transfer->request->cancelled_.store(true, std::memory_order_release);
@@ -197,6 +252,7 @@ class WebCore {
             curl_->curl_easy_cleanup(transfer->easy);
         }
         active_.clear();
+        return stopped;
     }
 
     void Begin(std::unique_ptr<Transfer> transfer) {
@@ -310,12 +366,15 @@ class WebCore {
     }
 
     WebClient::Post post_;
-    // Set once by the worker, under mutex_, before it handles any transfer.
+    double idleSeconds_;
+    std::optional<CurlHold> hold_;  // worker only
+    // Set by the worker, under mutex_, before it handles a transfer, and cleared when it idles.
     const CurlLibrary* curl_ = nullptr;
     CURLM* multi_ = nullptr;
     std::string userAgent_;
     std::thread worker_;
     std::mutex mutex_;
+    std::condition_variable work_;  // a request arrived or the client stops
     bool stopping_ = false;
     bool failed_ = false;  // the library could not start: every request fails at once
     std::vector<std::unique_ptr<Transfer>> incoming_;  // guarded by mutex_
@@ -345,8 +404,9 @@ void WebRequest::Deliver(WebResponse response) {
     done_ = true;
 }
 
-WebClient::WebClient(Post postToMainThread, WebOptions defaults)
-    : defaults_(defaults), core_(std::make_shared<detail::WebCore>(std::move(postToMainThread))) {
+WebClient::WebClient(Post postToMainThread, WebOptions defaults, double libraryIdleSeconds)
+    : defaults_(defaults),
+      core_(std::make_shared<detail::WebCore>(std::move(postToMainThread), libraryIdleSeconds)) {
     core_->Start();
 }
 

@@ -70,7 +70,11 @@ class WebClient {
     // (the game passes kiv::engine::Dispatcher::RunOnMainThread).
     using Post = std::function<void(std::function<void()>)>;
 
-    explicit WebClient(Post postToMainThread, WebOptions defaults = {});
+    // The worker gives the network library back after this long without a transfer.
+    static constexpr double LIBRARY_IDLE_SECONDS = 10;
+
+    explicit WebClient(Post postToMainThread, WebOptions defaults = {},
+                       double libraryIdleSeconds = LIBRARY_IDLE_SECONDS);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;

@@ -305,7 +305,10 @@ TEST(TableSoundsTest, ClipsAreShortQuietAndStartAndEndSoftly) {
     for (const auto& [what, clip] : clips) {
         SCOPED_TRACE(what);
         ASSERT_NE(clip, nullptr);
-        const auto& samples = clip->samples();
+        std::vector<float> samples;
+        for (const int16_t sample : clip->samples()) {
+            samples.push_back(static_cast<float>(sample) / vorra::engine::AudioClip::FULL_SCALE);
+        }
         ASSERT_GT(samples.size(), 100u);
         EXPECT_LE(clip->length(), 2.0f);
         float peak = 0;
