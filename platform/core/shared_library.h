@@ -28,6 +28,13 @@ class SharedLibrary {
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
+    // A library loaded for the rest of the run and never unloaded, for functions that may be
+    // called until the process ends (by other objects' destructors at exit too). Call it once,
+    // from the static that binds the functions.
+    static const SharedLibrary& KeptForTheRun(const char* soname) {
+        return *new SharedLibrary(soname);  // never deleted, on purpose
+    }
+
     bool isOpen() const { return handle_ != nullptr; }
     // Why the library could not be opened; empty when it is open.
     const std::string& error() const { return error_; }
