@@ -30,7 +30,7 @@ class SharedLibrary {
 
     // A library loaded for the rest of the run and never unloaded, for functions that may be
     // called until the process ends (by other objects' destructors at exit too). Call it once,
-    // from the static that binds the functions.
+    // and keep the reference in a static, where leak checkers see it held.
     static const SharedLibrary& KeptForTheRun(const char* soname) {
         return *new SharedLibrary(soname);  // never deleted, on purpose
     }

@@ -9,7 +9,7 @@ namespace vorra::engine::fonts {
 
 const TtfLibrary* Ttf() {
     static const TtfLibrary* const loaded = []() -> const TtfLibrary* {
-        const SharedLibrary& library = SharedLibrary::KeptForTheRun("libSDL2_ttf-2.0.so.0");
+        static const SharedLibrary& library = SharedLibrary::KeptForTheRun("libSDL2_ttf-2.0.so.0");
         if (!library.isOpen()) {
             vorra::Log::Error("cannot load the font library: " + library.error());
             return nullptr;

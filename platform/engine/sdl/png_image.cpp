@@ -27,7 +27,7 @@ struct Png {
 // with the reason logged once.
 const Png* LoadPng() {
     static const Png* const loaded = []() -> const Png* {
-        const SharedLibrary& library = SharedLibrary::KeptForTheRun(
+        static const SharedLibrary& library = SharedLibrary::KeptForTheRun(
             VORRA_PNG_SONAME(PNG_LIBPNG_VER_DLLNUM, PNG_LIBPNG_VER_SONUM));
         if (!library.isOpen()) {
             vorra::Log::Error("cannot load the PNG library: " + library.error());
