@@ -48,6 +48,24 @@ class SharedLibrary {
         return function != nullptr;
     }
 
+    // Binds one function after another and tells at the end whether the library had them all:
+    //   SharedLibrary::Binder bind(library);
+    //   bind(table.f, "f");
+    //   if (!bind.complete()) ...
+    class Binder {
+      public:
+        explicit Binder(const SharedLibrary& library) : library_(library) {}
+        template <class Function>
+        void operator()(Function& function, const char* name) {
+            complete_ = library_.Bind(function, name) && complete_;
+        }
+        bool complete() const { return complete_; }
+
+      private:
+        const SharedLibrary& library_;
+        bool complete_ = true;
+    };
+
   private:
     void* handle_;
     std::string error_;

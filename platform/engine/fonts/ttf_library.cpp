@@ -15,10 +15,7 @@ const TtfLibrary* Ttf() {
             return nullptr;
         }
         static TtfLibrary ttf;
-        bool complete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            complete = library.Bind(function, name) && complete;
-        };
+        SharedLibrary::Binder bind(library);
         bind(ttf.TTF_Init, "TTF_Init");
         bind(ttf.TTF_Quit, "TTF_Quit");
         bind(ttf.TTF_OpenFontRW, "TTF_OpenFontRW");
@@ -28,7 +25,7 @@ const TtfLibrary* Ttf() {
         bind(ttf.TTF_FontAscent, "TTF_FontAscent");
         bind(ttf.TTF_SizeUTF8, "TTF_SizeUTF8");
         bind(ttf.TTF_RenderUTF8_Blended, "TTF_RenderUTF8_Blended");
-        if (!complete) {
+        if (!bind.complete()) {
             vorra::Log::Error("cannot load the font library: a function is missing");
             return nullptr;
         }

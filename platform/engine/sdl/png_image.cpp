@@ -34,15 +34,12 @@ const Png* LoadPng() {
             return nullptr;
         }
         static Png png;
-        bool complete = true;
-        const auto bind = [&](auto& function, const char* name) {
-            complete = library.Bind(function, name) && complete;
-        };
+        SharedLibrary::Binder bind(library);
         bind(png.png_image_write_to_file, "png_image_write_to_file");
         bind(png.png_image_begin_read_from_file, "png_image_begin_read_from_file");
         bind(png.png_image_finish_read, "png_image_finish_read");
         bind(png.png_image_free, "png_image_free");
-        if (!complete) {
+        if (!bind.complete()) {
             vorra::Log::Error("cannot load the PNG library: a function is missing");
             return nullptr;
         }

@@ -33,10 +33,7 @@ bool Load(Loaded& state) {
         return false;
     }
     CurlLibrary& curl = state.curl;
-    bool complete = true;
-    const auto bind = [&](auto& function, const char* name) {
-        complete = state.library->Bind(function, name) && complete;
-    };
+    SharedLibrary::Binder bind(*state.library);
     bind(curl.curl_global_init, "curl_global_init");
     bind(curl.curl_global_cleanup, "curl_global_cleanup");
     bind(curl.curl_free, "curl_free");
@@ -58,7 +55,7 @@ bool Load(Loaded& state) {
     bind(curl.curl_url_set, "curl_url_set");
     bind(curl.curl_url_get, "curl_url_get");
     bind(curl.curl_url_cleanup, "curl_url_cleanup");
-    if (!complete) {
+    if (!bind.complete()) {
         vorra::Log::Error("cannot load the network library: a function is missing");
         return false;
     }
