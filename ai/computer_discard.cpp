@@ -126,7 +126,7 @@ CardPtr CardToDiscard(const GameState& state, const HandScores* scores) {
     if (!player || player->HandCards.empty()) {
         return nullptr;
     }
-    const CardList& hand = player->HandCards;
+    const Hand& hand = player->HandCards;
     const auto skip = std::find_if(hand.begin(), hand.end(),
                                    [](const CardPtr& card) { return card->IsSkipCard(); });
     if (skip != hand.end()) {

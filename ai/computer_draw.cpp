@@ -42,8 +42,8 @@ bool GainsFromTopDiscard(const GameState& state) {
     }
     // The gain alone, from the count table of the hand: the goals tell it without scoring the
     // whole hand where the card changes the score locally.
-    const CardList& hand = player->HandCards;
-    return player->CurrentPhase->ScoreGainWith(hand, HandProfile::Of(hand),
+    const Hand& hand = player->HandCards;
+    return player->CurrentPhase->ScoreGainWith(hand, hand.Profile(),
                                                state.discardPile.pile.back()) > MIN_DISCARD_GAIN;
 }
 

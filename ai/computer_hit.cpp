@@ -180,7 +180,7 @@ bool CompletePhase(GameState& state, const HandScores& hand) {
         return false;
     }
     const PlayerState* const player = state.PlayerAt(seat);
-    if (!player || &hand.Cards() != &player->HandCards) {
+    if (!player || &hand.Cards() != &player->HandCards.Cards()) {
         // Scores of another list than the hand: its cards are moved by list.
         PhaseGroups groups;
         AppendCards(hand.Cards(), positions.first, groups.first);

@@ -5,7 +5,7 @@
 
 namespace Marlix {
 
-// An impossible state of the rules ("No more jockers", "Illegal pile index 3").
+// An impossible state of the rules ("No more jockers", "Illegal group index 3").
 class GameError : public std::runtime_error {
   public:
     explicit GameError(const std::string& message) : std::runtime_error(message) {}

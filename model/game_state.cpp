@@ -163,7 +163,7 @@ void GameState::DisposeCard(CardPtr card) {
 
 void GameState::RemoveCard(CardPtr card) {
     for (const PlayerStatePtr& player : PlayerStates) {
-        ListRemove(player->HandCards, card);
+        player->HandCards.Remove(card);
         ListRemove(player->FirstGroup, card);
         ListRemove(player->SecondGroup, card);
     }

@@ -18,14 +18,21 @@ HandScores::GoalScores::GoalScores(const PhaseGoal* scoredGoal, const CardList& 
     if (goal != nullptr) {
         summary = goal->SummarizeCandidates(hand, profile);
         byColor_ = goal->GroupsByColor();
-        without_.fill(UNKNOWN);
+        withoutJoker_ = UNKNOWN;
+        withoutSkip_ = UNKNOWN;
     }
 }
 
 HandScores::HandScores(const Phase& phase, const CardList& hand)
+    : HandScores(phase, hand, HandProfile::Of(hand)) {}
+
+HandScores::HandScores(const Phase& phase, const Hand& hand)
+    : HandScores(phase, hand.Cards(), hand.Profile()) {}
+
+HandScores::HandScores(const Phase& phase, const CardList& hand, const HandProfile& profile)
     : phase_(phase),
       hand_(hand),
-      profile_(HandProfile::Of(hand)),
+      profile_(profile),
       first_(ScoredGoal(phase, phase.FirstGoal, hand), hand, profile_),
       second_(ScoredGoal(phase, phase.SecondGoal, hand), hand, profile_) {}
 

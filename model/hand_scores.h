@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/card.h"
+#include "model/hand.h"
 #include "model/hand_profile.h"
 #include "model/phase.h"
 
@@ -18,6 +19,8 @@ namespace Marlix {
 class HandScores {
   public:
     HandScores(const Phase& phase, const CardList& hand);
+    // The same for a player's hand, from the count table the hand keeps.
+    HandScores(const Phase& phase, const Hand& hand);
 
     const Phase& PhaseScored() const { return phase_; }
     const CardList& Cards() const { return hand_; }
@@ -34,13 +37,17 @@ class HandScores {
         if (!profile_.IsUsual() || !phase_.FirstGoal) {
             return ScoreWithoutSlowly(position);
         }
+        if (!keysScored_) {
+            ScoreEachKey();
+        }
         const Card& card = *hand_[position];
         return first_.Without(profile_, card) + second_.Without(profile_, card);
     }
 
   private:
     // One goal's share of the score. Taking out any card of one value (or of one colour, for a
-    // goal that groups by colour) leaves the same score, so each is worked out once.
+    // goal that groups by colour) leaves the same score: the goal tells it for every key of the
+    // hand at once, when the first card is asked for.
     class GoalScores {
       public:
         GoalScores(const PhaseGoal* goal, const CardList& hand, const HandProfile& profile);
@@ -48,13 +55,18 @@ class HandScores {
         const PhaseGoal* goal = nullptr;
         CandidateSummary summary;
 
-        // The score without the card; the hand's profile must be usual.
+        void ScoreEachKey(const HandProfile& profile) const {
+            if (goal != nullptr) {
+                goal->ScoreWithoutEachKey(profile, summary.score, byKey_);
+            }
+        }
+        // The score without the card, once ScoreEachKey has been done; the hand's profile must
+        // be usual.
         int32_t Without(const HandProfile& profile, const Card& card) const {
-            const size_t slot = card.IsWildCard()   ? JOKER_SLOT
-                                : card.IsSkipCard() ? SKIP_SLOT
-                                : byColor_          ? static_cast<size_t>(card.color)
-                                                    : static_cast<size_t>(card.Value);
-            int32_t& known = without_[slot];
+            if (HandProfile::IsUsualNumber(card)) {
+                return byKey_[static_cast<size_t>(byColor_ ? card.color : card.Value)];
+            }
+            int32_t& known = card.IsWildCard() ? withoutJoker_ : withoutSkip_;
             if (known == UNKNOWN) {
                 known = goal->ScoreWithout(profile, summary.score, card);
             }
@@ -62,15 +74,21 @@ class HandScores {
         }
 
       private:
-        // Slots by value or colour, then one for jokers and one for skip cards.
-        static constexpr size_t JOKER_SLOT = HandProfile::COLOR_LIMIT;
-        static constexpr size_t SKIP_SLOT = JOKER_SLOT + 1;
         static constexpr int32_t UNKNOWN = -1;
 
         bool byColor_ = false;
-        // Unknown until asked; a missing goal scores 0 without any card.
-        mutable std::array<int32_t, SKIP_SLOT + 1> without_{};
+        // A missing goal scores 0 without any card.
+        mutable KeyScores byKey_{};
+        mutable int32_t withoutJoker_ = 0;
+        mutable int32_t withoutSkip_ = 0;
     };
+
+    void ScoreEachKey() const {
+        first_.ScoreEachKey(profile_);
+        second_.ScoreEachKey(profile_);
+        keysScored_ = true;
+    }
+    HandScores(const Phase& phase, const CardList& hand, const HandProfile& profile);
 
     int32_t ScoreWithoutSlowly(size_t position) const;
 
@@ -79,6 +97,7 @@ class HandScores {
     HandProfile profile_;
     GoalScores first_;
     GoalScores second_;
+    mutable bool keysScored_ = false;
 };
 
 }  // namespace Marlix

@@ -195,7 +195,18 @@ int32_t KeyedGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (count == nullptr) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
-    return score - KeyScore(*count, profile.jokers) + KeyScore(*count - 1, profile.jokers);
+    return ScoreWithoutKey(score, *count, profile.jokers);
+}
+
+void KeyedGoal::ScoreWithoutEachKey(const HandProfile& profile, int32_t score,
+                                    KeyScores& scores) const {
+    const bool byValue = key_ == Key::Value;
+    const int32_t* const counts = byValue ? profile.valueCounts.data() : profile.colorCounts.data();
+    for (uint32_t present = byValue ? profile.presentValues : profile.presentColors; present != 0;
+         present &= present - 1) {
+        const auto key = static_cast<size_t>(std::countr_zero(present));
+        scores[key] = ScoreWithoutKey(score, counts[key], profile.jokers);
+    }
 }
 
 int32_t KeyedGoal::GainWith(const HandProfile& profile, const Card& added) const {

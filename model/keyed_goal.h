@@ -25,6 +25,8 @@ class KeyedGoal : public PhaseGoal {
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
     int32_t GainWith(const HandProfile& profile, const Card& added) const override;
+    void ScoreWithoutEachKey(const HandProfile& profile, int32_t score,
+                             KeyScores& scores) const override;
     bool GroupsByColor() const override { return key_ == Key::Color; }
     // Every card takes the key of the first number card; a group of jokers alone is left as it
     // is.
@@ -52,6 +54,10 @@ class KeyedGoal : public PhaseGoal {
                                                                                     : count;
     }
     const int32_t* ProfileCount(const HandProfile& profile, const Card& card) const;
+    // The score without one card of a key the hand holds `count` cards of.
+    int32_t ScoreWithoutKey(int32_t score, int32_t count, int32_t jokers) const {
+        return score - KeyScore(count, jokers) + KeyScore(count - 1, jokers);
+    }
     // What a key's group of `count` cards adds to the score.
     int32_t KeyScore(int32_t count, int32_t jokers) const {
         return count == 0 ? 0 : GroupScore(ToppedUpLength(count, jokers));

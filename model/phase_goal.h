@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ struct GroupFit {
 };
 
 // What the candidate groups of a hand add up to, without the groups themselves.
+// A score for each key of a number card, indexed by its value or, for a goal that groups by
+// colour, by its colour.
+using KeyScores = std::array<int32_t, HandProfile::COLOR_LIMIT>;
+
 struct CandidateSummary {
     // Sum over the groups of min(neededLenght, length) squared.
     int32_t score = 0;
@@ -156,6 +161,11 @@ class PhaseGoal {
     // it), given the hand's profile. Goals whose score changes locally override this to tell it
     // without summarising the hand.
     virtual int32_t GainWith(const HandProfile& profile, const Card& added) const;
+    // ScoreWithout for one number card of each key the usual profile holds (by value, or by
+    // colour when GroupsByColor), into its key's entry; the other entries are left as they are.
+    // One call answers what the discard asks of every card.
+    virtual void ScoreWithoutEachKey(const HandProfile& profile, int32_t score,
+                                     KeyScores& scores) const = 0;
     // Whether the candidate groups tell number cards apart by colour rather than by value:
     // taking out or adding a number card changes the score alike for every card of its value,
     // or of its colour when this is true.

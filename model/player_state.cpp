@@ -16,16 +16,14 @@ std::string PlayerState::CurrentPhaseName() const {
     return "Phase " + std::to_string(static_cast<int64_t>(currentPhaseNumber) + 1);
 }
 
-CardList& PlayerState::GetPile(int32_t index) {
-    switch (index) {
-        case 0:
-            return HandCards;
+CardList& PlayerState::GetGroup(int32_t group) {
+    switch (group) {
         case 1:
             return FirstGroup;
         case 2:
             return SecondGroup;
         default:
-            throw GameError("Illegal pile index " + std::to_string(index));
+            throw GameError("Illegal group index " + std::to_string(group));
     }
 }
 
@@ -60,7 +58,7 @@ bool PlayerState::CanHitCardHere(const CardPtr& card) {
 }
 
 void PlayerState::SortCards() {
-    StableSortByValue(HandCards);
+    HandCards.SortByValue();
 }
 
 }  // namespace Marlix

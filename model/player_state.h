@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/card.h"
+#include "model/hand.h"
 #include "model/phase.h"
 
 namespace Marlix {
@@ -23,7 +24,7 @@ class PlayerState {
     std::string Name;
     PhasePtr CurrentPhase;
     int32_t currentPhaseNumber = 0;
-    CardList HandCards;
+    Hand HandCards;
     CardList FirstGroup;
     CardList SecondGroup;
     CardPtr ActionCard;
@@ -33,8 +34,8 @@ class PlayerState {
     int32_t OverallPoints() const;
     std::string CurrentPhaseName() const;
     bool HasWonPhase() const { return PhaseCompleted && HandCards.empty(); }
-    // 0 hand, 1 first group, 2 second group.
-    CardList& GetPile(int32_t index);
+    // 1 first group, 2 second group.
+    CardList& GetGroup(int32_t group);
     // This round's penalty points as the cards lie: the hand, and the collected groups while
     // the phase is not laid down.
     int32_t PenaltyPoints() const;

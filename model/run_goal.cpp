@@ -334,20 +334,35 @@ int32_t RunGoal::ScoreWithout(const HandProfile& profile, int32_t score,
     if (!HandProfile::IsUsualNumber(removed)) {
         return PhaseGoal::ScoreWithout(profile, score, removed);
     }
-    const auto value = static_cast<size_t>(removed.Value);
-    if (profile.valueCounts[value] > 1) {
+    return ScoreWithoutValue(profile, score, removed.Value,
+                             RunWalkMemo::RowFor(neededLenght, profile.jokers));
+}
+
+inline int32_t RunGoal::ScoreWithoutValue(const HandProfile& profile, int32_t score, int32_t value,
+                                          const RunWalkMemo::Row& walks) const {
+    if (profile.valueCounts[static_cast<size_t>(value)] > 1) {
         return score - GroupScore(1);
     }
     if (profile.jokers == 0) {
         // Without jokers every block of consecutive values is a run of its own: the value's
         // block splits in two.
-        const BlockAround block = BlockAround::Of(profile.presentValues, removed.Value);
+        const BlockAround block = BlockAround::Of(profile.presentValues, value);
         return score - GroupScore(block.below + 1 + block.above) + GroupScore(block.below) +
                GroupScore(block.above);
     }
     // The value's only card leaves the walk; the repeats of other values stay.
+    const uint32_t rest = profile.presentValues & ~(1U << static_cast<uint32_t>(value));
     return (profile.numbers - profile.distinctValues) * GroupScore(1) +
-           KnownWalk(profile.presentValues & ~(1U << value), profile.jokers).score;
+           walks.Find(rest, [&] { return WalkValues(rest, profile.jokers); }).score;
+}
+
+void RunGoal::ScoreWithoutEachKey(const HandProfile& profile, int32_t score,
+                                  KeyScores& scores) const {
+    const RunWalkMemo::Row walks = RunWalkMemo::RowFor(neededLenght, profile.jokers);
+    for (uint32_t present = profile.presentValues; present != 0; present &= present - 1) {
+        const int32_t value = std::countr_zero(present);
+        scores[static_cast<size_t>(value)] = ScoreWithoutValue(profile, score, value, walks);
+    }
 }
 
 int32_t RunGoal::GainWith(const HandProfile& profile, const Card& added) const {

@@ -31,6 +31,8 @@ class RunGoal : public PhaseGoal {
     int32_t ScoreWithout(const HandProfile& profile, int32_t score,
                          const Card& removed) const override;
     int32_t GainWith(const HandProfile& profile, const Card& added) const override;
+    void ScoreWithoutEachKey(const HandProfile& profile, int32_t score,
+                             KeyScores& scores) const override;
 
     // Places all remaining jokers around a short group, towards the side with more room.
     void FillGroupToMinLength(CardList& group, int32_t availableJockers,
@@ -55,6 +57,10 @@ class RunGoal : public PhaseGoal {
     // The runs of those values alone (no repeats): from RunWalkMemo, or walked anew.
     RunWalk KnownWalk(uint32_t present, int32_t jokers) const;
     RunWalk WalkValues(uint32_t present, int32_t jokers) const;
+    // ScoreWithout for a number card of a value in the usual profile; `walks` is the memo's row
+    // for the goal's length and the profile's jokers.
+    int32_t ScoreWithoutValue(const HandProfile& profile, int32_t score, int32_t value,
+                              const RunWalkMemo::Row& walks) const;
 };
 
 }  // namespace Marlix

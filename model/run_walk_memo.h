@@ -26,41 +26,60 @@ class RunWalkMemo {
     static constexpr int32_t MAX_LENGTH = 12;
     static constexpr int32_t MAX_JOKERS = 3;
 
-    // The walk for the goal length, the values (bit v for value v, 1 to 12) and the jokers:
-    // remembered, or made by `walk` and remembered.
+    static constexpr uint32_t VALUES = 0x1ffe;
+
+    // The remembered walks of one goal length and number of jokers.
+    class Row {
+      public:
+        // The walk for the values (bit v for value v, 1 to 12): remembered, or made by `walk`
+        // and remembered.
+        template <typename Walk>
+        RunWalk Find(uint32_t present, Walk walk) const {
+            if (entries_ == nullptr || (present & ~VALUES) != 0) {
+                return walk();
+            }
+            std::atomic<uint16_t>& entry = entries_[present >> 1U];
+            const uint16_t known = entry.load(std::memory_order_relaxed);
+            if (known != 0) {
+                return Unpack(known);
+            }
+            const RunWalk made = walk();
+            if (Fits(made)) {
+                entry.store(Pack(made), std::memory_order_relaxed);
+            }
+            return made;
+        }
+
+      private:
+        friend class RunWalkMemo;
+        explicit Row(std::atomic<uint16_t>* entries) : entries_(entries) {}
+
+        // Null for a length or a number of jokers outside the table: every walk is made.
+        std::atomic<uint16_t>* entries_;
+    };
+
+    // The row for the goal length and the jokers; a caller asking many walks of one hand takes
+    // it once.
+    static Row RowFor(int32_t length, int32_t jokers) {
+        if (length < MIN_LENGTH || length > MAX_LENGTH || jokers < 0 || jokers > MAX_JOKERS) {
+            return Row(nullptr);
+        }
+        const auto row = static_cast<size_t>((length - MIN_LENGTH) * (MAX_JOKERS + 1) + jokers);
+        return Row(&entries_[row * VALUE_SETS]);
+    }
+
+    // The walk for the goal length, the values and the jokers.
     template <typename Walk>
     static RunWalk Find(int32_t length, uint32_t present, int32_t jokers, Walk walk) {
-        const size_t index = IndexOf(length, present, jokers);
-        if (index == NONE) {
-            return walk();
-        }
-        std::atomic<uint16_t>& entry = entries_[index];
-        const uint16_t known = entry.load(std::memory_order_relaxed);
-        if (known != 0) {
-            return Unpack(known);
-        }
-        const RunWalk made = walk();
-        if (Fits(made)) {
-            entry.store(Pack(made), std::memory_order_relaxed);
-        }
-        return made;
+        return RowFor(length, jokers).Find(present, walk);
     }
 
   private:
     static constexpr size_t VALUE_SETS = size_t{1} << 12U;
-    static constexpr size_t NONE = ~size_t{0};
     // An entry holds the score in 8 bits, the runs in 3 and the longest in 4, and a set top bit
     // marks it known.
     static constexpr uint32_t KNOWN = 1U << 15U;
 
-    static size_t IndexOf(int32_t length, uint32_t present, int32_t jokers) {
-        if (length < MIN_LENGTH || length > MAX_LENGTH || jokers < 0 || jokers > MAX_JOKERS ||
-            (present & ~uint32_t{0x1ffe}) != 0) {
-            return NONE;
-        }
-        const auto row = static_cast<size_t>((length - MIN_LENGTH) * (MAX_JOKERS + 1) + jokers);
-        return row * VALUE_SETS + (present >> 1U);
-    }
     static bool Fits(const RunWalk& walk) {
         return walk.score >= 0 && walk.score < 256 && walk.runs >= 0 && walk.runs < 8 &&
                walk.longest >= 0 && walk.longest < 16;

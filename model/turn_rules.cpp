@@ -29,7 +29,7 @@ const PhaseGoal* GoalOf(const PlayerState& player, int32_t group) {
 }
 
 // Where one of the mover's cards lies: pile 0 is the hand, 1 and 2 the goal rows
-// (PlayerState::GetPile). The refusal finds it, and the move takes it out from there.
+// (PlayerState::GetGroup). The refusal finds it, and the move takes it out from there.
 struct CardSpot {
     int32_t pile = -1;
     int32_t index = -1;
@@ -82,7 +82,7 @@ MoveRefusal HitRefusal(const GameState& state, const PlayerState& mover, const M
     if (!owner->PhaseCompleted) {
         return MoveRefusal::GroupNotLaidDown;
     }
-    CardList& group = owner->GetPile(move.group);
+    CardList& group = owner->GetGroup(move.group);
     const bool fits = move.end == GroupEnd::Back ? goal->CanAppendToGroup(group, move.card)
                                                  : goal->CanPrependToGroup(group, move.card);
     return fits ? MoveRefusal::None : MoveRefusal::DoesNotFit;
@@ -109,13 +109,21 @@ MoveRefusal GiveSkipRefusal(const GameState& state, int32_t seat, const PlayerSt
     return receiver->ActionCard ? MoveRefusal::SeatHoldsSkip : MoveRefusal::None;
 }
 
-// Inserts at the index, clamped to the list's ends.
-void InsertAt(CardList& list, CardPtr card, int32_t position) {
+void InsertBefore(CardList& list, size_t index, CardPtr card) {
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(card));
+}
+void InsertBefore(Hand& hand, size_t index, CardPtr card) {
+    hand.insert(index, std::move(card));
+}
+
+// Inserts at the index, clamped to the ends of the list or the hand.
+template <typename Cards>
+void InsertAt(Cards& cards, CardPtr card, int32_t position) {
     const auto index = static_cast<size_t>(std::max(position, 0));
-    if (index >= list.size()) {
-        list.push_back(std::move(card));
+    if (index >= cards.size()) {
+        cards.push_back(std::move(card));
     } else {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(card));
+        InsertBefore(cards, index, std::move(card));
     }
 }
 
@@ -126,15 +134,21 @@ void InsertAt(CardList& list, CardPtr card, int32_t position) {
 // keeps it alive.
 CardPtr TakeFromMover(PlayerState& mover, const CardSpot& spot, const CardPtr& card) {
     CardPtr taken = card;
-    CardList& list = mover.GetPile(spot.pile);
-    list.erase(list.begin() + spot.index);
+    const auto index = static_cast<size_t>(spot.index);
+    if (spot.pile == 0) {
+        mover.HandCards.erase(index);
+    } else {
+        CardList& list = mover.GetGroup(spot.pile);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     return taken;
 }
 
-// Takes one of the mover's cards out, then puts it into the list.
-void MoveInto(PlayerState& mover, CardList& list, const CardSpot& spot, const CardPtr& card,
+// Takes one of the mover's cards out, then puts it into the list or the hand.
+template <typename Cards>
+void MoveInto(PlayerState& mover, Cards& cards, const CardSpot& spot, const CardPtr& card,
               int32_t position) {
-    InsertAt(list, TakeFromMover(mover, spot, card), position);
+    InsertAt(cards, TakeFromMover(mover, spot, card), position);
 }
 
 }  // namespace
@@ -261,13 +275,13 @@ void Make(GameState& state, int32_t seat, const Move& move, const CardSpot& spot
             state.TakeCardFromDisposePile();
             return;
         case MoveKind::PutIntoGoal:
-            MoveInto(mover, mover.GetPile(move.group), spot, move.card, move.position);
+            MoveInto(mover, mover.GetGroup(move.group), spot, move.card, move.position);
             return;
         case MoveKind::ConfirmPhase:
             mover.PhaseCompleted = true;
             return;
         case MoveKind::Hit: {
-            CardList& group = SeatOf(state, move.targetSeat)->GetPile(move.group);
+            CardList& group = SeatOf(state, move.targetSeat)->GetGroup(move.group);
             MoveInto(mover, group, spot, move.card, move.end == GroupEnd::Back ? Move::AT_END : 0);
             return;
         }
@@ -303,8 +317,7 @@ void Make(GameState& state, int32_t seat, const Move& move, const CardSpot& spot
                     const int32_t colour = card.color >= 1 && card.color <= 4 ? card.color : 5;
                     return colour * 100 + card.Value;
                 };
-                std::stable_sort(
-                    mover.HandCards.begin(), mover.HandCards.end(),
+                mover.HandCards.StableSort(
                     [&rank](const CardPtr& a, const CardPtr& b) { return rank(*a) < rank(*b); });
             }
             return;

@@ -77,7 +77,7 @@ void GameController2::CardDragEnded(CardController2& card) {
 void GameController2::CardDoubleClicked(CardController2& card) {
     const Marlix::PlayerStatePtr local = GameState()->GetPlayerState(0);
     if (local != nullptr && card.Card() != nullptr &&
-        Marlix::ListContains(local->HandCards, card.Card())) {
+        Marlix::ListContains(local->HandCards.Cards(), card.Card())) {
         PlayLocalMove(Marlix::Move::Discard(card.Card()));
     }
 }

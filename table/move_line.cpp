@@ -26,8 +26,9 @@ std::string CardText(const Marlix::GameState& state, int32_t id) {
         return nullptr;
     };
     for (const Marlix::PlayerStatePtr& player : state.PlayerStates) {
-        for (const Marlix::CardList* cards :
-             {&player->HandCards, &player->FirstGroup, &player->SecondGroup}) {
+        const Marlix::CardList* const lists[] = {&player->HandCards.Cards(), &player->FirstGroup,
+                                                 &player->SecondGroup};
+        for (const Marlix::CardList* cards : lists) {
             if (const Marlix::CardPtr card = find(*cards)) {
                 return card->StringValue();
             }

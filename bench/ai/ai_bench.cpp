@@ -83,7 +83,7 @@ void BM_DisposeCard20(benchmark::State& state) {
                             std::make_shared<Marlix::Card>(9006, 11, 4)};
         next.HandCards = hands[0];
     }
-    CardList& hand = game->PlayerStates[1]->HandCards;
+    Marlix::Hand& hand = game->PlayerStates[1]->HandCards;
     // The discard follows the turn's draw; each iteration is the same turn again.
     game->cardDrawn = true;
     size_t next = 0;

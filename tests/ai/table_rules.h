@@ -25,7 +25,7 @@ inline std::string TableRefusal(const Marlix::GameState& state, const Marlix::Lo
     }
     // Hand cards can be dragged only on seat 0 during its own turn.
     const auto inHand = [&](const Marlix::CardPtr& card) {
-        return card && Marlix::ListContains(local.HandCards, card);
+        return card && Marlix::ListContains(local.HandCards.Cards(), card);
     };
     switch (move.kind) {
         case Kind::None:

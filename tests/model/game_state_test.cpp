@@ -334,9 +334,10 @@ TEST(GameState, NextRoundWithQuickPlayKeepsUnfinishedHands) {
     auto& done = *state->PlayerStates[1];
     auto& collecting = *state->PlayerStates[2];
     done.PhaseCompleted = true;
-    done.HandCards.resize(2);
+    done.HandCards = Marlix::CardList(done.HandCards.begin(), done.HandCards.begin() + 2);
     done.FirstGroup = Cards({3, 3, 3}, 500);
-    collecting.HandCards.resize(7);
+    collecting.HandCards =
+        Marlix::CardList(collecting.HandCards.begin(), collecting.HandCards.begin() + 7);
     collecting.FirstGroup = Cards({9, 9, 9}, 600);
     const auto keptHand = Ids(collecting.HandCards);
     const auto discardBefore = Ids(state->discardPile.AsList());

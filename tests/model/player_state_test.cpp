@@ -45,18 +45,17 @@ TEST(PlayerState, TotalsAndPhaseName) {
     EXPECT_EQ(player.CurrentPhaseName(), "Phase 10");
 }
 
-TEST(PlayerState, PilesByIndex) {
+TEST(PlayerState, GroupsByIndex) {
     PlayerState player;
-    EXPECT_EQ(&player.GetPile(0), &player.HandCards);
-    EXPECT_EQ(&player.GetPile(1), &player.FirstGroup);
-    EXPECT_EQ(&player.GetPile(2), &player.SecondGroup);
+    EXPECT_EQ(&player.GetGroup(1), &player.FirstGroup);
+    EXPECT_EQ(&player.GetGroup(2), &player.SecondGroup);
     try {
-        player.GetPile(3);
+        player.GetGroup(3);
         FAIL() << "no error";
     } catch (const Marlix::GameError& error) {
-        EXPECT_STREQ(error.what(), "Illegal pile index 3");
+        EXPECT_STREQ(error.what(), "Illegal group index 3");
     }
-    EXPECT_THROW(player.GetPile(-1), Marlix::GameError);
+    EXPECT_THROW(player.GetGroup(0), Marlix::GameError);
 }
 
 TEST(PlayerState, HitsOnlyOnLaidDownGroups) {

@@ -132,7 +132,7 @@ TEST_F(AdsScript, AScriptSeesAnInterstitialAfterTheRoundAndClosesIt) {
     ASSERT_TRUE(arrived("AdMob interstitial loaded: "));
     GameController2* table = GameController2::Instance;
     ASSERT_NE(table, nullptr);
-    const Marlix::CardPtr last = table->GameState()->PlayerStates[0]->HandCards.at(0);
+    const Marlix::CardPtr last = table->GameState()->PlayerStates[0]->HandCards[0];
     ASSERT_EQ(table->PlayLocalMove(Marlix::Move::Discard(last)), Marlix::MoveRefusal::None);
     EXPECT_EQ(harness->Find("AdOverlay"), nullptr);
     EXPECT_EQ(Run("wait 5\n"

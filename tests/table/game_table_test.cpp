@@ -744,7 +744,7 @@ TEST(GameTableTest, HitsWaitForTheLocalPlayersOwnPhase) {
     rig.DragCard(six, "Table/Seat1/FirstGoal");
     rig.Settle(0.6);
     EXPECT_EQ(rig.state().PlayerStates[1]->FirstGroup.size(), 3u);
-    EXPECT_TRUE(Marlix::ListContains(rig.state().PlayerStates[0]->HandCards, six));
+    EXPECT_TRUE(Marlix::ListContains(rig.state().PlayerStates[0]->HandCards.Cards(), six));
 }
 
 TEST(GameTableTest, DroppingOnTheHandsEndsReordersIt) {
