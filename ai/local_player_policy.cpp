@@ -11,15 +11,24 @@ namespace {
 
 using Kind = LocalMove::Kind;
 
-// Makes the move one of the kind, keeping the capacity of its lists.
-void Make(LocalMove& move, Kind kind, CardPtr card = nullptr) {
+// Makes the move one of the kind without a card, keeping the capacity of its lists. Asked at
+// every step of self-play, so a card is only let go when there is one.
+void Make(LocalMove& move, Kind kind) {
     move.kind = kind;
-    move.card = std::move(card);
+    if (move.card != nullptr) {
+        move.card.reset();
+    }
     move.firstGroup.clear();
     move.secondGroup.clear();
     move.targetPlayer = -1;
     move.group = 0;
     move.atFront = false;
+}
+
+// Makes the move one of the kind with the card.
+void Make(LocalMove& move, Kind kind, CardPtr card) {
+    Make(move, kind);
+    move.card = std::move(card);
 }
 
 // The local player may drop only a value card on the discard pile; a card it refuses gives way
@@ -144,8 +153,18 @@ std::vector<Move> TurnMoves(const LocalMove& move) {
 }
 
 void ApplyLocalMove(GameState& state, const LocalMove& move) {
-    // Without the list of TurnMoves: self-play applies a move at every step.
-    ForEachTurnMove(move, [&state](const Move& part) { Apply(state, 0, part); });
+    // Without the list of TurnMoves: self-play applies a move at every step. Only the first part
+    // asks whether the round is over: the parts after it are a lay-down's, and the round cannot
+    // end before its confirmation, the last part, lays the phase down.
+    bool first = true;
+    ForEachTurnMove(move, [&state, &first](const Move& part) {
+        if (first) {
+            Apply(state, 0, part);
+            first = false;
+        } else {
+            ApplyWhileRoundGoesOn(state, 0, part);
+        }
+    });
 }
 
 const char* LocalMoveName(LocalMove::Kind kind) {
