@@ -83,18 +83,14 @@ int32_t LeastNeededCard(const HandScores& scores, Kept kept) {
     // The score of the hand without each card, as if each were taken out, scored and put back.
     int32_t best = 0;
     int32_t choice = -1;
-    for (size_t i = 0; i < hand.size(); i++) {
-        if (hand[i]->IsWildCard()) {
-            continue;
-        }
+    scores.ForEachScoreWithout([&](size_t position, int32_t score) {
         // Whether to keep the card only matters for a card that would become the choice;
         // asking only then spares most of these searches.
-        const int32_t score = scores.ScoreWithout(i);
-        if (score > best && !kept(hand[i])) {
+        if (score > best && !kept(hand[position])) {
             best = score;
-            choice = static_cast<int32_t>(i);
+            choice = static_cast<int32_t>(position);
         }
-    }
+    });
     return choice;
 }
 

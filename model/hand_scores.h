@@ -43,6 +43,24 @@ class HandScores {
         const Card& card = *hand_[position];
         return first_.Without(profile_, card) + second_.Without(profile_, card);
     }
+    // ScoreWithout of every card but the jokers, as visit(position, score) in hand order: the
+    // discard asks it of every card it may give up, so what holds for the whole hand is asked
+    // once.
+    template <typename Visit>
+    void ForEachScoreWithout(Visit visit) const {
+        const bool byKey = profile_.IsUsual() && phase_.FirstGoal;
+        if (byKey && !keysScored_) {
+            ScoreEachKey();
+        }
+        for (size_t i = 0; i < hand_.size(); i++) {
+            const Card& card = *hand_[i];
+            if (card.IsWildCard()) {
+                continue;
+            }
+            visit(i, byKey ? first_.Without(profile_, card) + second_.Without(profile_, card)
+                           : ScoreWithoutSlowly(i));
+        }
+    }
 
   private:
     // One goal's share of the score. Taking out any card of one value (or of one colour, for a
@@ -63,7 +81,9 @@ class HandScores {
         // The score without the card, once ScoreEachKey has been done; the hand's profile must
         // be usual.
         int32_t Without(const HandProfile& profile, const Card& card) const {
-            if (HandProfile::IsUsualNumber(card)) {
+            // In a usual hand a card is a number card of the counted ranges, a joker or a skip
+            // card.
+            if (card.IsValueCard()) {
                 return byKey_[static_cast<size_t>(byColor_ ? card.color : card.Value)];
             }
             int32_t& known = card.IsWildCard() ? withoutJoker_ : withoutSkip_;
