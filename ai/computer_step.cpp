@@ -71,13 +71,21 @@ bool ComputeNextStep(GameState& state) {
 }
 
 bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report) {
+    // Someone has gone out, or a lone finalist has won the game: nothing more is played.
+    if (RoundIsOver(state)) {
+        if (report != nullptr) {
+            report->Reset();
+            report->seat = state.currentPlayerIndex;
+        }
+        return false;
+    }
+    return ComputeNextStepWhileRoundGoesOn(state, localSeat, report);
+}
+
+bool ComputeNextStepWhileRoundGoesOn(GameState& state, LocalSeat localSeat, StepReport* report) {
     if (report != nullptr) {
         report->Reset();
         report->seat = state.currentPlayerIndex;
-    }
-    // Someone has gone out, or a lone finalist has won the game: nothing more is played.
-    if (RoundIsOver(state)) {
-        return false;
     }
     PlayerState* const player = state.CurrentPlayer();
     if (!player) {

@@ -33,6 +33,9 @@ bool ComputeNextStep(GameState& state);
 // The same step; with LocalSeat::Computer seat 0 is played like every other seat. The report,
 // when given, receives what the step did.
 bool ComputeNextStep(GameState& state, LocalSeat localSeat, StepReport* report);
+// The same step for a caller that has found the round going on (RoundIsOver false) and has made
+// no move since that could end it: self-play knows it from the scoring after each step.
+bool ComputeNextStepWhileRoundGoesOn(GameState& state, LocalSeat localSeat, StepReport* report);
 
 // Draws one card for the player on turn.
 void TakeBestCard(GameState& state);

@@ -106,6 +106,14 @@ bool MayEndRound(const Game::StepReport& report, int64_t step) {
     }
 }
 
+// Whether the round is known to go on as the step starts. FinishStep leaves no round over: it
+// scores one that may have ended and starts the next, and it skips the question only after a
+// step that cannot end a round. So from the second step on the round goes on; the first step
+// asks, for a state that comes with the round over.
+bool RoundKnownToGoOn(int64_t step) {
+    return step > 1;
+}
+
 // After every step, as the table does at every synchronisation: the laid-down groups are frozen,
 // and a round someone has gone out of (or the game someone has won) is scored; a won game ends
 // with the winner of the scored state, since among several finalists the lowest total wins.
@@ -164,7 +172,10 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
     Result result;
     while (true) {
         result.steps++;
-        const bool moved = Game::ComputeNextStep(state, Game::LocalSeat::Computer, &report);
+        const bool moved =
+            RoundKnownToGoOn(result.steps)
+                ? Game::ComputeNextStepWhileRoundGoesOn(state, Game::LocalSeat::Computer, &report)
+                : Game::ComputeNextStep(state, Game::LocalSeat::Computer, &report);
         const AfterStep after = FinishStep(state, result.steps, report, observer, result);
         if (after == AfterStep::Won) {
             return result;
@@ -211,7 +222,10 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
             ReportLocalMove(state, move, report);
             localTurnEnded = EndsTurn(move);
         } else {
-            moved = Game::ComputeNextStep(state, Game::LocalSeat::Human, &report);
+            moved =
+                RoundKnownToGoOn(result.steps)
+                    ? Game::ComputeNextStepWhileRoundGoesOn(state, Game::LocalSeat::Human, &report)
+                    : Game::ComputeNextStep(state, Game::LocalSeat::Human, &report);
         }
         if (report.action == Game::StepAction::PassTurn) {
             result.turns++;
