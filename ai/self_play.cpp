@@ -77,6 +77,16 @@ bool EndsTurn(const LocalMove& move) {
     return move.kind == LocalMove::Kind::Discard || move.kind == LocalMove::Kind::GiveSkip;
 }
 
+// Whether seat 0 makes the next move, which `move` then holds. The policy has nothing to do
+// while another seat is on turn, so it is asked only on seat 0's turns.
+bool LocalSeatMoves(const GameState& state, LocalMove& move) {
+    if (state.currentPlayerIndex != 0) {
+        return false;
+    }
+    NextLocalMove(state, move);
+    return move.kind != LocalMove::Kind::None;
+}
+
 // What the game loop does once a step has been made.
 enum class AfterStep { GoOn, NextRound, Won };
 
@@ -210,7 +220,7 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
             report.seat = 0;
             report.action = Game::StepAction::PassTurn;
             report.targetSeat = state.currentPlayerIndex;
-        } else if (NextLocalMove(state, move); move.kind != LocalMove::Kind::None) {
+        } else if (LocalSeatMoves(state, move)) {
             if (observer != nullptr) {
                 observer->LocalMoveChosen(state, result.steps, move);
             }
