@@ -90,14 +90,19 @@ bool LocalSeatMoves(const GameState& state, LocalMove& move) {
 // What the game loop does once a step has been made.
 enum class AfterStep { GoOn, NextRound, Won };
 
-// Whether the step may have put a card into a laid-down group: only a lay-down or a hit does.
-// Freezing gives the jokers of laid-down groups their values, and a frozen group stays as it is
-// until a card joins it, so only these steps need the freezing the table does at every
-// synchronisation. The first step of a game freezes too, for a state that comes with unfrozen
-// groups.
-bool MayChangeLaidDownGroups(const Game::StepReport& report, int64_t step) {
-    return step == 1 || report.action == Game::StepAction::LayDown ||
-           report.action == Game::StepAction::Hit;
+// The freezing the table does at every synchronisation, of the groups the step may have
+// changed. Freezing gives the jokers of laid-down groups their values, and a frozen group stays
+// as it is until a card joins it: only a lay-down (the mover's groups) or a hit (the target
+// seat's) needs it. The first step of a game freezes every group, for a state that comes with
+// unfrozen groups.
+void FreezeChangedGroups(GameState& state, const Game::StepReport& report, int64_t step) {
+    if (step == 1) {
+        state.FreezeCompletedGroups();
+    } else if (report.action == Game::StepAction::LayDown) {
+        state.FreezeCompletedGroupsOf(report.seat);
+    } else if (report.action == Game::StepAction::Hit) {
+        state.FreezeCompletedGroupsOf(report.targetSeat);
+    }
 }
 
 // Whether the step may have ended the round or the game: a draw, a pass of the turn or a served
@@ -129,9 +134,7 @@ bool RoundKnownToGoOn(int64_t step) {
 // with the winner of the scored state, since among several finalists the lowest total wins.
 AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& report,
                      Observer* observer, Result& result) {
-    if (MayChangeLaidDownGroups(report, step)) {
-        state.FreezeCompletedGroups();
-    }
+    FreezeChangedGroups(state, report, step);
     if (observer != nullptr) {
         observer->StepDone(state, step, report);
     }

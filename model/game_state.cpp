@@ -265,16 +265,26 @@ void GameState::StartNexRound() {
 
 void GameState::FreezeCompletedGroups() {
     for (const PlayerStatePtr& player : PlayerStates) {
-        if (!player->PhaseCompleted || !player->CurrentPhase) {
-            continue;
-        }
-        const Phase& phase = *player->CurrentPhase;
-        if (phase.FirstGoal) {
-            phase.FirstGoal->FreezeGroup(player->FirstGroup);
-        }
-        if (phase.SecondGoal) {
-            phase.SecondGoal->FreezeGroup(player->SecondGroup);
-        }
+        FreezeCompletedGroups(*player);
+    }
+}
+
+void GameState::FreezeCompletedGroupsOf(int32_t seat) {
+    if (PlayerState* const player = PlayerAt(seat)) {
+        FreezeCompletedGroups(*player);
+    }
+}
+
+void GameState::FreezeCompletedGroups(PlayerState& player) {
+    if (!player.PhaseCompleted || !player.CurrentPhase) {
+        return;
+    }
+    const Phase& phase = *player.CurrentPhase;
+    if (phase.FirstGoal) {
+        phase.FirstGoal->FreezeGroup(player.FirstGroup);
+    }
+    if (phase.SecondGoal) {
+        phase.SecondGoal->FreezeGroup(player.SecondGroup);
     }
 }
 

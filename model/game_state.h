@@ -88,6 +88,10 @@ class GameState {
     void StartNexRound();
     // Fixes the jokers of every laid-down group (seat order, first group then second).
     void FreezeCompletedGroups();
+    // The same for the groups of one seat, when the seat has laid them down. A frozen group stays
+    // as it is when frozen again, so after a change to one seat's groups this is all the freezing
+    // that changes anything.
+    void FreezeCompletedGroupsOf(int32_t seat);
 
     // Copies and storage: the stored form is the MS-NRBF object graph of the state. The copy is
     // independent of the original (generator state and card ids included) and equal to what
@@ -98,6 +102,7 @@ class GameState {
     static std::shared_ptr<GameState> Deserialize(std::istream& input);
 
   private:
+    static void FreezeCompletedGroups(PlayerState& player);
     // A state that continues the given generator (DeepClone), with nothing else set.
     explicit GameState(const System::Random& stock);
     // The next card id; the sequence wraps around instead of overflowing.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 
+#include "model/game_random.h"
 #include "model/hand_profile.h"
 #include "model/hand_scores.h"
 #include "model/phase.h"
@@ -252,6 +253,41 @@ TEST(HandProfile, CountsBitsAsPopcountDoes) {
     }
     EXPECT_EQ(Marlix::CountBits(~uint64_t{0}), 64);
     EXPECT_EQ(Marlix::CountBits(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Freezing a group a second time changes no card and draws nothing from the shared random
+// source: the game loop freezes only the groups a step changed, and relies on it.
+TEST(CandidateSummary, AFrozenGroupStaysAsItIsWhenFrozenAgain) {
+    System::Random random(4711);
+    int frozen = 0;
+    for (int needed = 2; needed <= 8; needed++) {
+        for (const PhaseGoalPtr& goal : GoalsOfEveryKind(needed)) {
+            for (int round = 0; round < 200; round++) {
+                std::optional<CardList> group = goal->FindFullGroup(RandomHand(random));
+                if (!group) {
+                    continue;
+                }
+                goal->FreezeGroup(*group);
+                std::vector<std::pair<int, int>> cards;
+                for (const auto& card : *group) {
+                    cards.emplace_back(card->Value, card->color);
+                }
+                const System::Random::State before = Marlix::Game::RND.GetState();
+                goal->FreezeGroup(*group);
+                SCOPED_TRACE(goal->ToString() + " round " + std::to_string(round));
+                ASSERT_EQ(Marlix::Game::RND.GetState(), before);
+                for (size_t i = 0; i < group->size(); i++) {
+                    ASSERT_EQ(std::make_pair((*group)[i]->Value, (*group)[i]->color), cards[i]);
+                }
+                frozen++;
+            }
+        }
+    }
+    EXPECT_GT(frozen, 500);
 }
 
 }  // namespace

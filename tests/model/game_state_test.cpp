@@ -371,4 +371,24 @@ TEST(GameState, FreezeCompletedGroupsFixesJokersOfLaidDownPhasesOnly) {
     EXPECT_EQ(collecting.FirstGroup[0]->Value, Card::JOCKER_VALUE);
 }
 
+TEST(GameState, FreezeCompletedGroupsOfOneSeatLeavesTheOthers) {
+    auto state = EmptyGame(2);
+    for (int seat = 0; seat < 2; seat++) {
+        auto& laid = *state->PlayerStates[static_cast<size_t>(seat)];
+        laid.CurrentPhase = state->Phases[1];  // set of 3, run of 4
+        laid.FirstGroup = Cards({vorra::test::J, 9, 9}, 10 + 20 * seat);
+        laid.SecondGroup = Cards({vorra::test::J, 5, 6, 7}, 20 + 20 * seat);
+        laid.PhaseCompleted = true;
+    }
+
+    state->FreezeCompletedGroupsOf(1);
+    state->FreezeCompletedGroupsOf(7);  // no such seat: nothing happens
+
+    EXPECT_EQ(state->PlayerStates[0]->FirstGroup[0]->Value, Card::JOCKER_VALUE);
+    EXPECT_EQ(state->PlayerStates[0]->SecondGroup[0]->Value, Card::JOCKER_VALUE);
+    EXPECT_EQ(vorra::test::Values(state->PlayerStates[1]->FirstGroup), (std::vector<int>{9, 9, 9}));
+    EXPECT_EQ(vorra::test::Values(state->PlayerStates[1]->SecondGroup),
+              (std::vector<int>{4, 5, 6, 7}));
+}
+
 }  // namespace
