@@ -107,15 +107,25 @@ void FreezeChangedGroups(GameState& state, const Game::StepReport& report, int64
 
 // Whether the step may have ended the round or the game: a draw, a pass of the turn or a served
 // skip takes no card from a hand and lays no phase down, so after one of them the round goes on
-// as it did before the step. The first step of a game asks in any case, for a state that comes
-// with the round over.
-bool MayEndRound(const Game::StepReport& report, int64_t step) {
+// as it did before the step. A discard, a skip given away or a hit takes one card from the
+// mover's hand and changes no phase: the round ends only when that hand is empty. The first step
+// of a game asks in any case, for a state that comes with the round over.
+bool MayEndRound(const GameState& state, const Game::StepReport& report, int64_t step) {
+    if (step == 1) {
+        return true;
+    }
     switch (report.action) {
         case Game::StepAction::DrawFromStock:
         case Game::StepAction::DrawFromDiscard:
         case Game::StepAction::PassTurn:
         case Game::StepAction::ServeSkip:
-            return step == 1;
+            return false;
+        case Game::StepAction::Discard:
+        case Game::StepAction::GiveSkip:
+        case Game::StepAction::Hit: {
+            const PlayerState* const mover = state.PlayerAt(report.seat);
+            return mover == nullptr || mover->HandCards.empty();
+        }
         default:
             return true;
     }
@@ -138,7 +148,7 @@ AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& rep
     if (observer != nullptr) {
         observer->StepDone(state, step, report);
     }
-    if (!MayEndRound(report, step)) {
+    if (!MayEndRound(state, report, step)) {
         return AfterStep::GoOn;
     }
     const bool gameOver = HasFinalist(state) && state.GameWinner();

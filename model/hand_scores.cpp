@@ -24,17 +24,19 @@ HandScores::GoalScores::GoalScores(const PhaseGoal* scoredGoal, const CardList& 
 }
 
 HandScores::HandScores(const Phase& phase, const CardList& hand)
-    : HandScores(phase, hand, HandProfile::Of(hand)) {}
-
-HandScores::HandScores(const Phase& phase, const Hand& hand)
-    : HandScores(phase, hand.Cards(), hand.Profile()) {}
-
-HandScores::HandScores(const Phase& phase, const CardList& hand, const HandProfile& profile)
     : phase_(phase),
       hand_(hand),
-      profile_(profile),
+      counted_(HandProfile::Of(hand)),
+      profile_(*counted_),
       first_(ScoredGoal(phase, phase.FirstGoal, hand), hand, profile_),
       second_(ScoredGoal(phase, phase.SecondGoal, hand), hand, profile_) {}
+
+HandScores::HandScores(const Phase& phase, const Hand& hand)
+    : phase_(phase),
+      hand_(hand.Cards()),
+      profile_(hand.Profile()),
+      first_(ScoredGoal(phase, phase.FirstGoal, hand_), hand_, profile_),
+      second_(ScoredGoal(phase, phase.SecondGoal, hand_), hand_, profile_) {}
 
 int32_t HandScores::ScoreWith(const CardPtr& card) const {
     return Score() + phase_.ScoreGainWith(hand_, profile_, card);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "model/card.h"
 #include "model/hand.h"
@@ -15,12 +16,16 @@ namespace Marlix {
 // one card more, and without any one of its cards, each equal to Phase::ScoreCards of that
 // list. They come from one count table of the hand, updated by the card in question instead of
 // counted anew, so no list is copied; a hand outside the table's ranges (hand-made data only)
-// is scored from its candidate groups instead. The hand must outlive the scores.
+// is scored from its candidate groups instead. The hand must outlive the scores and stay as it
+// is while they are read.
 class HandScores {
   public:
     HandScores(const Phase& phase, const CardList& hand);
     // The same for a player's hand, from the count table the hand keeps.
     HandScores(const Phase& phase, const Hand& hand);
+    // The scores may read the count table of the hand they were made of.
+    HandScores(const HandScores&) = delete;
+    HandScores& operator=(const HandScores&) = delete;
 
     const Phase& PhaseScored() const { return phase_; }
     const CardList& Cards() const { return hand_; }
@@ -108,13 +113,13 @@ class HandScores {
         second_.ScoreEachKey(profile_);
         keysScored_ = true;
     }
-    HandScores(const Phase& phase, const CardList& hand, const HandProfile& profile);
-
     int32_t ScoreWithoutSlowly(size_t position) const;
 
     const Phase& phase_;
     const CardList& hand_;
-    HandProfile profile_;
+    // The count table of a list, which the scores make themselves; a hand keeps its own.
+    std::optional<HandProfile> counted_;
+    const HandProfile& profile_;
     GoalScores first_;
     GoalScores second_;
     mutable bool keysScored_ = false;
