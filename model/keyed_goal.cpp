@@ -25,41 +25,61 @@ void KeyedGoal::FreezeGroup(CardList& group) const {
     }
 }
 
-// The key of the group when its cards form a group of the goal, in one pass: at least
-// neededLenght cards, no skip card, at least one number card and all of them of one key.
+// Whether the cards form a group of the goal, in one pass: at least neededLenght cards, no skip
+// card, at least one number card and all of them of one key; with the key and the jokers.
 template <typename Group>
-std::optional<int32_t> KeyedGoal::GroupKey(const Group& group) const {
+KeyedGoal::GroupWalk KeyedGoal::WalkGroup(const Group& group) const {
+    GroupWalk walk;
     if (static_cast<int32_t>(group.size()) < neededLenght) {
-        return std::nullopt;
+        return walk;
     }
-    std::optional<int32_t> key;
+    bool keyed = false;
+    int32_t key = 0;
+    int32_t jokers = 0;
     for (size_t i = 0; i < group.size(); i++) {
         const Card& card = CardAt(group, i);
         if (card.IsSkipCard()) {
-            return std::nullopt;
+            return walk;
         }
         if (card.IsWildCard()) {
+            jokers++;
             continue;
         }
-        if (!key) {
-            key = KeyOf(card);
-        } else if (KeyOf(card) != *key) {
-            return std::nullopt;
+        const int32_t cardKey = KeyOf(card);
+        if (!keyed) {
+            key = cardKey;
+            keyed = true;
+        } else if (cardKey != key) {
+            return walk;
         }
     }
-    return key;
+    return GroupWalk{keyed, key, jokers};
 }
 
 bool KeyedGoal::IsValid(const GroupView& group) const {
-    return GroupKey(group).has_value();
+    return WalkGroup(group).valid;
 }
 
 GroupFit KeyedGoal::FitOf(const CardList& group) const {
-    const std::optional<int32_t> key = GroupKey(group);
+    const GroupWalk walk = WalkGroup(group);
     GroupFit fit;
-    fit.valid = key.has_value();
+    fit.valid = walk.valid;
     fit.count = static_cast<int32_t>(group.size());
-    fit.key = key.value_or(0);
+    if (!walk.valid) {
+        return fit;
+    }
+    fit.key = walk.key;
+    fit.jokers = walk.jokers;
+    // A joker fits at both ends, and so does a number card of the key (a key outside the
+    // stock's ranges takes no masked number card).
+    const auto key = static_cast<uint32_t>(walk.key);
+    uint32_t values = 1U;
+    if (key_ == Key::Value) {
+        values |= key <= static_cast<uint32_t>(HandProfile::MAX_VALUE) ? 1U << key : 0U;
+    } else {
+        fit.colors = key < static_cast<uint32_t>(HandProfile::COLOR_LIMIT) ? 1U << key : 0U;
+    }
+    fit.values = {values, values};
     return fit;
 }
 

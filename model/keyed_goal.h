@@ -35,8 +35,15 @@ class KeyedGoal : public PhaseGoal {
     KeyedGoal(Key key, int32_t cardAmount) : PhaseGoal(cardAmount), key_(key) {}
 
     int32_t KeyOf(const Card& card) const { return key_ == Key::Value ? card.Value : card.color; }
+    // What one pass over a group tells: whether it satisfies the goal, and then its key and
+    // its jokers.
+    struct GroupWalk {
+        bool valid = false;
+        int32_t key = 0;
+        int32_t jokers = 0;
+    };
     template <typename Group>
-    std::optional<int32_t> GroupKey(const Group& group) const;
+    GroupWalk WalkGroup(const Group& group) const;
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
