@@ -81,10 +81,14 @@ std::optional<HitPlace> HitTargets::PlaceOf(const Card& card) {
         });
         return place;
     }
+    // A group is walked only for a card its first number card leaves possible.
+    const bool masked = EndMasks::IsMasked(card);
     for (size_t i = 0; i < count_; i++) {
+        Target& target = targets_[i];
+        const EndMasks may = masked ? target.goal->MayFit(*target.group) : EndMasks();
         for (const GroupEnd end : ENDS) {
-            if (Fits(targets_[i], card, end)) {
-                return PlaceAt(targets_[i], end);
+            if ((!masked || may.Takes(card, end)) && Fits(target, card, end)) {
+                return PlaceAt(target, end);
             }
         }
     }
@@ -100,25 +104,20 @@ std::optional<HitMove> HitTargets::FirstFitting(const CardList& cards) {
         }
         return std::nullopt;
     }
-    // The places that take each value and each colour of the cards the fits' masks answer, so
-    // that such a card finds its first place in two look-ups. The places of a group that does
-    // not satisfy its goal on its own are asked card by card.
+    // The places that may take each value and each colour of the masked cards, from the groups'
+    // first number cards, so that such a card finds the places to check in two look-ups; a
+    // group is walked only when a card may fit it. Every place is checked for other cards.
     std::array<Slots, HandProfile::MAX_VALUE + 1> byValue{};
     std::array<Slots, HandProfile::COLOR_LIMIT> byColor{};
-    Slots asked = 0;
     for (size_t i = 0; i < count_; i++) {
-        const GroupFit& fit = FitOf(targets_[i]);
+        const EndMasks may = targets_[i].goal->MayFit(*targets_[i].group);
         for (const GroupEnd end : ENDS) {
             const Slots slot = SlotOf(i, end);
-            if (!fit.valid) {
-                asked |= slot;
-                continue;
-            }
-            for (uint32_t values = fit.values[static_cast<size_t>(end)]; values != 0;
+            for (uint32_t values = may.values[static_cast<size_t>(end)]; values != 0;
                  values &= values - 1) {
                 byValue[static_cast<size_t>(std::countr_zero(values))] |= slot;
             }
-            for (uint32_t colors = fit.colors; colors != 0; colors &= colors - 1) {
+            for (uint32_t colors = may.colors; colors != 0; colors &= colors - 1) {
                 byColor[static_cast<size_t>(std::countr_zero(colors))] |= slot;
             }
         }
@@ -128,19 +127,16 @@ std::optional<HitMove> HitTargets::FirstFitting(const CardList& cards) {
         if (card->IsSkipCard()) {
             continue;
         }
-        // Every place is asked for a card outside the masks.
-        Slots taken = 0;
-        Slots ask = all;
-        if (GroupFit::IsMasked(*card)) {
-            taken = byValue[static_cast<size_t>(card->Value)] |
-                    (card->IsWildCard() ? 0U : byColor[static_cast<size_t>(card->color)]);
-            ask = asked;
-        }
-        for (Slots slots = taken | ask; slots != 0; slots &= slots - 1) {
+        const Slots candidates = !EndMasks::IsMasked(*card) ? all
+                                 : card->IsWildCard()
+                                     ? byValue[0]
+                                     : byValue[static_cast<size_t>(card->Value)] |
+                                           byColor[static_cast<size_t>(card->color)];
+        for (Slots slots = candidates; slots != 0; slots &= slots - 1) {
             const auto slot = static_cast<uint32_t>(std::countr_zero(slots));
             Target& target = targets_[slot / 2];
             const GroupEnd end = ENDS[slot % 2];
-            if (((taken >> slot) & 1U) != 0 || Fits(target, *card, end)) {
+            if (Fits(target, *card, end)) {
                 return HitMove{card, PlaceAt(target, end)};
             }
         }

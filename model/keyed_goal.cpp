@@ -70,17 +70,29 @@ GroupFit KeyedGoal::FitOf(const CardList& group) const {
     }
     fit.key = walk.key;
     fit.jokers = walk.jokers;
-    // A joker fits at both ends, and so does a number card of the key (a key outside the
-    // stock's ranges takes no masked number card).
-    const auto key = static_cast<uint32_t>(walk.key);
+    fit.takes = KeyMasks(walk.key);
+    return fit;
+}
+
+EndMasks KeyedGoal::MayFit(const CardList& group) const {
+    // With the card the group's number cards must share the key of the first.
+    const Card* first = FirstNumberCard(group);
+    return first == nullptr ? EndMasks::All() : KeyMasks(KeyOf(*first));
+}
+
+EndMasks KeyedGoal::KeyMasks(int32_t key) const {
+    // A joker at both ends, and a number card of the key (a key outside the stock's ranges
+    // takes no masked number card).
+    const auto bit = static_cast<uint32_t>(key);
+    EndMasks masks;
     uint32_t values = 1U;
     if (key_ == Key::Value) {
-        values |= key <= static_cast<uint32_t>(HandProfile::MAX_VALUE) ? 1U << key : 0U;
+        values |= bit <= static_cast<uint32_t>(HandProfile::MAX_VALUE) ? 1U << bit : 0U;
     } else {
-        fit.colors = key < static_cast<uint32_t>(HandProfile::COLOR_LIMIT) ? 1U << key : 0U;
+        masks.colors = bit < static_cast<uint32_t>(HandProfile::COLOR_LIMIT) ? 1U << bit : 0U;
     }
-    fit.values = {values, values};
-    return fit;
+    masks.values = {values, values};
+    return masks;
 }
 
 bool KeyedGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd /*end*/) const {

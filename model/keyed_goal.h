@@ -19,6 +19,7 @@ class KeyedGoal : public PhaseGoal {
                    GroupSlots& slots) const override;
     bool IsValid(const GroupView& group) const override;
     GroupFit FitOf(const CardList& group) const override;
+    EndMasks MayFit(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Each key's group scores on its own, so taking a number card out or adding one changes
     // one term.
@@ -49,6 +50,8 @@ class KeyedGoal : public PhaseGoal {
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
     // A valid group takes a joker, or a number card of its key, at either end.
     bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
+    // What a valid group of that key takes at its ends.
+    EndMasks KeyMasks(int32_t key) const;
     // The first number card of the group, or null.
     static const Card* FirstNumberCard(const CardList& group);
 

@@ -53,24 +53,14 @@ inline const Card& CardAt(const GroupView& group, size_t index) {
     return group[index];
 }
 
-// What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
-// own, a card fits exactly when it agrees with a few figures of the group: the key of its number
-// cards, or the first value and the length of a run. For the cards the stock deals (jokers and
-// HandProfile::IsUsualNumber cards) those figures are kept as masks, so that a card is answered
-// by one test; other cards are checked with the group.
-struct GroupFit {
-    bool valid = false;
-    // A set or a same-colour group: the key of its number cards; a run: its first value.
-    int32_t key = 0;
-    int32_t count = 0;
-    // The jokers in the group; a laid-down group has none once it is frozen.
-    int32_t jokers = 0;
-    // For a valid group: bit v of values[end] when a card of value v (0: a joker) fits at that
-    // end whatever its colour, bit c of `colors` when a number card of colour c fits at both.
+// Cards that a group takes at its ends, for the cards the stock deals (jokers and
+// HandProfile::IsUsualNumber cards): bit v of values[end] for a card of value v (0: a joker)
+// whatever its colour, bit c of `colors` for a number card of colour c at both ends.
+struct EndMasks {
     std::array<uint32_t, 2> values{};
     uint32_t colors = 0;
 
-    // Whether a joker or a usual number card fits the valid group at that end.
+    // Whether the masks take the card, which must be masked, at that end.
     bool Takes(const Card& card, GroupEnd end) const {
         const uint32_t byValue =
             values[static_cast<size_t>(end)] >> static_cast<uint32_t>(card.Value);
@@ -82,6 +72,26 @@ struct GroupFit {
     static bool IsMasked(const Card& card) {
         return card.IsWildCard() || HandProfile::IsUsualNumber(card);
     }
+    // Every masked card at both ends.
+    static EndMasks All() {
+        constexpr uint32_t VALUES = (1U << (HandProfile::MAX_VALUE + 1)) - 1;
+        return EndMasks{{VALUES, VALUES}, (1U << HandProfile::COLOR_LIMIT) - 1};
+    }
+};
+
+// What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
+// own, a card fits exactly when it agrees with a few figures of the group: the key of its number
+// cards, or the first value and the length of a run; for the masked cards those figures are
+// kept as masks, so that a card is answered by one test. Other cards are checked with the group.
+struct GroupFit {
+    bool valid = false;
+    // A set or a same-colour group: the key of its number cards; a run: its first value.
+    int32_t key = 0;
+    int32_t count = 0;
+    // The jokers in the group; a laid-down group has none once it is frozen.
+    int32_t jokers = 0;
+    // For a valid group: the masked cards that fit at each end.
+    EndMasks takes;
 };
 
 // What the candidate groups of a hand add up to, without the groups themselves.
@@ -144,9 +154,9 @@ class PhaseGoal {
     bool CanAddCardToGroup(CardList& group, const GroupFit& fit,
                            const CardPtr& additionalCard) const {
         const Card& card = *additionalCard;
-        if (fit.valid && fit.jokers == 0 && (card.IsSkipCard() || GroupFit::IsMasked(card))) {
-            return card.IsSkipCard() || card.IsWildCard() || fit.Takes(card, GroupEnd::Back) ||
-                   fit.Takes(card, GroupEnd::Front);
+        if (fit.valid && fit.jokers == 0 && (card.IsSkipCard() || EndMasks::IsMasked(card))) {
+            return card.IsSkipCard() || card.IsWildCard() ||
+                   fit.takes.Takes(card, GroupEnd::Back) || fit.takes.Takes(card, GroupEnd::Front);
         }
         return CanAddCardToGroup(group, additionalCard);
     }
@@ -168,8 +178,14 @@ class PhaseGoal {
             return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
                                          : IsValid(GroupView(group, &card, nullptr));
         }
-        return GroupFit::IsMasked(card) ? fit.Takes(card, end) : FitsValidGroup(fit, card, end);
+        return EndMasks::IsMasked(card) ? fit.takes.Takes(card, end)
+                                        : FitsValidGroup(fit, card, end);
     }
+    // The masked cards that may fit at the ends of the group, told from its first number card
+    // alone (all of them when it has none): every masked card that Fits is among them, and for
+    // a group that satisfies its goal they are those of FitOf. Many cards are sorted out by
+    // them without walking the group.
+    virtual EndMasks MayFit(const CardList& group) const = 0;
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
     // groups: the computer players score many hands per turn.

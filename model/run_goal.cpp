@@ -75,14 +75,31 @@ GroupFit RunGoal::FitOf(const CardList& group) const {
     // The first value of a valid run lies between 1 and 12.
     fit.key = static_cast<int32_t>(walk.start);
     fit.jokers = walk.jokers;
-    // A joker, or the number card of the value next to that end, where the run has room.
-    const int32_t back = fit.key + fit.count;
-    const int32_t front = fit.key - 1;
-    fit.values[static_cast<size_t>(GroupEnd::Back)] =
-        back <= 12 ? 1U | 1U << static_cast<uint32_t>(back) : 0U;
-    fit.values[static_cast<size_t>(GroupEnd::Front)] =
-        front >= 1 ? 1U | 1U << static_cast<uint32_t>(front) : 0U;
+    fit.takes = RunMasks(walk.start, fit.count);
     return fit;
+}
+
+EndMasks RunGoal::MayFit(const CardList& group) const {
+    // With the card the run still starts where the first number card puts its start.
+    for (size_t i = 0; i < group.size(); i++) {
+        if (group[i]->IsValueCard()) {
+            return RunMasks(static_cast<int64_t>(group[i]->Value) - static_cast<int64_t>(i),
+                            static_cast<int32_t>(group.size()));
+        }
+    }
+    return EndMasks::All();
+}
+
+EndMasks RunGoal::RunMasks(int64_t start, int32_t count) {
+    // A joker, or the number card of the value next to that end, where the run has room.
+    const int64_t back = start + count;
+    const int64_t front = start - 1;
+    EndMasks masks;
+    masks.values[static_cast<size_t>(GroupEnd::Back)] =
+        back >= 1 && back <= 12 ? 1U | 1U << static_cast<uint32_t>(back) : 0U;
+    masks.values[static_cast<size_t>(GroupEnd::Front)] =
+        front >= 1 && front <= 12 ? 1U | 1U << static_cast<uint32_t>(front) : 0U;
+    return masks;
 }
 
 bool RunGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const {
