@@ -1,7 +1,7 @@
 #include "ai/computer_turn.h"
+#include "ai/hit_targets.h"
 
 #include <algorithm>
-#include <array>
 
 #include "model/game_random.h"
 #include "model/hand_profile.h"
@@ -11,68 +11,6 @@
 namespace Marlix::Game {
 
 namespace {
-
-// GameState::CanHitCardAnywhere for the cards of one decision: each laid-down group is counted
-// (HandProfile) once, when it is first tried, instead of once for every card. A table of more seats
-// than it holds is asked directly.
-class HitChecks {
-  public:
-    explicit HitChecks(const GameState& state) : state_(state) { Count(); }
-
-    bool CanHitCardAnywhere(const CardPtr& card) {
-        if (!complete_) {
-            return state_.CanHitCardAnywhere(card);
-        }
-        for (size_t i = 0; i < count_; i++) {
-            Group& group = groups_[i];
-            if (!group.counted) {
-                group.profile = HandProfile::Of(*group.cards);
-                group.counted = true;
-            }
-            if (group.goal->CanAddCardToGroup(*group.cards, group.profile, card)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-  private:
-    static constexpr size_t MAX_SEATS = 4;
-
-    struct Group {
-        const PhaseGoal* goal = nullptr;
-        CardList* cards = nullptr;
-        // Counted when the group is first tried.
-        bool counted = false;
-        HandProfile profile;
-    };
-
-    // The groups PlayerState::CanHitCardHere tries, in its order.
-    void Count() {
-        complete_ = state_.PlayerStates.size() <= MAX_SEATS;
-        if (!complete_) {
-            return;
-        }
-        for (const PlayerStatePtr& player : state_.PlayerStates) {
-            if (!player->PhaseCompleted || !player->CurrentPhase) {
-                continue;
-            }
-            Add(player->CurrentPhase->FirstGoal.get(), player->FirstGroup);
-            Add(player->CurrentPhase->SecondGoal.get(), player->SecondGroup);
-        }
-    }
-
-    void Add(const PhaseGoal* goal, CardList& cards) {
-        if (goal != nullptr) {
-            groups_[count_++] = Group{goal, &cards, false, {}};
-        }
-    }
-
-    const GameState& state_;
-    bool complete_ = false;
-    std::array<Group, 2 * MAX_SEATS> groups_{};
-    size_t count_ = 0;
-};
 
 // The hand position whose removal leaves the highest phase score, or -1. Jokers are kept, and
 // so is a card `kept` asks to keep. Equal scores keep the earlier card; a score of 0 is never
@@ -100,9 +38,9 @@ int32_t LeastNeededCard(const GameState& state, const HandScores& scores) {
     if (!next || !next->PhaseCompleted) {
         return LeastNeededCard(scores, [](const CardPtr& /*card*/) { return false; });
     }
-    HitChecks hits(state);
-    return LeastNeededCard(scores,
-                           [&hits](const CardPtr& card) { return hits.CanHitCardAnywhere(card); });
+    HitTargets targets(state);
+    return LeastNeededCard(
+        scores, [&targets](const CardPtr& card) { return targets.CanTakeAnywhere(card); });
 }
 
 int32_t FirstValueCardOrFirst(const CardList& hand) {

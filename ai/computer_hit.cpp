@@ -1,6 +1,5 @@
 #include "ai/computer_turn.h"
-
-#include <array>
+#include "ai/hit_targets.h"
 
 #include "model/lay_down_choice.h"
 #include "model/turn_rules.h"
@@ -9,82 +8,10 @@ namespace Marlix::Game {
 
 namespace {
 
-std::optional<GroupEnd> FittingEnd(const PhaseGoal& goal, const CardList& group,
-                                   const CardPtr& card) {
-    const GroupFit fit = goal.FitOf(group);
-    for (const GroupEnd end : {GroupEnd::Back, GroupEnd::Front}) {
-        if (goal.Fits(fit, group, *card, end)) {
-            return end;
-        }
-    }
-    return std::nullopt;
-}
-
 void PlaceHit(GameState& state, const CardPtr& card, const HitPlace& place) {
     ApplyWhileRoundGoesOn(state, state.currentPlayerIndex,
                           Move::Hit(card, place.seat, place.group, place.end, Mover::Computer));
 }
-
-// The laid-down groups in the order the hits try them (seat order, the first group before the
-// second), each with what it takes at its ends, so that many cards are tried against them at the
-// cost of a few comparisons each. A table of more seats than it holds is not taken in.
-class HitTargets {
-  public:
-    explicit HitTargets(const GameState& state) {
-        if (state.PlayerStates.size() > MAX_SEATS) {
-            complete_ = false;
-            return;
-        }
-        for (size_t seat = 0; seat < state.PlayerStates.size(); seat++) {
-            const PlayerState& player = *state.PlayerStates[seat];
-            if (!player.PhaseCompleted || !player.CurrentPhase) {
-                continue;
-            }
-            const auto seatIndex = static_cast<int32_t>(seat);
-            Add(player.CurrentPhase->FirstGoal.get(), player.FirstGroup, seatIndex, 1);
-            Add(player.CurrentPhase->SecondGoal.get(), player.SecondGroup, seatIndex, 2);
-        }
-    }
-
-    bool Complete() const { return complete_; }
-
-    // The first place the card fits: the end of a group before its front.
-    std::optional<HitPlace> PlaceOf(const Card& card) const {
-        if (card.IsSkipCard()) {
-            return std::nullopt;
-        }
-        for (size_t i = 0; i < count_; i++) {
-            const Target& target = targets_[i];
-            for (const GroupEnd end : {GroupEnd::Back, GroupEnd::Front}) {
-                if (target.goal->Fits(target.fit, *target.group, card, end)) {
-                    return HitPlace{target.seat, target.groupNumber, end};
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
-  private:
-    static constexpr size_t MAX_SEATS = 4;
-
-    struct Target {
-        const PhaseGoal* goal = nullptr;
-        const CardList* group = nullptr;
-        GroupFit fit;
-        int32_t seat = 0;
-        int32_t groupNumber = 0;
-    };
-
-    void Add(const PhaseGoal* goal, const CardList& group, int32_t seat, int32_t groupNumber) {
-        if (goal != nullptr) {
-            targets_[count_++] = Target{goal, &group, goal->FitOf(group), seat, groupNumber};
-        }
-    }
-
-    std::array<Target, 2 * MAX_SEATS> targets_{};
-    size_t count_ = 0;
-    bool complete_ = true;
-};
 
 // Puts the cards at the slots' positions of the seat's hand into its goal row, in the order of
 // the slots. Each move takes its card out of the hand, so a position is read past the cards
@@ -197,28 +124,10 @@ bool CompletePhase(GameState& state, const HandScores& hand) {
 }
 
 std::optional<HitPlace> FindHitPlace(const CardPtr& card, const GameState& state) {
-    if (!card || card->IsSkipCard()) {
+    if (!card) {
         return std::nullopt;
     }
-    for (size_t seat = 0; seat < state.PlayerStates.size(); seat++) {
-        PlayerState& player = *state.PlayerStates[seat];
-        if (!player.PhaseCompleted || !player.CurrentPhase) {
-            continue;
-        }
-        const Phase& phase = *player.CurrentPhase;
-        const auto seatIndex = static_cast<int32_t>(seat);
-        if (phase.FirstGoal) {
-            if (auto end = FittingEnd(*phase.FirstGoal, player.FirstGroup, card)) {
-                return HitPlace{seatIndex, 1, *end};
-            }
-        }
-        if (phase.SecondGoal) {
-            if (auto end = FittingEnd(*phase.SecondGoal, player.SecondGroup, card)) {
-                return HitPlace{seatIndex, 2, *end};
-            }
-        }
-    }
-    return std::nullopt;
+    return HitTargets(state).PlaceOf(*card);
 }
 
 bool TryHit(const CardPtr& card, GameState& state, bool dryRun) {
@@ -237,15 +146,7 @@ std::optional<HitMove> FindHit(const GameState& state) {
     if (!player) {
         return std::nullopt;
     }
-    const HitTargets targets(state);
-    for (const CardPtr& card : player->HandCards) {
-        std::optional<HitPlace> place =
-            targets.Complete() ? targets.PlaceOf(*card) : FindHitPlace(card, state);
-        if (place) {
-            return HitMove{card, *place};
-        }
-    }
-    return std::nullopt;
+    return HitTargets(state).FirstFitting(player->HandCards);
 }
 
 std::optional<HitMove> HitOneCard(GameState& state) {

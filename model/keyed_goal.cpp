@@ -25,42 +25,74 @@ void KeyedGoal::FreezeGroup(CardList& group) const {
     }
 }
 
-// The key of the group when its cards form a group of the goal, in one pass: at least
-// neededLenght cards, no skip card, at least one number card and all of them of one key.
+// Whether the cards form a group of the goal, in one pass: at least neededLenght cards, no skip
+// card, at least one number card and all of them of one key; with the key and the jokers.
 template <typename Group>
-std::optional<int32_t> KeyedGoal::GroupKey(const Group& group) const {
+KeyedGoal::GroupWalk KeyedGoal::WalkGroup(const Group& group) const {
+    GroupWalk walk;
     if (static_cast<int32_t>(group.size()) < neededLenght) {
-        return std::nullopt;
+        return walk;
     }
-    std::optional<int32_t> key;
+    bool keyed = false;
+    int32_t key = 0;
+    int32_t jokers = 0;
     for (size_t i = 0; i < group.size(); i++) {
         const Card& card = CardAt(group, i);
         if (card.IsSkipCard()) {
-            return std::nullopt;
+            return walk;
         }
         if (card.IsWildCard()) {
+            jokers++;
             continue;
         }
-        if (!key) {
-            key = KeyOf(card);
-        } else if (KeyOf(card) != *key) {
-            return std::nullopt;
+        const int32_t cardKey = KeyOf(card);
+        if (!keyed) {
+            key = cardKey;
+            keyed = true;
+        } else if (cardKey != key) {
+            return walk;
         }
     }
-    return key;
+    return GroupWalk{keyed, key, jokers};
 }
 
 bool KeyedGoal::IsValid(const GroupView& group) const {
-    return GroupKey(group).has_value();
+    return WalkGroup(group).valid;
 }
 
 GroupFit KeyedGoal::FitOf(const CardList& group) const {
-    const std::optional<int32_t> key = GroupKey(group);
+    const GroupWalk walk = WalkGroup(group);
     GroupFit fit;
-    fit.valid = key.has_value();
+    fit.valid = walk.valid;
     fit.count = static_cast<int32_t>(group.size());
-    fit.key = key.value_or(0);
+    if (!walk.valid) {
+        return fit;
+    }
+    fit.key = walk.key;
+    fit.jokers = walk.jokers;
+    fit.takes = KeyMasks(walk.key);
     return fit;
+}
+
+EndMasks KeyedGoal::MayFit(const CardList& group) const {
+    // With the card the group's number cards must share the key of the first.
+    const Card* first = FirstNumberCard(group);
+    return first == nullptr ? EndMasks::All() : KeyMasks(KeyOf(*first));
+}
+
+EndMasks KeyedGoal::KeyMasks(int32_t key) const {
+    // A joker at both ends, and a number card of the key (a key outside the stock's ranges
+    // takes no masked number card).
+    const auto bit = static_cast<uint32_t>(key);
+    EndMasks masks;
+    uint32_t values = 1U;
+    if (key_ == Key::Value) {
+        values |= bit <= static_cast<uint32_t>(HandProfile::MAX_VALUE) ? 1U << bit : 0U;
+    } else {
+        masks.colors = bit < static_cast<uint32_t>(HandProfile::COLOR_LIMIT) ? 1U << bit : 0U;
+    }
+    masks.values = {values, values};
+    return masks;
 }
 
 bool KeyedGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd /*end*/) const {

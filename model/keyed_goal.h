@@ -19,6 +19,7 @@ class KeyedGoal : public PhaseGoal {
                    GroupSlots& slots) const override;
     bool IsValid(const GroupView& group) const override;
     GroupFit FitOf(const CardList& group) const override;
+    EndMasks MayFit(const CardList& group) const override;
     CandidateSummary SummarizeProfile(const HandProfile& profile) const override;
     // Each key's group scores on its own, so taking a number card out or adding one changes
     // one term.
@@ -37,13 +38,22 @@ class KeyedGoal : public PhaseGoal {
     KeyedGoal(Key key, int32_t cardAmount) : PhaseGoal(cardAmount), key_(key) {}
 
     int32_t KeyOf(const Card& card) const { return key_ == Key::Value ? card.Value : card.color; }
+    // What one pass over a group tells: whether it satisfies the goal, and then its key and
+    // its jokers.
+    struct GroupWalk {
+        bool valid = false;
+        int32_t key = 0;
+        int32_t jokers = 0;
+    };
     template <typename Group>
-    std::optional<int32_t> GroupKey(const Group& group) const;
+    GroupWalk WalkGroup(const Group& group) const;
     // Gives one card of a laid-down group the key; a joker also gets a random value for the
     // attribute the goal leaves free (one draw from the shared random source).
     virtual void FreezeCard(Card& card, int32_t key) const = 0;
     // A valid group takes a joker, or a number card of its key, at either end.
     bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const override;
+    // What a valid group of that key takes at its ends.
+    EndMasks KeyMasks(int32_t key) const;
     // The first number card of the group, or null.
     static const Card* FirstNumberCard(const CardList& group);
 

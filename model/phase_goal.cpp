@@ -55,13 +55,6 @@ bool PhaseGoal::CanPrependToGroup(CardList& group, const CardPtr& card) const {
     return Fits(FitOf(group), group, *card, GroupEnd::Front);
 }
 
-GroupFit PhaseGoal::FitOf(const CardList& group) const {
-    GroupFit fit;
-    fit.valid = IsValid(GroupView(group));
-    fit.count = static_cast<int32_t>(group.size());
-    return fit;
-}
-
 CandidateSummary PhaseGoal::SummarizeCandidates(const CardList& cards) const {
     return SummarizeCandidates(cards, HandProfile::Of(cards));
 }

@@ -53,15 +53,45 @@ inline const Card& CardAt(const GroupView& group, size_t index) {
     return group[index];
 }
 
+// Cards that a group takes at its ends, for the cards the stock deals (jokers and
+// HandProfile::IsUsualNumber cards): bit v of values[end] for a card of value v (0: a joker)
+// whatever its colour, bit c of `colors` for a number card of colour c at both ends.
+struct EndMasks {
+    std::array<uint32_t, 2> values{};
+    uint32_t colors = 0;
+
+    // Whether the masks take the card, which must be masked, at that end.
+    bool Takes(const Card& card, GroupEnd end) const {
+        const uint32_t byValue =
+            values[static_cast<size_t>(end)] >> static_cast<uint32_t>(card.Value);
+        const uint32_t byColor =
+            card.IsWildCard() ? 0U : colors >> static_cast<uint32_t>(card.color);
+        return ((byValue | byColor) & 1U) != 0;
+    }
+    // Whether the card is one of those the masks answer.
+    static bool IsMasked(const Card& card) {
+        return card.IsWildCard() || HandProfile::IsUsualNumber(card);
+    }
+    // Every masked card at both ends.
+    static EndMasks All() {
+        constexpr uint32_t VALUES = (1U << (HandProfile::MAX_VALUE + 1)) - 1;
+        return EndMasks{{VALUES, VALUES}, (1U << HandProfile::COLOR_LIMIT) - 1};
+    }
+};
+
 // What a group takes at its ends (PhaseGoal::FitOf). When the group satisfies its goal on its
 // own, a card fits exactly when it agrees with a few figures of the group: the key of its number
-// cards, or the first value and the length of a run. Otherwise each card is checked with the
-// group.
+// cards, or the first value and the length of a run; for the masked cards those figures are
+// kept as masks, so that a card is answered by one test. Other cards are checked with the group.
 struct GroupFit {
     bool valid = false;
     // A set or a same-colour group: the key of its number cards; a run: its first value.
     int32_t key = 0;
     int32_t count = 0;
+    // The jokers in the group; a laid-down group has none once it is frozen.
+    int32_t jokers = 0;
+    // For a valid group: the masked cards that fit at each end.
+    EndMasks takes;
 };
 
 // What the candidate groups of a hand add up to, without the groups themselves.
@@ -121,6 +151,19 @@ class PhaseGoal {
     // checked against one group without counting it again.
     bool CanAddCardToGroup(CardList& group, const HandProfile& groupProfile,
                            const CardPtr& additionalCard) const;
+    // The same for a group whose fit (FitOf(group)) is known. A valid group without jokers
+    // makes exactly one candidate group with a skip card (which the search passes over), a
+    // joker (which joins it), or a number card that fits at one of its ends; with any other
+    // number card there are two. Other groups and cards are searched.
+    bool CanAddCardToGroup(CardList& group, const GroupFit& fit,
+                           const CardPtr& additionalCard) const {
+        const Card& card = *additionalCard;
+        if (fit.valid && fit.jokers == 0 && (card.IsSkipCard() || EndMasks::IsMasked(card))) {
+            return card.IsSkipCard() || card.IsWildCard() ||
+                   fit.takes.Takes(card, GroupEnd::Back) || fit.takes.Takes(card, GroupEnd::Front);
+        }
+        return CanAddCardToGroup(group, additionalCard);
+    }
 
     float ComputeDifficulty() const;
     // The first longest candidate group of at least neededLenght cards, or nothing.
@@ -130,17 +173,23 @@ class PhaseGoal {
     bool CanPrependToGroup(CardList& group, const CardPtr& card) const;
     // The same for many cards: what the group takes at its ends is worked out once, and each
     // card is then answered from it.
-    virtual GroupFit FitOf(const CardList& group) const;
+    virtual GroupFit FitOf(const CardList& group) const = 0;
     // Whether the group satisfies the goal with the card added at that end; `fit` is
     // FitOf(group).
     // Inline: the computer asks it for every hand card against every laid-down group.
     bool Fits(const GroupFit& fit, const CardList& group, const Card& card, GroupEnd end) const {
-        if (fit.valid) {
-            return FitsValidGroup(fit, card, end);
+        if (!fit.valid) {
+            return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
+                                         : IsValid(GroupView(group, &card, nullptr));
         }
-        return end == GroupEnd::Back ? IsValid(GroupView(group, nullptr, &card))
-                                     : IsValid(GroupView(group, &card, nullptr));
+        return EndMasks::IsMasked(card) ? fit.takes.Takes(card, end)
+                                        : FitsValidGroup(fit, card, end);
     }
+    // The masked cards that may fit at the ends of the group, told from its first number card
+    // alone (all of them when it has none): every masked card that Fits is among them, and for
+    // a group that satisfies its goal they are those of FitOf. Many cards are sorted out by
+    // them without walking the group.
+    virtual EndMasks MayFit(const CardList& group) const = 0;
 
     // The same figures as FindCompliantGroups(cards) gives, computed without building the
     // groups: the computer players score many hands per turn.
@@ -187,7 +236,8 @@ class PhaseGoal {
 
   protected:
     virtual float BaseDifficulty() const = 0;
-    // Fits for a group that satisfies the goal on its own.
+    // Fits for a group that satisfies the goal on its own, card by card: for the cards that
+    // GroupFit's masks do not answer (skip cards, values and colours outside the stock's).
     virtual bool FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const = 0;
 };
 

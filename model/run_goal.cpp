@@ -17,50 +17,89 @@ std::shared_ptr<RunGoal> RunGoal::CreateRunGoal(int32_t cardAmount) {
 
 namespace {
 
-// The first value of the group when it is a run of at least `needed` cards, in one pass: number
-// cards at consecutive values within 1 to 12, jokers standing for the values of their places, no
-// skip card, at least one number card. Nothing otherwise.
+// What one pass over a group tells: whether it is a run of at least `needed` cards (number
+// cards at consecutive values within 1 to 12, jokers standing for the values of their places,
+// no skip card, at least one number card), and then its first value and its jokers.
+struct RunShape {
+    bool valid = false;
+    int64_t start = 0;
+    int32_t jokers = 0;
+};
+
 template <typename Group>
-std::optional<int64_t> RunStart(const Group& group, int32_t needed) {
+RunShape WalkRun(const Group& group, int32_t needed) {
+    RunShape walk;
     const auto count = static_cast<int64_t>(group.size());
     if (count < needed) {
-        return std::nullopt;
+        return walk;
     }
-    std::optional<int64_t> start;
+    bool started = false;
+    int64_t start = 0;
+    int32_t jokers = 0;
     for (int64_t i = 0; i < count; i++) {
         const Card& card = CardAt(group, static_cast<size_t>(i));
         if (card.IsSkipCard()) {
-            return std::nullopt;
+            return walk;
         }
-        if (!card.IsValueCard()) {
+        if (card.IsWildCard()) {
+            jokers++;
             continue;
         }
-        if (!start) {
+        if (!started) {
             start = static_cast<int64_t>(card.Value) - i;
-        } else if (card.Value != *start + i) {
-            return std::nullopt;
+            started = true;
+        } else if (card.Value != start + i) {
+            return walk;
         }
     }
-    if (!start || *start < 1 || *start + count - 1 > 12) {
-        return std::nullopt;
+    if (!started || start < 1 || start + count - 1 > 12) {
+        return walk;
     }
-    return start;
+    return RunShape{true, start, jokers};
 }
 
 }  // namespace
 
 bool RunGoal::IsValid(const GroupView& group) const {
-    return RunStart(group, neededLenght).has_value();
+    return WalkRun(group, neededLenght).valid;
 }
 
 GroupFit RunGoal::FitOf(const CardList& group) const {
-    const std::optional<int64_t> start = RunStart(group, neededLenght);
+    const RunShape walk = WalkRun(group, neededLenght);
     GroupFit fit;
-    fit.valid = start.has_value();
+    fit.valid = walk.valid;
     fit.count = static_cast<int32_t>(group.size());
+    if (!walk.valid) {
+        return fit;
+    }
     // The first value of a valid run lies between 1 and 12.
-    fit.key = start ? static_cast<int32_t>(*start) : 0;
+    fit.key = static_cast<int32_t>(walk.start);
+    fit.jokers = walk.jokers;
+    fit.takes = RunMasks(walk.start, fit.count);
     return fit;
+}
+
+EndMasks RunGoal::MayFit(const CardList& group) const {
+    // With the card the run still starts where the first number card puts its start.
+    for (size_t i = 0; i < group.size(); i++) {
+        if (group[i]->IsValueCard()) {
+            return RunMasks(static_cast<int64_t>(group[i]->Value) - static_cast<int64_t>(i),
+                            static_cast<int32_t>(group.size()));
+        }
+    }
+    return EndMasks::All();
+}
+
+EndMasks RunGoal::RunMasks(int64_t start, int32_t count) {
+    // A joker, or the number card of the value next to that end, where the run has room.
+    const int64_t back = start + count;
+    const int64_t front = start - 1;
+    EndMasks masks;
+    masks.values[static_cast<size_t>(GroupEnd::Back)] =
+        back >= 1 && back <= 12 ? 1U | 1U << static_cast<uint32_t>(back) : 0U;
+    masks.values[static_cast<size_t>(GroupEnd::Front)] =
+        front >= 1 && front <= 12 ? 1U | 1U << static_cast<uint32_t>(front) : 0U;
+    return masks;
 }
 
 bool RunGoal::FitsValidGroup(const GroupFit& fit, const Card& card, GroupEnd end) const {

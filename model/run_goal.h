@@ -16,6 +16,7 @@ class RunGoal : public PhaseGoal {
     std::string ToString() const override;
     bool IsValid(const GroupView& group) const override;
     GroupFit FitOf(const CardList& group) const override;
+    EndMasks MayFit(const CardList& group) const override;
     CardGroups FindCandidateGroups(const CardList& cards, int32_t minLength) const override;
     void FindFullGroupPositions(const CardList& cards, const HandPositions& hand,
                                 GroupPositionList& groups) const override;
@@ -46,6 +47,8 @@ class RunGoal : public PhaseGoal {
 
   private:
     explicit RunGoal(int32_t cardAmount) : PhaseGoal(cardAmount) {}
+    // What a run of `count` cards from `start` takes at its ends.
+    static EndMasks RunMasks(int64_t start, int32_t count);
     // The length of a closed run once FillGroupToMinLength has placed the jokers left.
     int32_t ToppedUpLength(int32_t length, int32_t available) const {
         return length < neededLenght && length + available >= neededLenght ? length + available
