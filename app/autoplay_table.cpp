@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_state/application_state.h"
+#include "model/game_random.h"
 #include "model/saved_game_text.h"
 #include "model/stored_game.h"
 #include "platform/engine/engine.h"
@@ -184,10 +185,13 @@ AutoplayTable::RoundEnd AutoplayTable::PlayRound() {
 
 void AutoplayTable::Play(const LocalMove& move) {
     // What the move does in the model, with what every synchronisation adds: the laid-down
-    // groups frozen, and a round that has ended scored.
+    // groups frozen, and a round that has ended scored. The copy's freezing draws from the
+    // shared random source; the table then freezes its own groups with the same draws.
     const Marlix::GameStatePtr expected = State().DeepClone();
     Marlix::ApplyLocalMove(*expected, move);
+    const System::Random::State random = Marlix::Game::RND.GetState();
     expected->FreezeCompletedGroups();
+    Marlix::Game::RND.SetState(random);
     if (expected->PhaseWinner() || expected->GameWinner()) {
         expected->ComputeCardPoints();
     }

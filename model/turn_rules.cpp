@@ -129,26 +129,25 @@ void InsertAt(Cards& cards, CardPtr card, int32_t position) {
 
 // Takes one of the mover's cards out of the spot where the refusal found it: a card lies in one
 // list of the game only, so this is GameState::RemoveCard without searching again or searching
-// the other players. The answer is the move's own card object, which goes on into the list or
-// pile the move puts it in; it may be an element of the list that changes here, and the answer
-// keeps it alive.
-CardPtr TakeFromMover(PlayerState& mover, const CardSpot& spot, const CardPtr& card) {
-    CardPtr taken = card;
+// the other players. The answer is the state's own card object, the one the refusal found by the
+// move's card id, which goes on into the list or pile the move puts it in: a move made of other
+// cards of the same ids (a copy's, or those of a view of an earlier state) never brings them into
+// this state, where freezing a group would change them under their owner.
+CardPtr TakeFromMover(PlayerState& mover, const CardSpot& spot) {
     const auto index = static_cast<size_t>(spot.index);
     if (spot.pile == 0) {
-        mover.HandCards.erase(index);
-    } else {
-        CardList& list = mover.GetGroup(spot.pile);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        return mover.HandCards.erase(index);
     }
+    CardList& list = mover.GetGroup(spot.pile);
+    CardPtr taken = std::move(list[index]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     return taken;
 }
 
 // Takes one of the mover's cards out, then puts it into the list or the hand.
 template <typename Cards>
-void MoveInto(PlayerState& mover, Cards& cards, const CardSpot& spot, const CardPtr& card,
-              int32_t position) {
-    InsertAt(cards, TakeFromMover(mover, spot, card), position);
+void MoveInto(PlayerState& mover, Cards& cards, const CardSpot& spot, int32_t position) {
+    InsertAt(cards, TakeFromMover(mover, spot), position);
 }
 
 }  // namespace
@@ -275,23 +274,23 @@ void Make(GameState& state, int32_t seat, const Move& move, const CardSpot& spot
             state.TakeCardFromDisposePile();
             return;
         case MoveKind::PutIntoGoal:
-            MoveInto(mover, mover.GetGroup(move.group), spot, move.card, move.position);
+            MoveInto(mover, mover.GetGroup(move.group), spot, move.position);
             return;
         case MoveKind::ConfirmPhase:
             mover.PhaseCompleted = true;
             return;
         case MoveKind::Hit: {
             CardList& group = SeatOf(state, move.targetSeat)->GetGroup(move.group);
-            MoveInto(mover, group, spot, move.card, move.end == GroupEnd::Back ? Move::AT_END : 0);
+            MoveInto(mover, group, spot, move.end == GroupEnd::Back ? Move::AT_END : 0);
             return;
         }
         case MoveKind::Discard:
             // GameState::DisposeCard, with the card taken from the mover alone.
-            state.discardPile.Push(TakeFromMover(mover, spot, move.card));
+            state.discardPile.Push(TakeFromMover(mover, spot));
             state.cardDisposed = true;
             return;
         case MoveKind::GiveSkip: {
-            SeatOf(state, move.targetSeat)->ActionCard = TakeFromMover(mover, spot, move.card);
+            SeatOf(state, move.targetSeat)->ActionCard = TakeFromMover(mover, spot);
             // The computer's turn loop passes the turn once both flags are set. The person's
             // turn is ended by the table's hand-over, and the games it stores have this flag
             // clear after a skip given away.
@@ -301,7 +300,7 @@ void Make(GameState& state, int32_t seat, const Move& move, const CardSpot& spot
             return;
         }
         case MoveKind::TakeIntoHand:
-            MoveInto(mover, mover.HandCards, spot, move.card, move.position);
+            MoveInto(mover, mover.HandCards, spot, move.position);
             return;
         case MoveKind::ServeSkip:
             mover.ActionCard = nullptr;

@@ -229,6 +229,26 @@ TEST(TurnRules, TheComputerDrawsTunedCardsAndMayDiscardAnyCard) {
     EXPECT_TRUE(computer->cardDisposed);
 }
 
+// A move names its card; the state moves its own card of that id. Played on a copy with the
+// original's card objects, a lay-down must leave them alone: freezing the copy's groups would
+// otherwise give the original's joker, still in its hand, a value.
+TEST(TurnRules, AMoveOnACopyMovesTheCopysOwnCards) {
+    auto state = LocalTurn();
+    Marlix::Apply(*state, 0, Move::DrawFromStock());
+    auto copy = state->DeepClone();
+    for (int id : {1, 2, 4}) {  // 7, 7 and the joker
+        Marlix::Apply(*copy, 0, Move::PutIntoGoal(HandCard(*state, id), 1));
+    }
+    for (const CardPtr& card : Seat(*copy, 0).FirstGroup) {
+        EXPECT_NE(card, HandCard(*state, card->Id)) << card->Id;
+    }
+    Seat(*copy, 0).PhaseCompleted = true;
+    copy->FreezeCompletedGroups();
+    EXPECT_EQ(Seat(*copy, 0).FirstGroup.back()->Value, 7);
+    EXPECT_TRUE(HandCard(*state, 4)->IsWildCard());
+    EXPECT_EQ(Seat(*state, 0).HandCards.Profile().jokers, 1);
+}
+
 // Once the discard is made nothing else goes, the lay-down included: the confirm button's
 // tap in the computer routine's first pause changes nothing.
 TEST(TurnRules, TheEndOfTheTurnIsFinal) {
