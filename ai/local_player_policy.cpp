@@ -167,6 +167,10 @@ void ApplyLocalMove(GameState& state, const LocalMove& move) {
     });
 }
 
+void ApplyLocalMoveWhileRoundGoesOn(GameState& state, const LocalMove& move) {
+    ForEachTurnMove(move, [&state](const Move& part) { ApplyWhileRoundGoesOn(state, 0, part); });
+}
+
 const char* LocalMoveName(LocalMove::Kind kind) {
     switch (kind) {
         case Kind::None:

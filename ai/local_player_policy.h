@@ -68,6 +68,9 @@ std::vector<Move> TurnMoves(const LocalMove& move);
 
 // Applies TurnMoves(move) for seat 0 through the turn's rules. The turn is not passed.
 void ApplyLocalMove(GameState& state, const LocalMove& move);
+// The same for a caller that has found the round going on (RoundIsOver false) and has made no
+// move since that could end it.
+void ApplyLocalMoveWhileRoundGoesOn(GameState& state, const LocalMove& move);
 
 // A short lower-case name of the kind ("take-stock", "lay-down", ...), for logs and traces.
 const char* LocalMoveName(LocalMove::Kind kind);

@@ -241,7 +241,11 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
                 result.outcome = Outcome::Stalled;
                 return result;
             }
-            ApplyLocalMove(state, move);
+            if (RoundKnownToGoOn(result.steps)) {
+                ApplyLocalMoveWhileRoundGoesOn(state, move);
+            } else {
+                ApplyLocalMove(state, move);
+            }
             ReportLocalMove(state, move, report);
             localTurnEnded = EndsTurn(move);
         } else {
