@@ -184,7 +184,7 @@ SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face
         return nullptr;
     }
     SDL_Surface* surface =
-        fonts::Ttf()->TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
+        fonts_->library()->TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
     if (surface == nullptr) {
         return nullptr;
     }
