@@ -245,6 +245,7 @@ TEST_P(SdlRendererTest, ReleasingFrameMemoryChangesNothingTheNextFramesDraw) {
 
     renderer.ReleaseFrameMemory();
     EXPECT_EQ(fonts->openSizes(), 0u);
+    renderer.ReleaseFontLibrary();
     EXPECT_FALSE(vorra::engine::fonts::TtfLoaded());  // nothing holds the font library
     const Frame again(renderer, draw);
     EXPECT_TRUE(again.pixels() == before.pixels());

@@ -11,7 +11,7 @@ TtfFonts::TtfFonts(FontFiles files) {
 }
 
 TtfFonts::~TtfFonts() {
-    CloseSizes();
+    ReleaseLibrary();
 }
 
 const TtfLibrary* TtfFonts::library() const {
@@ -52,6 +52,10 @@ void TtfFonts::CloseSizes() {
         face.sizes.clear();
         face.bytes.Unmap();
     }
+}
+
+void TtfFonts::ReleaseLibrary() {
+    CloseSizes();
     hold_.reset();
 }
 

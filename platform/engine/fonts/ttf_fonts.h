@@ -44,11 +44,14 @@ class TtfFonts final : public FontMetrics {
     const TtfLibrary* library() const;
     // Whether the face's glyphs come from a font file (not from the approximation).
     bool HasFile(FontFace face);
-    // Closes every opened size, gives back the files' mappings and lets the font library go;
-    // the next use of a size takes the library again, maps its file again and opens the size
-    // from the same bytes (the files stay open). Each size holds its own glyph caches and
-    // shaping tables, and a text that grows through the ladder opens many.
+    // Closes every opened size and gives back the files' mappings; the next use of a size
+    // maps its file again and opens the size from the same bytes (the files stay open). Each
+    // size holds its own glyph caches and shaping tables, and a text that grows through the
+    // ladder opens many.
     void CloseSizes();
+    // Closes the sizes too and lets the font library go; the next use of a size takes it
+    // again, which costs a few milliseconds.
+    void ReleaseLibrary();
     size_t openSizes() const;
 
   private:

@@ -3,9 +3,9 @@
 // SDL2_ttf is loaded at run time rather than linked: linked, it and the libraries it brings
 // (FreeType, HarfBuzz, GLib, PNG, ...) are loaded and bound before main, ahead of the window.
 // Loaded on a thread of its own while the window opens (FontWarmUp), they cost the first
-// frame nothing; and they are held only while a font is open, so a picture at rest, which
-// closes its fonts, does not keep them (some 1.8 MiB resident). These are the functions the
-// game uses, under the library's own names.
+// frame nothing; and they are held only until the fonts let them go, so a picture at rest does
+// not keep them (some 1.8 MiB resident). These are the functions the game uses, under the
+// library's own names.
 #include <SDL_ttf.h>
 
 #include "platform/core/held_library.h"

@@ -178,10 +178,13 @@ void SdlBackend::WaitForInputUntil(double seconds) {
         if (still >= RELEASE_AFTER_SECONDS) {
             renderer_->ReleaseFrameMemory();
         }
-        // With the device gone, nothing plays from the clips' samples until a sound opens it
-        // again, and a clip made from a formula makes them anew for that.
-        if (still >= CLOSE_SOUND_AFTER_SECONDS && audio_ && audio_->CloseWhenSilent()) {
-            AudioClip::ForgetMadeSamples();
+        if (still >= CLOSE_SOUND_AFTER_SECONDS) {
+            renderer_->ReleaseFontLibrary();
+            // With the device gone, nothing plays from the clips' samples until a sound opens
+            // it again, and a clip made from a formula makes them anew for that.
+            if (audio_ && audio_->CloseWhenSilent()) {
+                AudioClip::ForgetMadeSamples();
+            }
         }
     }
     // The event stays in the queue for the next PollEvents.

@@ -100,6 +100,10 @@ void SdlRenderer::ReleaseFrameMemory() {
     ReturnFreeHeapPages();
 }
 
+void SdlRenderer::ReleaseFontLibrary() {
+    fonts_->ReleaseLibrary();
+}
+
 SdlRenderer::TextCacheStats SdlRenderer::textCacheStats() const {
     return {lines_.bytes(), lines_.size(), rendered_, lines_.evictions()};
 }
