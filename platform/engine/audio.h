@@ -12,8 +12,11 @@ namespace vorra::engine {
 
 class AudioOutput;
 
-// A sound made at start-up from a formula, kept as the sound device plays it: 16-bit mono
-// samples (full scale 32767). The game ships no sound files.
+// A sound made from a formula, kept as the sound device plays it: 16-bit mono samples (full
+// scale 32767). The game ships no sound files. A clip made from a formula makes its samples
+// when they are first asked for, and gives them back with ForgetMadeSamples (the sound device
+// closing at rest), to make the same ones again when next played. Its samples are asked for on
+// the game's thread only.
 class AudioClip {
   public:
     static constexpr int SAMPLE_RATE = 44100;
@@ -21,10 +24,15 @@ class AudioClip {
 
     // `samples` run from -1 to 1; beyond that they are clipped.
     AudioClip(std::string name, const std::vector<float>& samples);
+    // The samples come from `make`, each time the same, when first asked for.
+    AudioClip(std::string name, std::function<std::vector<float>()> make);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     // `wave` gives the sample at t seconds; the clip lasts `seconds`.
     static std::shared_ptr<const AudioClip> Synthesize(std::string name, float seconds,
-                                                       const std::function<float(float)>& wave);
+                                                       std::function<float(float)> wave);
     // A sine tone from `startHz` gliding to `endHz`, with a short fade in and a decay.
     static std::shared_ptr<const AudioClip> Tone(std::string name, float startHz, float endHz,
                                                  float seconds, float gain = 0.5f);
@@ -32,15 +40,20 @@ class AudioClip {
     static std::shared_ptr<const AudioClip> Click(std::string name, float seconds,
                                                   float gain = 0.5f);
 
+    // Every clip made from a formula lets its samples go until they are asked for again.
+    static void ForgetMadeSamples();
+
     const std::string& name() const { return name_; }
-    const std::vector<int16_t>& samples() const { return samples_; }
+    const std::vector<int16_t>& samples() const;
     float length() const;
     // Process-wide id, for caches of converted sound data.
     int id() const { return id_; }
 
   private:
     std::string name_;
-    std::vector<int16_t> samples_;
+    std::function<std::vector<float>()> make_;  // empty for samples given at construction
+    mutable std::vector<int16_t> samples_;
+    mutable bool made_ = false;
     int id_;
 };
 

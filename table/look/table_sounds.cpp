@@ -75,9 +75,9 @@ void AddKnock(std::vector<float>& samples, float startHz, float endHz, float dec
     }
 }
 
-// Scales the clip to a quiet peak and fades its last moments, so it never ends in a click.
-std::shared_ptr<const AudioClip> Finish(const std::string& name, std::vector<float> samples,
-                                        float peak) {
+// Scales the samples to a quiet peak and fades their last moments, so the clip never ends in
+// a click.
+std::vector<float> Finish(std::vector<float> samples, float peak) {
     float highest = 0;
     for (const float s : samples)
         highest = std::max(highest, std::abs(s));
@@ -90,7 +90,14 @@ std::shared_ptr<const AudioClip> Finish(const std::string& name, std::vector<flo
             g *= static_cast<float>(fromEnd) / static_cast<float>(fade);
         samples[i] *= g;
     }
-    return std::make_shared<const AudioClip>(name, samples);
+    return samples;
+}
+
+// A clip whose samples `compose` writes, finished to `peak` when the clip is first played.
+template <class Compose>
+std::shared_ptr<const AudioClip> Clip(const std::string& name, float peak, Compose compose) {
+    return std::make_shared<const AudioClip>(name,
+                                             [peak, compose] { return Finish(compose(), peak); });
 }
 
 // Equal-tempered pitches of the notes used.
@@ -102,51 +109,51 @@ constexpr float C4 = 261.63f, EB4 = 311.13f, E4 = 329.63f, G4 = 392.00f, C5 = 52
 const TableSounds& TableSounds::Get() {
     static const TableSounds sounds = [] {
         TableSounds s;
-        {
+        s.card = Clip("table-card", 0.16f, [] {
             auto samples = Silence(0.09f);
             AddRub(samples, 0, 0.018f, 1, 2600, 0x9e3779b9u);
-            s.card = Finish("table-card", std::move(samples), 0.16f);
-        }
-        {
+            return samples;
+        });
+        s.drop = Clip("table-drop", 0.22f, [] {
             auto samples = Silence(0.16f);
             AddKnock(samples, 190, 110, 0.045f, 1);
             AddRub(samples, 0, 0.012f, 0.5f, 1800, 0x85ebca6bu);
-            s.drop = Finish("table-drop", std::move(samples), 0.22f);
-        }
-        {
+            return samples;
+        });
+        s.gameStart = Clip("table-game-start", 0.2f, [] {
             auto samples = Silence(0.85f);
             for (const Note& n : {Note{G4, 0, 0.3f}, Note{C5, 0.09f, 0.3f}, Note{E5, 0.18f, 0.4f}})
                 AddNote(samples, n);
-            s.gameStart = Finish("table-game-start", std::move(samples), 0.2f);
-        }
-        {
+            return samples;
+        });
+        s.phaseWin = Clip("table-phase-win", 0.24f, [] {
             auto samples = Silence(1.1f);
             for (const Note& n : {Note{C5, 0, 0.3f}, Note{E5, 0.08f, 0.3f}, Note{G5, 0.16f, 0.3f},
                                   Note{C6, 0.26f, 0.45f, 0.9f}})
                 AddNote(samples, n);
-            s.phaseWin = Finish("table-phase-win", std::move(samples), 0.24f);
-        }
-        {
+            return samples;
+        });
+        s.phaseLose = Clip("table-phase-lose", 0.2f, [] {
             auto samples = Silence(0.95f);
             for (const Note& n : {Note{E4, 0, 0.32f, 1, 0.4f}, Note{C4, 0.2f, 0.45f, 1, 0.4f}})
                 AddNote(samples, n);
-            s.phaseLose = Finish("table-phase-lose", std::move(samples), 0.2f);
-        }
-        {
+            return samples;
+        });
+        s.gameWin = Clip("table-game-win", 0.26f, [] {
             auto samples = Silence(1.8f);
             for (const Note& n : {Note{C5, 0, 0.25f}, Note{E5, 0.1f, 0.25f}, Note{G5, 0.2f, 0.25f},
                                   Note{C5, 0.4f, 0.8f, 0.6f}, Note{E5, 0.4f, 0.8f, 0.6f},
                                   Note{G5, 0.4f, 0.8f, 0.6f}, Note{C6, 0.4f, 0.9f, 0.7f}})
                 AddNote(samples, n);
-            s.gameWin = Finish("table-game-win", std::move(samples), 0.26f);
-        }
-        {
+            return samples;
+        });
+        s.gameLose = Clip("table-game-lose", 0.2f, [] {
             auto samples = Silence(1.6f);
             for (const Note& n : {Note{G4, 0, 0.4f, 1, 0.3f}, Note{EB4, 0.26f, 0.4f, 1, 0.3f},
                                   Note{C4, 0.52f, 0.6f, 1, 0.3f}})
                 AddNote(samples, n);
-            s.gameLose = Finish("table-game-lose", std::move(samples), 0.2f);
-        }
+            return samples;
+        });
         return s;
     }();
     return sounds;

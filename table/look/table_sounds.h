@@ -8,7 +8,8 @@ class AudioClip;
 
 namespace vorra::table {
 
-// The table's synthesised clips, made once per process: short, quiet and soft.
+// The table's synthesised clips, short, quiet and soft; each makes its samples when first
+// played (see AudioClip).
 struct TableSounds {
     std::shared_ptr<const vorra::engine::AudioClip> card;
     std::shared_ptr<const vorra::engine::AudioClip> drop;

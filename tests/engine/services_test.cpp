@@ -67,6 +67,37 @@ TEST(Audio, SourcesPlayThroughTheMasterVolume) {
     EXPECT_EQ(source.clip->samples().size(), static_cast<size_t>(0.2f * AudioClip::SAMPLE_RATE));
 }
 
+// A clip made from a formula makes its samples when first asked for, and after forgetting
+// them makes the very same ones again; a clip given its samples keeps them.
+TEST(Audio, ClipsMadeFromAFormulaMakeTheSameSamplesAgainAfterForgettingThem) {
+    int made = 0;
+    const auto counted = std::make_shared<const AudioClip>("counted", [&made] {
+        ++made;
+        return std::vector<float>{0.5f, -2.0f, 0.25f};
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(counted->samples(), (std::vector<int16_t>{16383, -32767, 8191}));
+    EXPECT_FLOAT_EQ(counted->length(), 3.0f / AudioClip::SAMPLE_RATE);
+    EXPECT_EQ(made, 1);
+
+    const auto given = std::make_shared<const AudioClip>("given", std::vector<float>{0.5f});
+    // The click's noise runs on from sample to sample: it must start over for each making.
+    const std::vector<std::shared_ptr<const AudioClip>> clips = {
+        AudioClip::Click("click", 0.05f), AudioClip::Tone("tone", 440, 660, 0.1f), given};
+    std::vector<std::vector<int16_t>> first;
+    for (const auto& clip : clips) {
+        first.push_back(clip->samples());
+    }
+    AudioClip::ForgetMadeSamples();
+    EXPECT_EQ(counted->samples().size(), 3u);
+    EXPECT_EQ(made, 2);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(clips[i]->name());
+        EXPECT_FALSE(first[i].empty());
+        EXPECT_EQ(clips[i]->samples(), first[i]);
+    }
+}
+
 TEST(Animator, TriggersStayUntilConsumedAndBoolsDriveTheController) {
     Harness harness;
     GameObject& panel = harness.engine().CreateObject("panel");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/fonts/ttf_fonts.h"
+#include "platform/engine/fonts/ttf_library.h"
 #include "platform/engine/sdl/sdl_renderer.h"
 #include "platform/engine/text_layout.h"
 #include "tests/sdl/offscreen.h"
@@ -244,6 +245,8 @@ TEST_P(SdlRendererTest, ReleasingFrameMemoryChangesNothingTheNextFramesDraw) {
 
     renderer.ReleaseFrameMemory();
     EXPECT_EQ(fonts->openSizes(), 0u);
+    renderer.ReleaseFontLibrary();
+    EXPECT_FALSE(vorra::engine::fonts::TtfLoaded());  // nothing holds the font library
     const Frame again(renderer, draw);
     EXPECT_TRUE(again.pixels() == before.pixels());
 
@@ -252,6 +255,7 @@ TEST_P(SdlRendererTest, ReleasingFrameMemoryChangesNothingTheNextFramesDraw) {
     renderer.ForgetTextures();
     const Frame rerendered(renderer, draw);
     EXPECT_GT(fonts->openSizes(), 0u);
+    EXPECT_TRUE(vorra::engine::fonts::TtfLoaded());
     EXPECT_TRUE(rerendered.pixels() == before.pixels());
 
     // Only the lines the last frame drew keep their textures.

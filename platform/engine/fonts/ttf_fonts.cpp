@@ -11,24 +11,26 @@ TtfFonts::TtfFonts(FontFiles files) {
 }
 
 TtfFonts::~TtfFonts() {
-    CloseSizes();
-    if (started_) {
-        Ttf()->TTF_Quit();
+    ReleaseLibrary();
+}
+
+const TtfLibrary* TtfFonts::library() const {
+    return hold_ ? hold_->get() : nullptr;
+}
+
+bool TtfFonts::Start() {
+    if (!hold_) {
+        hold_ = std::make_unique<TtfHold>();
     }
+    // A library that cannot be had has said why, once.
+    return hold_->get() != nullptr;
 }
 
 TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
     Face& face = faces_[static_cast<size_t>(which)];
+    const bool started = Start();
     if (!face.loaded) {
         face.loaded = true;
-        // A library that cannot be loaded has said why.
-        if (!started_ && Ttf() != nullptr) {
-            if (Ttf()->TTF_Init() != 0) {
-                vorra::Log::Error(std::string("cannot start the font system: ") + TTF_GetError());
-            } else {
-                started_ = true;
-            }
-        }
         face.bytes = MappedFile(face.path);
         if (face.bytes.empty()) {
             vorra::Log::Warning("cannot read the font " + face.path +
@@ -36,7 +38,7 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
                                                          : "; texts are measured approximately"));
         }
     }
-    if (!face.bytes.empty() && started_) {
+    if (!face.bytes.empty() && started) {
         return &face;
     }
     return which == FontFace::Bold ? Resolve(FontFace::Regular) : nullptr;
@@ -45,11 +47,16 @@ TtfFonts::Face* TtfFonts::Resolve(FontFace which) {
 void TtfFonts::CloseSizes() {
     for (Face& face : faces_) {
         for (auto& [size, font] : face.sizes) {
-            Ttf()->TTF_CloseFont(font);
+            library()->TTF_CloseFont(font);
         }
         face.sizes.clear();
         face.bytes.Unmap();
     }
+}
+
+void TtfFonts::ReleaseLibrary() {
+    CloseSizes();
+    hold_.reset();
 }
 
 size_t TtfFonts::openSizes() const {
@@ -72,21 +79,22 @@ TTF_Font* TtfFonts::Font(FontFace which, int pointSize) {
     SDL_RWops* memory = face->bytes.Map() ? SDL_RWFromConstMem(face->bytes.data(),
                                                                static_cast<int>(face->bytes.size()))
                                           : nullptr;
-    TTF_Font* font = memory != nullptr ? Ttf()->TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
+    TTF_Font* font = memory != nullptr ? library()->TTF_OpenFontRW(memory, 1, pointSize) : nullptr;
     if (font == nullptr) {
         vorra::Log::Error("cannot open the font " + face->path + " at " +
                           std::to_string(pointSize) + " points: " + TTF_GetError());
         return nullptr;
     }
     // Kerning and hinting as the renderer draws, so measured and drawn widths agree.
-    Ttf()->TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    library()->TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     face->sizes.emplace(pointSize, font);
     return font;
 }
 
 int TtfFonts::LineHeight(FontFace face, int pointSize) {
     TTF_Font* font = Font(face, pointSize);
-    return font != nullptr ? Ttf()->TTF_FontHeight(font) : approximate_.LineHeight(face, pointSize);
+    return font != nullptr ? library()->TTF_FontHeight(font)
+                           : approximate_.LineHeight(face, pointSize);
 }
 
 int TtfFonts::Width(FontFace face, int pointSize, std::string_view text) {
@@ -100,7 +108,7 @@ int TtfFonts::Width(FontFace face, int pointSize, std::string_view text) {
     scratch_.assign(text);
     int width = 0;
     int height = 0;
-    if (Ttf()->TTF_SizeUTF8(font, scratch_.c_str(), &width, &height) != 0) {
+    if (library()->TTF_SizeUTF8(font, scratch_.c_str(), &width, &height) != 0) {
         return approximate_.Width(face, pointSize, text);
     }
     return width;

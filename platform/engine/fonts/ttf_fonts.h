@@ -14,6 +14,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace vorra::engine::fonts {
 
+struct TtfLibrary;
+class TtfHold;
+
 struct FontFiles {
     std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -36,6 +39,9 @@ class TtfFonts final : public FontMetrics {
 
     // The face opened at `pointSize`, or null when its file is unreadable.
     TTF_Font* Font(FontFace face, int pointSize);
+    // The font library's functions, for drawing with a font that Font() gave; null while no
+    // size is open.
+    const TtfLibrary* library() const;
     // Whether the face's glyphs come from a font file (not from the approximation).
     bool HasFile(FontFace face);
     // Closes every opened size and gives back the files' mappings; the next use of a size
@@ -43,6 +49,9 @@ class TtfFonts final : public FontMetrics {
     // size holds its own glyph caches and shaping tables, and a text that grows through the
     // ladder opens many.
     void CloseSizes();
+    // Closes the sizes too and lets the font library go; the next use of a size takes it
+    // again, which costs a few milliseconds.
+    void ReleaseLibrary();
     size_t openSizes() const;
 
   private:
@@ -53,11 +62,13 @@ class TtfFonts final : public FontMetrics {
         std::map<int, TTF_Font*> sizes;
     };
     Face* Resolve(FontFace face);
+    // Whether the library is held, taking it when it is not.
+    bool Start();
 
     Face faces_[2];
     ApproximateFontMetrics approximate_;
-    std::string scratch_;  // null-terminated copies for SDL2_ttf
-    bool started_ = false;
+    std::string scratch_;            // null-terminated copies for SDL2_ttf
+    std::unique_ptr<TtfHold> hold_;  // while a size may be open
 };
 
 // The fonts the game draws with, shared by the window and the tests that measure like it.

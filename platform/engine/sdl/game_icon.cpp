@@ -117,7 +117,7 @@ Glyph SetDigit(fonts::TtfFonts& fonts, const char* digit, float samplesPerUnit, 
     }
     TTF_Font* font = fonts.Font(
         FontFace::Bold, std::max(1, static_cast<int>(std::lround(DIGIT_SIZE * samplesPerUnit))));
-    SDL_Surface* drawn = font != nullptr ? fonts::Ttf()->TTF_RenderUTF8_Blended(
+    SDL_Surface* drawn = font != nullptr ? fonts.library()->TTF_RenderUTF8_Blended(
                                                font, digit, SDL_Color{255, 255, 255, 255})
                                          : nullptr;
     SDL_Surface* surface =
@@ -139,7 +139,7 @@ Glyph SetDigit(fonts::TtfFonts& fonts, const char* digit, float samplesPerUnit, 
     // Centred on the card's middle line, as wide as its advance, standing on the baseline.
     glyph.origin = {
         -static_cast<float>(glyph.width) / 2 / samplesPerUnit,
-        baseline - static_cast<float>(fonts::Ttf()->TTF_FontAscent(font)) / samplesPerUnit};
+        baseline - static_cast<float>(fonts.library()->TTF_FontAscent(font)) / samplesPerUnit};
     SDL_FreeSurface(surface);
     return glyph;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/fonts/ttf_fonts.h"
 #include "platform/engine/sdl/game_icon.h"
 #include "platform/engine/sdl/sdl_audio.h"
@@ -177,8 +178,13 @@ void SdlBackend::WaitForInputUntil(double seconds) {
         if (still >= RELEASE_AFTER_SECONDS) {
             renderer_->ReleaseFrameMemory();
         }
-        if (still >= CLOSE_SOUND_AFTER_SECONDS && audio_) {
-            audio_->CloseWhenSilent();
+        if (still >= CLOSE_SOUND_AFTER_SECONDS) {
+            renderer_->ReleaseFontLibrary();
+            // With the device gone, nothing plays from the clips' samples until a sound opens
+            // it again, and a clip made from a formula makes them anew for that.
+            if (audio_ && audio_->CloseWhenSilent()) {
+                AudioClip::ForgetMadeSamples();
+            }
         }
     }
     // The event stays in the queue for the next PollEvents.

@@ -61,8 +61,9 @@ class SdlBackend final : public Backend {
 
     // Once the picture has stayed this long, what drawing it held is given back.
     static constexpr double RELEASE_AFTER_SECONDS = 2.0;
-    // A picture that stays this long closes a silent sound device. Longer than a player's
-    // usual pause, since the next sound then waits for the device to open again.
+    // A picture that stays this long closes a silent sound device and lets the font library
+    // go. Longer than a player's usual pause, since the next sound then waits for the device
+    // to open again, and the next text for the library.
     static constexpr double CLOSE_SOUND_AFTER_SECONDS = 10.0;
 
     RealClock clock_;

@@ -100,6 +100,10 @@ void SdlRenderer::ReleaseFrameMemory() {
     ReturnFreeHeapPages();
 }
 
+void SdlRenderer::ReleaseFontLibrary() {
+    fonts_->ReleaseLibrary();
+}
+
 SdlRenderer::TextCacheStats SdlRenderer::textCacheStats() const {
     return {lines_.bytes(), lines_.size(), rendered_, lines_.evictions()};
 }
@@ -184,7 +188,7 @@ SdlRenderer::LineTexture* SdlRenderer::Line(std::string_view text, FontFace face
         return nullptr;
     }
     SDL_Surface* surface =
-        fonts::Ttf()->TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
+        fonts_->library()->TTF_RenderUTF8_Blended(font, lookup_.text.c_str(), {255, 255, 255, 255});
     if (surface == nullptr) {
         return nullptr;
     }

@@ -52,6 +52,9 @@ class SdlRenderer final : public Renderer {
     // picture on screen stays, and the next frame draws as it would have. Does nothing when no
     // frame was presented since the last call.
     void ReleaseFrameMemory();
+    // Lets the font library (with FreeType and HarfBuzz) go; the next text drawn takes it
+    // again. For a picture that has rested a while: taking it costs a few milliseconds.
+    void ReleaseFontLibrary();
     // Frames presented since the start.
     uint64_t framesPresented() const { return presented_; }
 

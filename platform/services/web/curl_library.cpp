@@ -1,7 +1,5 @@
 #include "platform/services/web/curl_library.h"
 
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -10,30 +8,13 @@
 namespace vorra::services {
 namespace {
 
-struct Loaded {
-    std::mutex mutex;
-    int holds = 0;
-    bool failed = false;  // tried once and could not start: not tried again
-    std::optional<SharedLibrary> library;
-    CurlLibrary curl;
-};
-
-// Never destroyed: a hold released during the program's exit still finds it.
-Loaded& State() {
-    static Loaded* const state = new Loaded;
-    return *state;
-}
-
-// With the state's mutex held: loads, binds and starts the library; false (logged) when any of
-// it fails.
-bool Load(Loaded& state) {
-    state.library.emplace("libcurl.so.4");
-    if (!state.library->isOpen()) {
-        vorra::Log::Error("cannot load the network library: " + state.library->error());
+// Binds and starts the library; false (logged) when any of it fails.
+bool Open(const SharedLibrary& library, CurlLibrary& curl) {
+    if (!library.isOpen()) {
+        vorra::Log::Error("cannot load the network library: " + library.error());
         return false;
     }
-    CurlLibrary& curl = state.curl;
-    SharedLibrary::Binder bind(*state.library);
+    SharedLibrary::Binder bind(library);
     bind(curl.curl_global_init, "curl_global_init");
     bind(curl.curl_global_cleanup, "curl_global_cleanup");
     bind(curl.curl_free, "curl_free");
@@ -66,43 +47,24 @@ bool Load(Loaded& state) {
     return true;
 }
 
+// Every transfer was cleaned up before its hold went, and a cleaned-up transfer has joined its
+// name-resolving thread (no quick exit is asked for), so nothing runs in the library.
+void Close(const CurlLibrary& curl) {
+    curl.curl_global_cleanup();
+}
+
+HeldLibrary<CurlLibrary>& Library() {
+    static HeldLibrary<CurlLibrary>* const library =
+        new HeldLibrary<CurlLibrary>("libcurl.so.4", Open, Close);
+    return *library;
+}
+
 }  // namespace
 
-CurlHold::CurlHold() {
-    Loaded& state = State();
-    const std::lock_guard lock(state.mutex);
-    if (state.failed) {
-        return;
-    }
-    if (state.holds == 0 && !Load(state)) {
-        state.failed = true;
-        state.library.reset();
-        state.curl = {};
-        return;
-    }
-    ++state.holds;
-    library_ = &state.curl;
-}
-
-CurlHold::~CurlHold() {
-    if (library_ == nullptr) {
-        return;
-    }
-    Loaded& state = State();
-    const std::lock_guard lock(state.mutex);
-    // Every transfer was cleaned up before its hold went, and a cleaned-up transfer has joined
-    // its name-resolving thread (no quick exit is asked for), so nothing runs in the library.
-    if (--state.holds == 0) {
-        state.curl.curl_global_cleanup();
-        state.curl = {};
-        state.library.reset();
-    }
-}
+CurlHold::CurlHold() : LibraryHold(Library()) {}
 
 bool CurlLoaded() {
-    Loaded& state = State();
-    const std::lock_guard lock(state.mutex);
-    return state.library.has_value();
+    return Library().Loaded();
 }
 
 }  // namespace vorra::services

@@ -8,6 +8,8 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include "platform/core/held_library.h"
+
 namespace vorra::services {
 
 struct CurlLibrary {
@@ -38,17 +40,9 @@ struct CurlLibrary {
 // and when the last one goes it is cleaned up and unloaded, with the libraries it brought that
 // allow it. get() is null when the library cannot be loaded, lacks a function or does not
 // start; that is logged once, and the library is not tried again in this run.
-class CurlHold {
+class CurlHold : public LibraryHold<CurlLibrary> {
   public:
     CurlHold();
-    ~CurlHold();
-    CurlHold(const CurlHold&) = delete;
-    CurlHold& operator=(const CurlHold&) = delete;
-
-    const CurlLibrary* get() const { return library_; }
-
-  private:
-    const CurlLibrary* library_ = nullptr;
 };
 
 // Whether the library is loaded now.
