@@ -130,6 +130,13 @@ CLI::Validator SpeedFactor() {
         "FACTOR in [0.01 - 100]");
 }
 
+struct CloseGateOnExit {
+    CloseGateOnExit() = default;
+    CloseGateOnExit(const CloseGateOnExit&) = delete;
+    CloseGateOnExit& operator=(const CloseGateOnExit&) = delete;
+    ~CloseGateOnExit() { vorra::FirstFrameGate::Close(); }
+};
+
 // Writes what is still unsaved; a failed write has gone to the log.
 void WritePreferences() {
     try {
@@ -230,13 +237,12 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
     // The run's own parts, handed to the screens that need them; it outlives the engine.
     vorra::app::Session session(
         GameServices::AddressForRun(options.services, vorra::PreferencesStore::Shared()));
-    // Background start-up work waits for the first frame (the engine opens the gate then); a
-    // run that ends before it opens the gate on its way out, before the session's workers are
-    // stopped, so that none of them waits for it.
+    // Background start-up work waits until the game goes on past its first frame (the engine
+    // opens the gate then). Every way out closes the gate before the sound device and the
+    // session's workers are stopped: none of them waits for it, and none starts work that the
+    // exit would only wait for.
     vorra::FirstFrameGate::Hold();
-    struct OpenGateOnExit {
-        ~OpenGateOnExit() { vorra::FirstFrameGate::Open(); }
-    } openGateOnExit;
+    const CloseGateOnExit closeGateBeforeTheSession;
     vorra::app::InstallAdServices(session.services.ServicesUrl());
     vorra::app::InstallStoreService(session.services.ServicesUrl());
     session.noticeDebugMode = options.noticeDebug;
@@ -281,6 +287,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         }
     }
     vorra::engine::Engine engine(std::move(backend));
+    const CloseGateOnExit closeGateBeforeTheEngine;
     // Headless nobody sees the frames: each is built only when a script asks what it shows.
     engine.renderPass().SetPresenting(!options.headless);
     engine.AddStartupHook([](vorra::engine::Engine&) { kiv::engine::Dispatcher::Initialize(); });
@@ -332,6 +339,7 @@ int Run(const Options& options, const std::vector<vorra::engine::ScriptCommand>*
         }
         engine.Run(options.frames, stop);
     }
+    vorra::FirstFrameGate::Close();
     // The loop may have ended by its frame count; the game hears of the quit either way, once,
     // and writes its preferences then.
     engine.NotifyQuit();

@@ -10,6 +10,7 @@ struct Gate {
     std::mutex mutex;
     std::condition_variable opened;
     bool held = false;
+    bool closed = false;
 };
 
 Gate& TheGate() {
@@ -23,6 +24,7 @@ void FirstFrameGate::Hold() {
     Gate& gate = TheGate();
     const std::lock_guard lock(gate.mutex);
     gate.held = true;
+    gate.closed = false;
 }
 
 void FirstFrameGate::Open() {
@@ -37,10 +39,21 @@ void FirstFrameGate::Open() {
     gate.opened.notify_all();
 }
 
-void FirstFrameGate::Wait() {
+void FirstFrameGate::Close() {
+    Gate& gate = TheGate();
+    {
+        const std::lock_guard lock(gate.mutex);
+        gate.held = false;
+        gate.closed = true;
+    }
+    gate.opened.notify_all();
+}
+
+bool FirstFrameGate::Wait() {
     Gate& gate = TheGate();
     std::unique_lock lock(gate.mutex);
     gate.opened.wait_for(lock, MAX_WAIT, [&gate] { return !gate.held; });
+    return !gate.closed;
 }
 
 }  // namespace vorra

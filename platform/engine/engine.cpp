@@ -201,6 +201,11 @@ void Engine::Step(double realDelta) {
     renderPass_->BeginFrame();
     tree_->BeginFrame();
     ++time_.frameCount;
+    if (time_.frameCount == 2) {
+        // The first frame is out and the game goes on: background work may start. A run that
+        // ends with its first frame closes the gate instead and never starts it.
+        FirstFrameGate::Open();
+    }
     const float unscaled = std::clamp(static_cast<float>(realDelta), 0.0f, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
@@ -238,9 +243,6 @@ void Engine::Step(double realDelta) {
     tree_->RunLateUpdates();
     tree_->FixedPoint();
     Render();
-    if (time_.frameCount == 1) {
-        FirstFrameGate::Open();
-    }
 }
 
 bool Engine::MayRest() const {

@@ -11,12 +11,13 @@ namespace {
 using vorra::FirstFrameGate;
 
 TEST(FirstFrameGate, AHeldGateKeepsWorkersWaitingUntilItOpens) {
-    FirstFrameGate::Wait();  // open unless held: returns at once
+    EXPECT_TRUE(FirstFrameGate::Wait());  // open unless held: returns at once
 
     FirstFrameGate::Hold();
     std::atomic<bool> passed{false};
-    std::thread worker([&passed] {
-        FirstFrameGate::Wait();
+    std::atomic<bool> goesAhead{false};
+    std::thread worker([&passed, &goesAhead] {
+        goesAhead = FirstFrameGate::Wait();
         passed = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -24,8 +25,27 @@ TEST(FirstFrameGate, AHeldGateKeepsWorkersWaitingUntilItOpens) {
     FirstFrameGate::Open();
     worker.join();
     EXPECT_TRUE(passed);
+    EXPECT_TRUE(goesAhead);
 
-    FirstFrameGate::Wait();  // stays open
+    EXPECT_TRUE(FirstFrameGate::Wait());  // stays open
+}
+
+// A program that ends closes the gate: a worker waiting at it, and one that comes later, give
+// their work up; the next hold starts over.
+TEST(FirstFrameGate, AClosedGateSendsWorkersAwayUntilItIsHeldAgain) {
+    FirstFrameGate::Hold();
+    std::atomic<bool> goesAhead{true};
+    std::thread worker([&goesAhead] { goesAhead = FirstFrameGate::Wait(); });
+    FirstFrameGate::Close();
+    worker.join();
+    EXPECT_FALSE(goesAhead);
+    EXPECT_FALSE(FirstFrameGate::Wait());
+    FirstFrameGate::Open();  // opening after the end changes nothing
+    EXPECT_FALSE(FirstFrameGate::Wait());
+
+    FirstFrameGate::Hold();
+    FirstFrameGate::Open();
+    EXPECT_TRUE(FirstFrameGate::Wait());
 }
 
 }  // namespace

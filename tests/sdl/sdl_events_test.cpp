@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/first_frame_gate.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/sdl/sdl_audio.h"
 #include "tests/sdl/offscreen.h"
@@ -167,6 +168,24 @@ TEST_F(SdlEventsTest, ASilentSoundDeviceClosesAndTheNextSoundOpensItAgain) {
     EXPECT_FALSE(audio.IsPlaying(first));
     audio.Stop(second);
     EXPECT_FALSE(audio.IsPlaying(second));
+}
+
+// A game that ends before it goes on past its first frame never looks for a sound device: the
+// sounds asked for meanwhile are dropped, and nothing keeps the exit waiting.
+TEST_F(SdlEventsTest, SoundsAskedForBeforeTheGateClosesNeverOpenTheDevice) {
+    auto& audio = dynamic_cast<SdlAudio&>(backend->audio());
+    vorra::FirstFrameGate::Hold();
+    const auto click = AudioClip::Click("click", 0.05f);
+    const int voice = audio.Play(*click, 1, false);
+    EXPECT_NE(voice, 0);
+    vorra::FirstFrameGate::Close();
+    EXPECT_FALSE(audio.Prepare());
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_FALSE(audio.IsPlaying(voice));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    // The next test's process state: an open gate.
+    vorra::FirstFrameGate::Hold();
+    vorra::FirstFrameGate::Open();
 }
 
 // A window that plays no sound never opens the device, however many frames it shows.

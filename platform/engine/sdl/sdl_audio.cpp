@@ -99,9 +99,11 @@ bool SdlAudio::isOpen() const {
 }
 
 void SdlAudio::Open() {
-    FirstFrameGate::Wait();
     SDL_AudioDeviceID device = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!FirstFrameGate::Wait()) {
+        // The game is ending: a device would only be closed again, and looking for one can
+        // take a tenth of a second that the exit would wait for.
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         vorra::Log::Warning(std::string("no sound: ") + SDL_GetError());
     } else {
         // SDL converts to whatever the device takes; the channels always mix in this form.

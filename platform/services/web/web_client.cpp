@@ -185,7 +185,13 @@ class WebCore {
     }
 
     void Run() {
-        FirstFrameGate::Wait();
+        if (!FirstFrameGate::Wait()) {
+            // The program is ending: the library is not loaded just to be unloaded, and the
+            // stop cancels whatever was asked.
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [this] { return stopping_; });
+            return;
+        }
         while (true) {
             {
                 std::unique_lock lock(mutex_);
