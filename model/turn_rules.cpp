@@ -171,7 +171,7 @@ bool RoundIsOver(const GameState& state) {
 namespace {
 
 // TurnRefusal once the round is known to go on.
-MoveRefusal SeatRefusal(const GameState& state, int32_t seat) {
+inline MoveRefusal SeatRefusal(const GameState& state, int32_t seat) {
     const PlayerState* const player = SeatOf(state, seat);
     if (!player || seat != state.currentPlayerIndex) {
         return MoveRefusal::NotYourTurn;
@@ -247,14 +247,19 @@ MoveRefusal MoveRefusalOnTurn(const GameState& state, int32_t seat, const Move& 
     return MoveRefusal::None;
 }
 
-// Throws GameError with the refusal unless it is None.
-void RefuseUnlessNone(const Move& move, MoveRefusal refusal) {
+// Throws GameError with the refusal.
+[[noreturn]] void Refuse(const Move& move, MoveRefusal refusal) {
+    std::string message = "Refused move ";
+    message += MoveName(move.kind);
+    message += ": ";
+    message += RefusalName(refusal);
+    throw GameError(message);
+}
+
+// Throws GameError with the refusal unless it is None; inline, as every move passes here.
+inline void RefuseUnlessNone(const Move& move, MoveRefusal refusal) {
     if (refusal != MoveRefusal::None) {
-        std::string message = "Refused move ";
-        message += MoveName(move.kind);
-        message += ": ";
-        message += RefusalName(refusal);
-        throw GameError(message);
+        Refuse(move, refusal);
     }
 }
 
