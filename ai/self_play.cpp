@@ -142,15 +142,18 @@ bool RoundKnownToGoOn(int64_t step) {
 // After every step, as the table does at every synchronisation: the laid-down groups are frozen,
 // and a round someone has gone out of (or the game someone has won) is scored; a won game ends
 // with the winner of the scored state, since among several finalists the lowest total wins.
-AfterStep FinishStep(GameState& state, int64_t step, const Game::StepReport& report,
-                     Observer* observer, Result& result) {
+// Two parts: the first after every step, the second only after a step that may have ended the
+// round, so that the many steps that cannot end one do not pay for the scoring's set-up.
+bool FreezeAndAskWhetherRoundMayHaveEnded(GameState& state, int64_t step,
+                                          const Game::StepReport& report, Observer* observer) {
     FreezeChangedGroups(state, report, step);
     if (observer != nullptr) {
         observer->StepDone(state, step, report);
     }
-    if (!MayEndRound(state, report, step)) {
-        return AfterStep::GoOn;
-    }
+    return MayEndRound(state, report, step);
+}
+
+AfterStep ScoreRoundIfEnded(GameState& state, Observer* observer, Result& result) {
     const bool gameOver = HasFinalist(state) && state.GameWinner();
     if (!gameOver && !state.PhaseWinner()) {
         return AfterStep::GoOn;
@@ -199,7 +202,10 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
             RoundKnownToGoOn(result.steps)
                 ? Game::ComputeNextStepWhileRoundGoesOn(state, Game::LocalSeat::Computer, &report)
                 : Game::ComputeNextStep(state, Game::LocalSeat::Computer, &report);
-        const AfterStep after = FinishStep(state, result.steps, report, observer, result);
+        const AfterStep after =
+            FreezeAndAskWhetherRoundMayHaveEnded(state, result.steps, report, observer)
+                ? ScoreRoundIfEnded(state, observer, result)
+                : AfterStep::GoOn;
         if (after == AfterStep::Won) {
             return result;
         }
@@ -257,7 +263,10 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
         if (report.action == Game::StepAction::PassTurn) {
             result.turns++;
         }
-        const AfterStep after = FinishStep(state, result.steps, report, observer, result);
+        const AfterStep after =
+            FreezeAndAskWhetherRoundMayHaveEnded(state, result.steps, report, observer)
+                ? ScoreRoundIfEnded(state, observer, result)
+                : AfterStep::GoOn;
         if (after == AfterStep::Won) {
             return result;
         }
