@@ -62,8 +62,13 @@ class HandScores {
             if (card.IsWildCard()) {
                 continue;
             }
-            visit(i, byKey ? first_.Without(profile_, card) + second_.Without(profile_, card)
-                           : ScoreWithoutSlowly(i));
+            if (!byKey) {
+                visit(i, ScoreWithoutSlowly(i));
+            } else if (card.IsSkipCard()) {
+                visit(i, first_.Without(profile_, card) + second_.Without(profile_, card));
+            } else {
+                visit(i, first_.WithoutNumber(card) + second_.WithoutNumber(card));
+            }
         }
     }
 
@@ -83,13 +88,17 @@ class HandScores {
                 goal->ScoreWithoutEachKey(profile, summary.score, byKey_);
             }
         }
+        // The score without a number card of the hand, once ScoreEachKey has been done.
+        int32_t WithoutNumber(const Card& card) const {
+            return byKey_[static_cast<size_t>(byColor_ ? card.color : card.Value)];
+        }
         // The score without the card, once ScoreEachKey has been done; the hand's profile must
         // be usual.
         int32_t Without(const HandProfile& profile, const Card& card) const {
             // In a usual hand a card is a number card of the counted ranges, a joker or a skip
             // card.
             if (card.IsValueCard()) {
-                return byKey_[static_cast<size_t>(byColor_ ? card.color : card.Value)];
+                return WithoutNumber(card);
             }
             int32_t& known = card.IsWildCard() ? withoutJoker_ : withoutSkip_;
             if (known == UNKNOWN) {
