@@ -16,6 +16,7 @@ using ::vorra::Log;
 bool AdMediator::initialized = false;
 std::map<std::string, std::unique_ptr<InterstitialMediator>> AdMediator::_interstitials;
 std::map<std::string, std::unique_ptr<RewardedMediator>> AdMediator::_rewards;
+std::set<std::string> AdMediator::_missingRewardedLogged;
 BannerMediator AdMediator::_banner;
 
 namespace {
@@ -140,7 +141,9 @@ bool AdMediator::IsRewardedVideoLoaded(const std::string& name) {
         if (const RewardedMediator* mediator = Registered(_rewards, name)) {
             return mediator->IsLoaded();
         }
-        Log::Info("No RewardedMediator intialized for: " + name);
+        if (_missingRewardedLogged.insert(name).second) {
+            Log::Info("No RewardedMediator intialized for: " + name);
+        }
     } catch (...) {
         LogCaughtException();
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ class AdMediator final : public ::vorra::engine::Component {
     static bool initialized;
     static std::map<std::string, std::unique_ptr<InterstitialMediator>> _interstitials;
     static std::map<std::string, std::unique_ptr<RewardedMediator>> _rewards;
+    // The rewarded placements whose missing mediator IsRewardedVideoLoaded has logged: the table
+    // asks every second, and the line is written the first time only (again once a mediator has
+    // come and gone).
+    static std::set<std::string> _missingRewardedLogged;
     static BannerMediator _banner;
 };
 

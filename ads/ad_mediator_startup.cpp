@@ -189,6 +189,7 @@ void AdMediator::InitRewardedVideo(const std::string& name) {
     auto mediator = std::make_unique<RewardedMediator>();
     mediator->Init(*stack);
     _rewards[name] = std::move(mediator);
+    _missingRewardedLogged.erase(name);
 }
 
 void AdMediator::Reset() {
@@ -196,6 +197,7 @@ void AdMediator::Reset() {
     initialized = false;
     _interstitials.clear();
     _rewards.clear();
+    _missingRewardedLogged.clear();
     _banner = BannerMediator();
 }
 

@@ -74,6 +74,24 @@ TEST_F(AdMediatorTest, WithoutMediatorsEveryOperationSaysSoAndAnswersFalse) {
     EXPECT_TRUE(ads->Interstitials().empty());
 }
 
+// The table asks every second whether a rewarded video is loaded: a placement without mediator
+// is logged the first time it is asked about, not at every question, and again after a reset.
+TEST_F(AdMediatorTest, AskingAgainAboutAMissingRewardedVideoLogsNothingMore) {
+    const std::vector<std::string> once{"No RewardedMediator intialized for: joker"};
+    log.Clear();
+    for (int i = 0; i < 5; i++) {
+        EXPECT_FALSE(AdMediator::IsRewardedVideoLoaded("joker"));
+    }
+    EXPECT_EQ(log.Texts(), once);
+    log.Clear();
+    EXPECT_FALSE(AdMediator::IsRewardedVideoLoaded("other"));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"No RewardedMediator intialized for: other"});
+    AdMediator::Reset();
+    log.Clear();
+    EXPECT_FALSE(AdMediator::IsRewardedVideoLoaded("joker"));
+    EXPECT_EQ(log.Texts(), once);
+}
+
 // Records on which thread each line was written.
 class LineThreads {
   public:
