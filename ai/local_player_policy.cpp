@@ -11,13 +11,10 @@ namespace {
 
 using Kind = LocalMove::Kind;
 
-// Makes the move one of the kind without a card, keeping the capacity of its lists. Asked at
-// every step of self-play, so a card is only let go when there is one.
+// Makes the move one of the kind without a card, keeping the capacity of its lists.
 void Make(LocalMove& move, Kind kind) {
     move.kind = kind;
-    if (move.card != nullptr) {
-        move.card.reset();
-    }
+    move.card.reset();
     move.firstGroup.clear();
     move.secondGroup.clear();
     move.targetPlayer = -1;

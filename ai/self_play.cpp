@@ -139,6 +139,14 @@ bool RoundKnownToGoOn(int64_t step) {
     return step > 1;
 }
 
+// The computer's step (ComputeNextStep), without asking again whether the round is over once it
+// is known to go on.
+bool ComputeStep(GameState& state, Game::LocalSeat localSeat, Game::StepReport& report,
+                 int64_t step) {
+    return RoundKnownToGoOn(step) ? Game::ComputeNextStepWhileRoundGoesOn(state, localSeat, &report)
+                                  : Game::ComputeNextStep(state, localSeat, &report);
+}
+
 // After every step, as the table does at every synchronisation: the laid-down groups are frozen,
 // and a round someone has gone out of (or the game someone has won) is scored; a won game ends
 // with the winner of the scored state, since among several finalists the lowest total wins.
@@ -198,10 +206,7 @@ Result PlayGame(GameState& state, int64_t maxSteps, Observer* observer) {
     Result result;
     while (true) {
         result.steps++;
-        const bool moved =
-            RoundKnownToGoOn(result.steps)
-                ? Game::ComputeNextStepWhileRoundGoesOn(state, Game::LocalSeat::Computer, &report)
-                : Game::ComputeNextStep(state, Game::LocalSeat::Computer, &report);
+        const bool moved = ComputeStep(state, Game::LocalSeat::Computer, report, result.steps);
         const AfterStep after =
             FreezeAndAskWhetherRoundMayHaveEnded(state, result.steps, report, observer)
                 ? ScoreRoundIfEnded(state, observer, result)
@@ -255,10 +260,7 @@ Result PlayLocalSeatGame(GameState& state, const LocalSeatLimits& limits, Observ
             ReportLocalMove(state, move, report);
             localTurnEnded = EndsTurn(move);
         } else {
-            moved =
-                RoundKnownToGoOn(result.steps)
-                    ? Game::ComputeNextStepWhileRoundGoesOn(state, Game::LocalSeat::Human, &report)
-                    : Game::ComputeNextStep(state, Game::LocalSeat::Human, &report);
+            moved = ComputeStep(state, Game::LocalSeat::Human, report, result.steps);
         }
         if (report.action == Game::StepAction::PassTurn) {
             result.turns++;

@@ -13,7 +13,8 @@ namespace Marlix {
 // A player's hand: its cards in order and their count table (HandProfile), which every change
 // of the hand keeps up to date, so the computer's decisions read it instead of counting the cards
 // at every step. The cards are read as a list; they change only through the members below, so
-// the table cannot fall behind them. A null card (only in hand-made data) is not counted.
+// the table cannot fall behind them. A card must not change its value or colour while in a hand
+// (only laid-down groups are frozen). A null card (only in hand-made data) is not counted.
 class Hand {
   public:
     Hand() = default;
